@@ -1,0 +1,40 @@
+# zv_add_gtest(name SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest program per library; every test case becomes a CTest test.
+# Tests run in their own build folder, so files they write never land in the tree.
+function(zv_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    zv_set_warnings(${name})
+    find_package(GTest REQUIRED)
+    target_link_libraries(${name} PRIVATE zv_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+    include(GoogleTest)
+    set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+    file(MAKE_DIRECTORY ${workdir})
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${workdir}
+        PROPERTIES LABELS "${ARG_LABELS}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zv_add_fuzzer(name SOURCES ... LIBS ...): a libFuzzer program, built only with ZV_BUILD_FUZZERS.
+function(zv_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT ZV_BUILD_FUZZERS)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# zv_add_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program, never run by CTest.
+function(zv_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT ZV_BUILD_BENCHMARKS)
+        return()
+    endif()
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    zv_set_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+endfunction()

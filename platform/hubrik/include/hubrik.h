@@ -1,0 +1,90 @@
+// Hubrik: logging, fatal errors, the debug heap and the file-name rules of the whole tree.
+//
+// Every log or fatal call is preceded by __zv__debug__line_set__ and then __zv__debug__file_set__;
+// the ZV_LOG / ZV_FATAL / ZV_MALLOC / ZV_FREE macros below do that and are what code calls.
+// All calls may be made from any thread that is not an audio callback; the heap and the log lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#if defined(__GNUC__)
+#define ZV_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define ZV_PRINTF(fmt, args)
+#endif
+
+extern "C" {
+
+// Source position for the next log or fatal call. `file` must outlive the call (a literal).
+void __zv__debug__line_set__(int line);
+void __zv__debug__file_set__(const char* file);
+
+// One log line, tagged with the position last set. Formats carry no line end.
+void __zvLogger(const char* format, ...) ZV_PRINTF(1, 2);
+
+// Logs the message (or, for a NULL format, only the position), prints it on stderr and ends the
+// process with a non-zero status. A handler installed with zvSetFatalHandler runs first and may
+// leave by throwing; a fatal raised while one is being handled ends the process at once.
+[[noreturn]] void __fucked_error(const char* format, ...) ZV_PRINTF(1, 2);
+
+// Zero-filled block of `size` bytes recorded with its source position. Never returns NULL:
+// a negative size or an exhausted heap is fatal. Freeing NULL does nothing; freeing a block that
+// this heap did not hand out, or freeing it twice, is fatal.
+void* __malloc_debug(int size, int line, const char* file);
+void __free_debug(void* block, int line, const char* file);
+
+// 0 when the two names denote the same file: letter case and '/' against '\' do not matter.
+int fnamecmp(const char* a, const char* b);
+
+// Logs every debug-heap block still allocated, with its size and source position.
+void FinalAllocRaport(void);
+}
+
+// ---- Hubrik's own extensions (not part of the classic interface) ----
+
+// Called by __fucked_error with the formatted message ("" for NULL), the file and the line.
+// Tests install one that throws; returning from it ends the process as usual.
+using zvFatalHandler = void (*)(const char* message, const char* file, int line);
+// Installs `handler` (NULL restores the default) and returns the previous one.
+zvFatalHandler zvSetFatalHandler(zvFatalHandler handler);
+
+// Receives every log line, already formatted, with its source position. Tests capture with it.
+using zvLogSink = void (*)(void* user, const char* line, const char* file, int lineNo);
+// Adds a sink beside the log file; returns an id for zvRemoveLogSink.
+int zvAddLogSink(zvLogSink sink, void* user);
+void zvRemoveLogSink(int id);
+// Where the log file goes (default "Hubrik.log" in the working directory, opened at the first line);
+// NULL turns the file off.
+void zvSetLogFile(const char* path);
+
+// Number of debug-heap blocks and bytes now allocated (tests use it for leak checks).
+size_t zvHeapBlocks(void);
+size_t zvHeapBytes(void);
+
+// Path resolution for every file the system opens: '\' becomes '/', the exact path is tried first,
+// then each missing component is matched ignoring letter case. Writes the path to open into `out`
+// (size `outSize`); returns 1 when a file or folder exists there, 0 otherwise (then `out` holds the
+// path with separators normalised). A result that does not fit `out` is fatal with the path.
+int zvResolvePath(const char* path, char* out, size_t outSize);
+// fopen through the resolver. Files opened for writing are created at the path as given.
+FILE* zvOpenFile(const char* path, const char* mode);
+
+// Bounded name buffers: copies at most size-1 characters and always terminates.
+void zvCopyName(char* dst, const char* src, size_t size);
+// dst = prefix + name; a result of size characters or more is fatal with the joined path.
+void zvJoinName(char* dst, size_t size, const char* prefix, const char* name);
+
+enum
+{
+    ZV_NAME_SIZE = 1024 // every name, path and action buffer: at most 1023 characters
+};
+
+#define ZV_SOURCE_POS() (__zv__debug__line_set__(__LINE__), __zv__debug__file_set__(__FILE__))
+#define ZV_LOG(...) (ZV_SOURCE_POS(), __zvLogger(__VA_ARGS__))
+#define ZV_FATAL(...) (ZV_SOURCE_POS(), __fucked_error(__VA_ARGS__))
+#define ZV_FATAL_NOMSG() (ZV_SOURCE_POS(), __fucked_error(nullptr))
+// Programmer-mistake check: fatal with the expression's text (e.g. "current != NULL").
+#define ZV_ASSERT(expr) ((expr) ? (void)0 : ZV_FATAL("%s", #expr))
+#define ZV_MALLOC(size) __malloc_debug((int)(size), __LINE__, __FILE__)
+#define ZV_FREE(block) __free_debug((block), __LINE__, __FILE__)

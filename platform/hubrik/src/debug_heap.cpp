@@ -1,0 +1,116 @@
+// The debug heap: every live block is recorded with its size and source position in one table,
+// so a free of a foreign or already freed block is caught before anything is touched, and the
+// final report lists what is left in allocation order.
+#include "hubrik.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+struct BlockRecord
+{
+    size_t size;      // bytes asked for
+    const char* file; // source position of the allocation
+    int line;
+    uint64_t serial; // allocation order, for the report
+};
+
+struct Heap
+{
+    std::mutex lock;
+    std::unordered_map<void*, BlockRecord> live;
+    size_t bytes = 0;
+    uint64_t serial = 0;
+};
+
+Heap& TheHeap()
+{
+    static Heap* heap = new Heap; // never destroyed: blocks may be freed by static destructors
+    return *heap;
+}
+
+[[noreturn]] void HeapFatal(int line, const char* file, const char* format, const void* arg)
+{
+    __zv__debug__line_set__(line);
+    __zv__debug__file_set__(file);
+    __fucked_error(format, arg);
+}
+} // namespace
+
+extern "C" void* __malloc_debug(int size, int line, const char* file)
+{
+    if (size < 0)
+    {
+        __zv__debug__line_set__(line);
+        __zv__debug__file_set__(file);
+        __fucked_error("__malloc_debug: negative size [%i] !", size);
+    }
+    // calloc(0) may return NULL; one byte keeps every block a distinct, valid address.
+    void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
+    if (!block)
+    {
+        __zv__debug__line_set__(line);
+        __zv__debug__file_set__(file);
+        __fucked_error("__malloc_debug: out of memory for [%i] bytes !", size);
+    }
+    Heap& heap = TheHeap();
+    std::lock_guard<std::mutex> guard(heap.lock);
+    heap.live[block] = {static_cast<size_t>(size), file, line, heap.serial++};
+    heap.bytes += static_cast<size_t>(size);
+    return block;
+}
+
+extern "C" void __free_debug(void* block, int line, const char* file)
+{
+    if (!block)
+        return;
+    Heap& heap = TheHeap();
+    {
+        std::lock_guard<std::mutex> guard(heap.lock);
+        auto it = heap.live.find(block);
+        if (it != heap.live.end())
+        {
+            heap.bytes -= it->second.size;
+            heap.live.erase(it);
+            std::free(block);
+            return;
+        }
+    }
+    HeapFatal(line, file, "__free_debug: block [%p] was not allocated by this heap or is already free !", block);
+}
+
+extern "C" void FinalAllocRaport(void)
+{
+    Heap& heap = TheHeap();
+    std::vector<std::pair<void*, BlockRecord>> left;
+    size_t bytes;
+    {
+        std::lock_guard<std::mutex> guard(heap.lock);
+        left.assign(heap.live.begin(), heap.live.end());
+        bytes = heap.bytes;
+    }
+    std::sort(left.begin(), left.end(),
+              [](const auto& a, const auto& b) { return a.second.serial < b.second.serial; });
+    ZV_LOG("FinalAllocRaport: [%zu] blocks, [%zu] bytes still allocated", left.size(), bytes);
+    for (const auto& [block, rec] : left)
+        ZV_LOG("  block [%p] size [%zu] from [%s][%i]", block, rec.size, rec.file, rec.line);
+}
+
+size_t zvHeapBlocks(void)
+{
+    Heap& heap = TheHeap();
+    std::lock_guard<std::mutex> guard(heap.lock);
+    return heap.live.size();
+}
+
+size_t zvHeapBytes(void)
+{
+    Heap& heap = TheHeap();
+    std::lock_guard<std::mutex> guard(heap.lock);
+    return heap.bytes;
+}

@@ -1,0 +1,53 @@
+// The fatal exit. The message is logged and printed before the handler runs, so a throwing test
+// handler still leaves the line in the log.
+#include "hubrik.h"
+#include "hubrik_local.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<zvFatalHandler> g_handler{nullptr};
+thread_local bool t_inFatal = false;
+
+struct InFatalScope
+{
+    InFatalScope() { t_inFatal = true; }
+    ~InFatalScope() { t_inFatal = false; }
+};
+} // namespace
+
+zvFatalHandler zvSetFatalHandler(zvFatalHandler handler)
+{
+    return g_handler.exchange(handler);
+}
+
+extern "C" void __fucked_error(const char* format, ...)
+{
+    hubrik::SourcePos pos = hubrik::CurrentPos();
+    char message[4096] = "";
+    if (format)
+    {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(message, sizeof message, format, args);
+        va_end(args);
+    }
+    if (t_inFatal)
+    {
+        // A fatal raised while reporting one: nothing more can be trusted.
+        std::fprintf(stderr, "FATAL inside FATAL at [%s][%i]: %s\n", pos.file, pos.line, message);
+        _exit(2);
+    }
+    InFatalScope scope; // also covers the handler; a throwing handler clears it on the way out
+    char line[4200];
+    std::snprintf(line, sizeof line, "FATAL ERROR at [%s][%i]: %s", pos.file, pos.line, message);
+    hubrik::WriteLogLine(line, pos.file, pos.line);
+    std::fprintf(stderr, "%s\n", line);
+    if (zvFatalHandler handler = g_handler.load())
+        handler(message, pos.file, pos.line); // may throw (tests)
+    std::exit(1);
+}

@@ -1,0 +1,18 @@
+// Private to Hubrik: state shared by its files.
+#pragma once
+
+#include <mutex>
+
+namespace hubrik
+{
+// The position set by the last __zv__debug__line_set__ / __zv__debug__file_set__ pair.
+struct SourcePos
+{
+    int line;
+    const char* file;
+};
+SourcePos CurrentPos();
+
+// Writes one finished line to the file and every sink. Safe to call from any non-audio thread.
+void WriteLogLine(const char* text, const char* file, int line);
+} // namespace hubrik

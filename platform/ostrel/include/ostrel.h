@@ -1,0 +1,33 @@
+// Ostrel: picture files (PNG, JPEG, GIF) and pictures registered in memory, turned into pixels.
+//
+// Every name goes through Hubrik's path resolver; a "data/textures/" prefix in front of a memory
+// name is accepted too (the texture cache puts it in front of every name). Pixels come back at the
+// picture's own size, scaled down (by halving) only where they exceed the limits given, and are
+// freed with zvFreePicture. 32-bit pixels are bytes R, G, B, A in memory order (GL_RGBA,
+// GL_UNSIGNED_BYTE); the first row is the top of the picture. Calls may come from one thread at a time
+// per picture; the registry of memory pictures locks.
+#pragma once
+
+extern "C" {
+
+// Called once at the start of the run, before any picture is loaded, and once at its end.
+void zvOstrelInit(void);
+void zvOstrelDeInit(void);
+
+// Non-zero on success with width, height and a new block of width*height pixels; 0 on failure
+// (missing or unreadable file, unknown format, corrupt data), and then nothing is allocated.
+// flag: 1 from the texture cache, 0 from the other callers; sizes are the same either way.
+// maxWidth / maxHeight: limits for the result, 0 for none.
+int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,
+                  int maxHeight);
+// The same with one 8-bit grey value per pixel (colour pictures are converted by luminance).
+int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
+                      int maxWidth, int maxHeight);
+// Releases pixels returned by either load call; NULL does nothing.
+void zvFreePicture(void* pixels);
+
+// Registers a copy of width*height pixels of bytesPerPixel 4 (R, G, B, A) or 1 (grey) and writes
+// into `name` (nameSize characters) a name that the load calls accept in place of a file name.
+// Returns 0 on a bad argument or a name that does not fit. The copy lives until zvOstrelDeInit.
+int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name, int nameSize);
+}
