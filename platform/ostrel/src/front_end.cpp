@@ -1,0 +1,185 @@
+// Ostrel's exported calls: finds the picture (memory registry or file through Hubrik's resolver),
+// picks the reader by the file's first bytes, converts to the form asked for and fits it within
+// the limits. Reentrant: loads share nothing but the locked memory registry.
+#include "ostrel_local.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace ostrel
+{
+
+Picture& Picture::operator=(Picture&& other) noexcept
+{
+    if (this != &other)
+    {
+        Reset();
+        width = other.width;
+        height = other.height;
+        channels = other.channels;
+        pixels = other.Release();
+    }
+    return *this;
+}
+
+void Picture::Adopt(int w, int h, int ch, unsigned char* block)
+{
+    Reset();
+    width = w;
+    height = h;
+    channels = ch;
+    pixels = block;
+}
+
+unsigned char* Picture::Release()
+{
+    unsigned char* block = pixels;
+    pixels = nullptr;
+    width = height = channels = 0;
+    return block;
+}
+
+void Picture::Reset()
+{
+    if (pixels)
+        ZV_FREE(pixels);
+    pixels = nullptr;
+    width = height = channels = 0;
+}
+
+bool CheckDimensions(long long width, long long height, const char* name)
+{
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    {
+        char why[96];
+        std::snprintf(why, sizeof why, "bad size %lld x %lld (1 to %d on a side)", width, height, kMaxSide);
+        Reject(name, why);
+        return false;
+    }
+    return true;
+}
+
+unsigned char* AllocPixels(int width, int height, int channels)
+{
+    // kMaxSide^2 * 4 = 2^30 still fits the debug heap's int size.
+    static_assert(static_cast<long long>(kMaxSide) * kMaxSide * kRgba <= 0x7fffffff);
+    ZV_ASSERT(width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide);
+    return static_cast<unsigned char*>(ZV_MALLOC(static_cast<size_t>(width) * height * channels));
+}
+
+void Reject(const char* name, const char* why)
+{
+    ZV_LOG("WARNING::Ostrel -- [%s]: %s", name, why);
+}
+
+} // namespace ostrel
+
+namespace
+{
+using namespace ostrel;
+
+// The whole file, at most kMaxFileBytes; false when it cannot be opened or read or is too big.
+bool ReadFileBytes(const char* name, std::vector<unsigned char>& bytes)
+{
+    FILE* f = zvOpenFile(name, "rb");
+    if (!f)
+    {
+        Reject(name, "cannot open the file");
+        return false;
+    }
+    bool ok = true;
+    unsigned char chunk[65536];
+    for (;;)
+    {
+        size_t got = std::fread(chunk, 1, sizeof chunk, f);
+        if (bytes.size() + got > kMaxFileBytes)
+        {
+            Reject(name, "file too large");
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < sizeof chunk)
+        {
+            if (std::ferror(f))
+            {
+                Reject(name, "read error");
+                ok = false;
+            }
+            break;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool ReadPictureFile(const char* name, Picture* out)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadFileBytes(name, bytes))
+        return false;
+    const unsigned char* data = bytes.data();
+    const size_t size = bytes.size();
+    if (IsPng(data, size))
+        return ReadPng(data, size, name, out);
+    if (IsJpeg(data, size))
+        return ReadJpeg(data, size, name, out);
+    if (IsGif(data, size))
+        return ReadGif(data, size, name, out);
+    Reject(name, "not a PNG, JPEG or GIF picture");
+    return false;
+}
+
+// The common path of both load calls; on failure the outputs are cleared and nothing is allocated.
+int Load(const char* name, int* width, int* height, void** pixels, int channels, int maxWidth, int maxHeight)
+{
+    if (width)
+        *width = 0;
+    if (height)
+        *height = 0;
+    if (pixels)
+        *pixels = nullptr;
+    if (!name || !*name || !width || !height || !pixels)
+        return 0;
+
+    Picture pic;
+    const bool read = IsMemoryName(name) ? ReadMemoryPicture(name, &pic) : ReadPictureFile(name, &pic);
+    if (!read)
+        return 0;
+    ConvertChannels(pic, channels);
+    FitWithin(pic, maxWidth, maxHeight);
+    *width = pic.width;
+    *height = pic.height;
+    *pixels = pic.Release();
+    return 1;
+}
+} // namespace
+
+extern "C" {
+
+void zvOstrelInit(void) {}
+
+void zvOstrelDeInit(void)
+{
+    DropMemoryPictures();
+}
+
+// `flag` tells the texture cache's calls from the others; both get the same pictures.
+int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,
+                  int maxHeight)
+{
+    return Load(name, width, height, reinterpret_cast<void**>(pixels), kRgba, maxWidth, maxHeight);
+}
+
+int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
+                      int maxWidth, int maxHeight)
+{
+    return Load(name, width, height, reinterpret_cast<void**>(pixels), kGrey, maxWidth, maxHeight);
+}
+
+void zvFreePicture(void* pixels)
+{
+    if (pixels)
+        ZV_FREE(pixels);
+}
+}

@@ -1,0 +1,174 @@
+// GIF files through giflib, read record by record up to the first frame only (DGifSlurp would
+// decode every frame, at sizes the file chooses). The picture is the logical screen, widened to
+// hold the frame when the frame sticks out; pixels outside the frame, and pixels of the
+// graphic-control block's transparent index, are transparent black (alpha 0).
+#include "ostrel_local.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace ostrel
+{
+namespace
+{
+struct MemorySource
+{
+    const unsigned char* data;
+    size_t size;
+    size_t pos;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count)
+{
+    MemorySource* src = static_cast<MemorySource*>(gif->UserData);
+    const size_t n = std::min(static_cast<size_t>(count < 0 ? 0 : count), src->size - src->pos);
+    std::memcpy(buffer, src->data + src->pos, n);
+    src->pos += n;
+    return static_cast<int>(n);
+}
+
+const char* GifWhy(int error)
+{
+    const char* text = GifErrorString(error);
+    return text ? text : "GIF error";
+}
+
+// Closes the decoder however the read ended.
+struct GifCloser
+{
+    GifFileType* gif;
+    ~GifCloser()
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+// Decodes the frame whose descriptor was just read into `out`.
+bool ReadFrame(GifFileType* gif, int transparent, const char* name, Picture* out)
+{
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!map || !map->Colors || map->ColorCount < 1)
+    {
+        Reject(name, "GIF frame without a colour table");
+        return false;
+    }
+    if (desc.Left < 0 || desc.Top < 0 || desc.Width < 1 || desc.Height < 1)
+    {
+        Reject(name, "bad GIF frame");
+        return false;
+    }
+    const long long canvasW = std::max<long long>(gif->SWidth, static_cast<long long>(desc.Left) + desc.Width);
+    const long long canvasH = std::max<long long>(gif->SHeight, static_cast<long long>(desc.Top) + desc.Height);
+    if (!CheckDimensions(canvasW, canvasH, name))
+        return false;
+
+    Picture pic;
+    pic.Adopt(static_cast<int>(canvasW), static_cast<int>(canvasH), kRgba,
+              AllocPixels(static_cast<int>(canvasW), static_cast<int>(canvasH), kRgba));
+    std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
+
+    // Interlaced frames store rows in four passes: every 8th from 0, every 8th from 4, every 4th
+    // from 2, every 2nd from 1.
+    static const int passStart[4] = {0, 4, 2, 1};
+    static const int passStep[4] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const int start = desc.Interlace ? passStart[pass] : 0;
+        const int step = desc.Interlace ? passStep[pass] : 1;
+        for (int y = start; y < desc.Height; y += step)
+        {
+            if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+            {
+                Reject(name, GifWhy(gif->Error));
+                return false;
+            }
+            unsigned char* dst = pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kRgba;
+            for (int x = 0; x < desc.Width; ++x, dst += kRgba)
+            {
+                const int index = line[static_cast<size_t>(x)];
+                if (index == transparent)
+                    continue; // stays 0, 0, 0, 0
+                // An index past the table is not valid GIF; it reads as the first colour.
+                const GifColorType& c = map->Colors[index < map->ColorCount ? index : 0];
+                dst[0] = c.Red;
+                dst[1] = c.Green;
+                dst[2] = c.Blue;
+                dst[3] = 255;
+            }
+        }
+    }
+    *out = static_cast<Picture&&>(pic);
+    return true;
+}
+} // namespace
+
+bool IsGif(const unsigned char* data, size_t size)
+{
+    return size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
+}
+
+bool ReadGif(const unsigned char* data, size_t size, const char* name, Picture* out)
+{
+    MemorySource src{data, size, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&src, ReadFromMemory, &error);
+    if (!gif)
+    {
+        Reject(name, GifWhy(error));
+        return false;
+    }
+    GifCloser closer{gif};
+
+    int transparent = -1; // from the graphic-control block in front of the first frame
+    for (;;)
+    {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+        {
+            Reject(name, GifWhy(gif->Error));
+            return false;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE)
+        {
+            if (DGifGetImageDesc(gif) == GIF_ERROR)
+            {
+                Reject(name, GifWhy(gif->Error));
+                return false;
+            }
+            return ReadFrame(gif, transparent, name, out);
+        }
+        if (type == EXTENSION_RECORD_TYPE)
+        {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+            {
+                Reject(name, GifWhy(gif->Error));
+                return false;
+            }
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+            {
+                GraphicsControlBlock gcb;
+                if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+                    transparent = gcb.TransparentColor;
+            }
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                {
+                    Reject(name, GifWhy(gif->Error));
+                    return false;
+                }
+            continue;
+        }
+        Reject(name, "GIF without a frame");
+        return false;
+    }
+}
+
+} // namespace ostrel

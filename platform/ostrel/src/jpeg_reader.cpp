@@ -1,0 +1,144 @@
+// JPEG files through libjpeg-turbo, decoded straight to R, G, B, A (or grey for grey files).
+// libjpeg reports errors by calling error_exit, which must not return; ours longjmps back into
+// DecodeJpeg. That function therefore holds no C++ objects with destructors, keeps what it
+// allocated in volatile locals and frees it on the error branch. A file that ends early is a
+// failure, not a half-grey picture; CMYK files are not supported.
+#include "ostrel_local.h"
+
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace ostrel
+{
+namespace
+{
+constexpr int kMaxScans = 500; // a progressive file needs about ten; thousands are a decoding-time bomb
+
+struct JpegErrors
+{
+    jpeg_error_mgr mgr; // first member: libjpeg hands back a pointer to it
+    jpeg_progress_mgr progress;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo)
+{
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings (level -1) are counted, and the one for data that ends early is remembered; trace
+// messages are dropped. Nothing goes to stderr.
+void EmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+        errors->truncated = true;
+    cinfo->err->num_warnings++;
+}
+
+void Progress(j_common_ptr cinfo)
+{
+    j_decompress_ptr dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxScans)
+    {
+        JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+        std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxScans);
+        std::longjmp(errors->jump, 1);
+    }
+}
+
+// Returns the pixels (a debug-heap block) or NULL with `errors->message` set (empty when the
+// failure was already logged).
+unsigned char* DecodeJpeg(const unsigned char* data, size_t size, const char* name, JpegErrors* errors,
+                          int* width, int* height, int* channels)
+{
+    jpeg_decompress_struct cinfo;
+    unsigned char* volatile pixels = nullptr;
+    cinfo.err = jpeg_std_error(&errors->mgr);
+    errors->mgr.error_exit = ErrorExit;
+    errors->mgr.emit_message = EmitMessage;
+    errors->message[0] = 0;
+    errors->truncated = false;
+    if (setjmp(errors->jump))
+    {
+        jpeg_destroy_decompress(&cinfo);
+        if (pixels)
+            ZV_FREE(pixels);
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    errors->progress.progress_monitor = Progress;
+    cinfo.progress = &errors->progress;
+    jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
+    {
+        std::snprintf(errors->message, sizeof errors->message, "CMYK JPEG is not supported");
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    if (!CheckDimensions(cinfo.image_width, cinfo.image_height, name))
+    {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+
+    const int w = static_cast<int>(cinfo.output_width);
+    const int h = static_cast<int>(cinfo.output_height);
+    const int ch = grey ? kGrey : kRgba;
+    pixels = AllocPixels(w, h, ch);
+    while (cinfo.output_scanline < cinfo.output_height && !errors->truncated)
+    {
+        JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_scanline) * w * ch;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    if (errors->truncated)
+    {
+        std::snprintf(errors->message, sizeof errors->message, "the file ends early");
+        jpeg_destroy_decompress(&cinfo);
+        ZV_FREE(pixels);
+        return nullptr;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    *width = w;
+    *height = h;
+    *channels = ch;
+    return pixels;
+}
+} // namespace
+
+bool IsJpeg(const unsigned char* data, size_t size)
+{
+    return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+}
+
+bool ReadJpeg(const unsigned char* data, size_t size, const char* name, Picture* out)
+{
+    JpegErrors errors;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = DecodeJpeg(data, size, name, &errors, &width, &height, &channels);
+    if (!pixels)
+    {
+        if (errors.message[0])
+            Reject(name, errors.message);
+        return false;
+    }
+    out->Adopt(width, height, channels, pixels);
+    return true;
+}
+
+} // namespace ostrel

@@ -1,0 +1,124 @@
+// The registry of pictures that callers made in memory (blur and effect textures, font glyph
+// pictures). zvOstrelMakeMemName copies the pixels and names them "<ostrel-memory-N>", N a
+// registry id that is never reused in a run; the characters '<' and '>' keep such a name apart
+// from any file of the data tree. Copies live until zvOstrelDeInit. Any thread may call in; one
+// mutex guards the registry.
+#include "ostrel_local.h"
+#include "shared/handle_registry.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace ostrel
+{
+namespace
+{
+struct MemoryPicture
+{
+    int width;
+    int height;
+    int channels;
+    std::vector<unsigned char> pixels; // width*height*channels bytes
+};
+
+struct Registry
+{
+    std::mutex lock;
+    c_HANDLE_REGISTRY<MemoryPicture> pictures; // owns nothing: the entries are deleted on release
+    uint32_t lastId = 0;
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+const char kTag[] = "<ostrel-memory-";
+const char kPrefix[] = "data/textures/";
+
+// Case-insensitive match of `literal` at the start of `text`, '\' standing for '/'; returns the
+// rest of `text` or NULL.
+const char* SkipLiteral(const char* text, const char* literal)
+{
+    for (; *literal; ++literal, ++text)
+    {
+        const char c = *text == '\\' ? '/' : *text;
+        if (std::tolower(static_cast<unsigned char>(c)) != *literal)
+            return nullptr;
+    }
+    return text;
+}
+
+// The id in a memory name, or 0 when `name` is not one.
+uint32_t ParseId(const char* name)
+{
+    const char* rest = SkipLiteral(name, kPrefix);
+    rest = SkipLiteral(rest ? rest : name, kTag);
+    if (!rest || !std::isdigit(static_cast<unsigned char>(*rest)))
+        return 0;
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(rest, &end, 10);
+    if (std::strcmp(end, ">") != 0 || id == 0 || id > UINT32_MAX)
+        return 0;
+    return static_cast<uint32_t>(id);
+}
+} // namespace
+
+bool IsMemoryName(const char* name)
+{
+    return ParseId(name) != 0;
+}
+
+bool ReadMemoryPicture(const char* name, Picture* out)
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    const MemoryPicture* pic = r.pictures.Lookup(ParseId(name));
+    if (!pic)
+    {
+        Reject(name, "no such memory picture");
+        return false;
+    }
+    unsigned char* block = AllocPixels(pic->width, pic->height, pic->channels);
+    std::memcpy(block, pic->pixels.data(), pic->pixels.size());
+    out->Adopt(pic->width, pic->height, pic->channels, block);
+    return true;
+}
+
+void DropMemoryPictures()
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    for (uint32_t id = 1; id <= r.lastId; ++id)
+        delete r.pictures.Release(id);
+}
+
+} // namespace ostrel
+
+extern "C" int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name,
+                                   int nameSize)
+{
+    using namespace ostrel;
+    if (!pixels || !name || nameSize < 1 || (bytesPerPixel != kGrey && bytesPerPixel != kRgba) ||
+        !CheckDimensions(width, height, "zvOstrelMakeMemName"))
+        return 0;
+
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    char made[64];
+    std::snprintf(made, sizeof made, "%s%u>", kTag, r.lastId + 1);
+    if (std::strlen(made) >= static_cast<size_t>(nameSize))
+        return 0;
+
+    const size_t bytes = static_cast<size_t>(width) * height * bytesPerPixel;
+    const unsigned char* src = static_cast<const unsigned char*>(pixels);
+    MemoryPicture* pic = new MemoryPicture{width, height, bytesPerPixel, std::vector<unsigned char>(src, src + bytes)};
+    r.lastId = r.pictures.Register(pic);
+    zvCopyName(name, made, static_cast<size_t>(nameSize));
+    return 1;
+}

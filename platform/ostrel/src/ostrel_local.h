@@ -1,0 +1,87 @@
+// Ostrel's own declarations, shared by its source files. Nothing here is seen by the callers.
+//
+// A load goes: name -> memory picture or file bytes -> reader by content -> grey or 32-bit form ->
+// halving down to the limits -> the caller's block. Every pixel block is a Hubrik debug-heap
+// block (ZV_MALLOC), so one the caller forgets shows up in the final allocation report.
+#pragma once
+
+#include "hubrik.h"
+#include "ostrel.h"
+
+#include <cstddef>
+
+namespace ostrel
+{
+
+constexpr int kMaxSide = 16384;                     // longest side a file may declare, in pixels
+constexpr size_t kMaxFileBytes = size_t(256) << 20; // largest picture file read into memory
+constexpr int kGrey = 1;                            // channels of the grey form
+constexpr int kRgba = 4;                            // channels of the 32-bit form: R, G, B, A bytes
+
+// A decoded picture: width*height pixels of `channels` bytes, top row first, rows packed.
+// Owns its debug-heap block; moving hands the block on, Release hands it to the caller.
+class Picture
+{
+  public:
+    Picture() = default;
+    ~Picture() { Reset(); }
+    Picture(Picture&& other) noexcept { *this = static_cast<Picture&&>(other); }
+    Picture& operator=(Picture&& other) noexcept;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // Takes ownership of `block` (from AllocPixels) holding w*h pixels of `ch` bytes.
+    void Adopt(int w, int h, int ch, unsigned char* block);
+    // Gives the block to the caller, who frees it with zvFreePicture.
+    unsigned char* Release();
+    void Reset();
+
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = nullptr;
+};
+
+// True when both sides lie in 1..kMaxSide; otherwise logs a warning naming `name` and returns false.
+bool CheckDimensions(long long width, long long height, const char* name);
+// A zero-filled debug-heap block of w*h*channels bytes; the sizes must have passed CheckDimensions.
+unsigned char* AllocPixels(int width, int height, int channels);
+// Logs "WARNING::Ostrel -- [name]: why" for a picture that cannot be loaded.
+void Reject(const char* name, const char* why);
+
+// ---- png_reader.cpp, jpeg_reader.cpp, gif_reader.cpp ----
+// Each: true when `data` starts with the format's signature. Read*: decodes the whole file of
+// `size` bytes into `out` (grey sources as kGrey, all others as kRgba); false on any error, with
+// a warning logged, nothing allocated and `out` untouched.
+bool IsPng(const unsigned char* data, size_t size);
+bool ReadPng(const unsigned char* data, size_t size, const char* name, Picture* out);
+bool IsJpeg(const unsigned char* data, size_t size);
+bool ReadJpeg(const unsigned char* data, size_t size, const char* name, Picture* out);
+// First frame only; a transparent index gives alpha 0; the canvas is the logical screen.
+bool IsGif(const unsigned char* data, size_t size);
+bool ReadGif(const unsigned char* data, size_t size, const char* name, Picture* out);
+
+// ---- grey_conversion.cpp ----
+// Rec. 601 luminance in 8-bit fixed point; a grey colour (r == g == b) keeps its value.
+inline unsigned char Luminance(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<unsigned char>((77 * r + 150 * g + 29 * b + 128) >> 8);
+}
+// Brings `pic` to `channels` (kGrey or kRgba): colour to grey by luminance (alpha dropped),
+// grey to opaque R = G = B.
+void ConvertChannels(Picture& pic, int channels);
+
+// ---- down_scale.cpp ----
+// Halves each side that exceeds its limit (0 or less: none) with a box filter, repeatedly,
+// until both fit. An odd side rounds up; its last column or row averages what is there.
+void FitWithin(Picture& pic, int maxWidth, int maxHeight);
+
+// ---- memory_pictures.cpp ----
+// True when `name` is one that zvOstrelMakeMemName wrote, alone or behind "data/textures/" (any
+// letter case, either separator). Then `out` receives a copy of the pixels (false, with a warning,
+// when the registry no longer holds them).
+bool IsMemoryName(const char* name);
+bool ReadMemoryPicture(const char* name, Picture* out);
+void DropMemoryPictures();
+
+} // namespace ostrel

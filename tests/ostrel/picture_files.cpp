@@ -1,0 +1,142 @@
+// Test fixture writers over libpng's simplified writer, libjpeg and giflib.
+#include "picture_files.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+#include <gif_lib.h>
+#include <stdexcept>
+
+void WritePng(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_GRAY;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("cannot write " + path + ": " + image.message);
+}
+
+void WriteJpeg(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw std::runtime_error("cannot write " + path);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = channels;
+    cinfo.in_color_space = channels == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        JSAMPROW row = const_cast<unsigned char*>(pixels.data()) + static_cast<size_t>(cinfo.next_scanline) * width * channels;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
+void WriteGif(const std::string& path, int screenWidth, int screenHeight, const std::vector<Rgba>& palette,
+              const std::vector<GifFrame>& frames)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif)
+        throw std::runtime_error("cannot write " + path);
+    GifColorType colours[256] = {};
+    for (size_t i = 0; i < palette.size() && i < 256; ++i)
+        colours[i] = GifColorType{palette[i].r, palette[i].g, palette[i].b};
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, map) == GIF_OK;
+    for (const GifFrame& frame : frames)
+    {
+        GraphicsControlBlock gcb = {};
+        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.TransparentColor = frame.transparent;
+        GifByteType ext[4];
+        const size_t len = EGifGCBToExtension(&gcb, ext);
+        ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext) == GIF_OK;
+        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlace, nullptr) ==
+                       GIF_OK;
+        std::vector<int> order;
+        if (frame.interlace)
+        {
+            const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+            for (int p = 0; p < 4; ++p)
+                for (int y = start[p]; y < frame.height; y += step[p])
+                    order.push_back(y);
+        }
+        else
+            for (int y = 0; y < frame.height; ++y)
+                order.push_back(y);
+        for (int y : order)
+            ok = ok && EGifPutLine(gif, const_cast<GifPixelType*>(frame.index.data()) + static_cast<size_t>(y) * frame.width,
+                                   frame.width) == GIF_OK;
+    }
+    GifFreeMapObject(map);
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    if (!ok)
+        throw std::runtime_error("cannot write " + path);
+}
+
+double Luma(double r, double g, double b)
+{
+    return 0.299 * r + 0.587 * g + 0.114 * b;
+}
+
+#include "ostrel.h"
+
+Rgba Loaded::At(int x, int y) const
+{
+    const unsigned char* p = bytes.data() + (static_cast<size_t>(y) * width + x) * 4;
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+int Loaded::GreyAt(int x, int y) const
+{
+    return bytes[static_cast<size_t>(y) * width + x];
+}
+
+namespace
+{
+template <class Pixel, class LoadFn>
+Loaded LoadWith(LoadFn load, const std::string& name, int bytesPerPixel, int maxWidth, int maxHeight)
+{
+    Loaded out;
+    Pixel* pixels = reinterpret_cast<Pixel*>(1); // must be overwritten
+    out.width = out.height = -1;
+    out.ok = load(name.c_str(), &out.width, &out.height, &pixels, 1, maxWidth, maxHeight);
+    if (out.ok)
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels);
+        out.bytes.assign(p, p + static_cast<size_t>(out.width) * out.height * bytesPerPixel);
+        zvFreePicture(pixels);
+    }
+    else
+        out.nullOnFailure = pixels == nullptr && out.width == 0 && out.height == 0;
+    return out;
+}
+} // namespace
+
+Loaded Load32(const std::string& name, int maxWidth, int maxHeight)
+{
+    return LoadWith<unsigned int>(zvLoadPicture, name, 4, maxWidth, maxHeight);
+}
+
+Loaded LoadGrey(const std::string& name, int maxWidth, int maxHeight)
+{
+    return LoadWith<unsigned char>(zvLoadPictureGray, name, 1, maxWidth, maxHeight);
+}
