@@ -1,13 +1,16 @@
 // Test fixture writers over libpng's simplified writer, libjpeg and giflib.
 #include "picture_files.h"
 
-#include <png.h>
+#include "ostrel.h"
 
 #include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
-#include <gif_lib.h>
 #include <stdexcept>
+// jpeglib.h needs FILE declared first.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
 
 void WritePng(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels)
 {
@@ -97,8 +100,6 @@ double Luma(double r, double g, double b)
     return 0.299 * r + 0.587 * g + 0.114 * b;
 }
 
-#include "ostrel.h"
-
 Rgba Loaded::At(int x, int y) const
 {
     const unsigned char* p = bytes.data() + (static_cast<size_t>(y) * width + x) * 4;
@@ -140,3 +141,15 @@ Loaded LoadGrey(const std::string& name, int maxWidth, int maxHeight)
 {
     return LoadWith<unsigned char>(zvLoadPictureGray, name, 1, maxWidth, maxHeight);
 }
+
+namespace
+{
+// The run brackets every test with the library's start and end, as the program does.
+class OstrelRun : public testing::Environment
+{
+  public:
+    void SetUp() override { zvOstrelInit(); }
+    void TearDown() override { zvOstrelDeInit(); }
+};
+testing::Environment* const ostrelRun = testing::AddGlobalTestEnvironment(new OstrelRun);
+} // namespace

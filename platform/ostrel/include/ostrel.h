@@ -15,7 +15,10 @@ void zvOstrelInit(void);
 void zvOstrelDeInit(void);
 
 // Non-zero on success with width, height and a new block of width*height pixels; 0 on failure
-// (missing or unreadable file, unknown format, corrupt data), and then nothing is allocated.
+// (missing or unreadable file, unknown format, corrupt data, a side above 16384), and then nothing
+// is allocated, *pixels is NULL, the sizes are 0 and a "WARNING::Ostrel" line names the file and
+// the reason. The format comes from the file's first bytes, not its name. GIF: the first frame on
+// the logical screen, its transparent index as alpha 0.
 // flag: 1 from the texture cache, 0 from the other callers; sizes are the same either way.
 // maxWidth / maxHeight: limits for the result, 0 for none.
 int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,
@@ -23,7 +26,8 @@ int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixe
 // The same with one 8-bit grey value per pixel (colour pictures are converted by luminance).
 int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
                       int maxWidth, int maxHeight);
-// Releases pixels returned by either load call; NULL does nothing.
+// Releases pixels returned by either load call (Hubrik debug-heap blocks, so a block never freed
+// shows in FinalAllocRaport); NULL does nothing.
 void zvFreePicture(void* pixels);
 
 // Registers a copy of width*height pixels of bytesPerPixel 4 (R, G, B, A) or 1 (grey) and writes
