@@ -1,0 +1,381 @@
+// Binary form of c_SCRIPT_PARSER: length-prefixed records, little-endian and packed.
+//
+//   file:   magic 0xF666999F, then the root block record (token -1)
+//   block:  kind 2 (1 byte), size (4) = 8 + contents, token (4), contents (key and block records)
+//   key:    kind 1 (1 byte), size (4) = 9 + key length + value length, type (1), key length (4),
+//           the key's characters, the value
+//
+// Sizes come from the file and are never trusted: every record must fit its header and lie inside
+// its parent's contents, the root inside the file. A record that breaks this ends the run with
+// "Corrupt binary script [path] !", so no walk reads past its block or loops. The other malformed
+// cases (wrong magic, wrong root, unknown record kind, short read) are fatal without a message.
+#include "PARSER/parser_local.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+const uint32_t MAGIC = 0xF666999Fu;
+
+enum
+{
+    KIND_KEY = 1,
+    KIND_BLOCK = 2,
+    KEY_HEADER = 9,   // size, type and key length, after the kind byte
+    BLOCK_HEADER = 8, // size and token, after the kind byte
+    ROOT_OFFSET = 4,
+    MAX_KEY_LENGTH = 1022
+};
+
+void ReadChecked(void* buffer, size_t itemSize, size_t count, FILE* file)
+{
+    if (!buffer || std::fread(buffer, itemSize, count, file) != count)
+        ZV_FATAL_NOMSG();
+}
+
+void WriteChecked(const void* buffer, size_t itemSize, size_t count, FILE* file)
+{
+    if (std::fwrite(buffer, itemSize, count, file) != count)
+        ZV_FATAL_NOMSG();
+}
+
+uint32_t ReadU32(FILE* file)
+{
+    unsigned char b[4];
+    ReadChecked(b, 1, 4, file);
+    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+}
+
+int32_t ReadI32(FILE* file)
+{
+    return (int32_t)ReadU32(file);
+}
+
+int ReadByte(FILE* file)
+{
+    unsigned char b;
+    ReadChecked(&b, 1, 1, file);
+    return b;
+}
+
+float ReadF32(FILE* file)
+{
+    const uint32_t bits = ReadU32(file);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+void WriteU32(uint32_t value, FILE* file)
+{
+    const unsigned char b[4] = {(unsigned char)value, (unsigned char)(value >> 8), (unsigned char)(value >> 16),
+                                (unsigned char)(value >> 24)};
+    WriteChecked(b, 1, 4, file);
+}
+
+[[noreturn]] void Corrupt(const char* path, int line)
+{
+    __zv__debug__line_set__(line);
+    __zv__debug__file_set__(__FILE__);
+    __fucked_error("Corrupt binary script [%s] !", path);
+}
+
+} // namespace
+
+// One record header as read from the file.
+struct c_BIN_FORM::s_RECORD
+{
+    int kind;
+    long at;        // offset of the kind byte
+    long next;      // offset of the record after it
+    int type;       // key records
+    int keyLength;  // key records
+    int valueLength; // key records
+    int token;      // block records
+};
+
+namespace
+{
+int NotFound(const char* key, int required)
+{
+    if (required)
+        ZV_FATAL("Required key not found ! [%s]", key);
+    return 0;
+}
+} // namespace
+
+// Reads the header of the record at `at`, inside contents that end at `end`, and checks it fits.
+void c_BIN_FORM::ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECORD* r)
+{
+    FILE* f = p.file.get();
+    r->at = at;
+    r->kind = ReadByte(f);
+    const long room = end - at - 1; // bytes after the kind byte that belong to the parent
+    if (r->kind == KIND_KEY)
+    {
+        if (room < KEY_HEADER)
+            Corrupt(p.path, __LINE__);
+        const int32_t size = ReadI32(f);
+        r->type = ReadByte(f);
+        r->keyLength = ReadI32(f);
+        if (size < KEY_HEADER || size > room || r->keyLength < 0 || r->keyLength > size - KEY_HEADER)
+            Corrupt(p.path, __LINE__);
+        r->valueLength = size - KEY_HEADER - r->keyLength;
+        r->next = at + 1 + size;
+        return;
+    }
+    if (r->kind == KIND_BLOCK)
+    {
+        if (room < BLOCK_HEADER)
+            Corrupt(p.path, __LINE__);
+        const int32_t size = ReadI32(f);
+        r->token = ReadI32(f);
+        if (size < BLOCK_HEADER || size > room)
+            Corrupt(p.path, __LINE__);
+        r->next = at + 1 + size;
+        return;
+    }
+    ZV_FATAL_NOMSG(); // unknown record kind
+}
+
+// Visits the records of the current block in file order until `visit` returns true (1) or the
+// contents end (0). Each visit starts with the file just after the record's header.
+template <typename VISIT>
+int c_BIN_FORM::Walk(const c_SCRIPT_PARSER& p, VISIT visit)
+{
+    const long start = p.blockStart[p.depth - 1];
+    const long end = start + p.blockEnd[p.depth - 1];
+    for (long at = start; at < end;)
+    {
+        std::fseek(p.file.get(), at, SEEK_SET);
+        s_RECORD r{};
+        ReadRecord(p, at, end, &r);
+        if (visit(r))
+            return 1;
+        at = r.next;
+    }
+    return 0;
+}
+
+// Enters the root block at offset 4 when its token is `token`.
+void c_BIN_FORM::EnterRoot(c_SCRIPT_PARSER& p, int token)
+{
+    FILE* f = p.file.get();
+    std::fseek(f, ROOT_OFFSET, SEEK_SET);
+    if (ReadByte(f) != KIND_BLOCK)
+        ZV_FATAL_NOMSG();
+    if (p.fileSize < ROOT_OFFSET + 1 + BLOCK_HEADER)
+        Corrupt(p.path, __LINE__);
+    const int32_t size = ReadI32(f);
+    if (ReadI32(f) != token)
+        ZV_FATAL_NOMSG();
+    if (size < BLOCK_HEADER || size > p.fileSize - ROOT_OFFSET - 1)
+        Corrupt(p.path, __LINE__);
+    p.blockStart[0] = ROOT_OFFSET + 1 + BLOCK_HEADER;
+    p.blockEnd[0] = size - BLOCK_HEADER;
+    p.depth = 1;
+}
+
+// Finds the key record of `key` with type `type` in the current block: true with the file at
+// its value and the value's length in *valueLength. Keys of another type are passed over.
+bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength)
+{
+    if (p.depth < 1)
+        ZV_FATAL_NOMSG();
+    const size_t length = std::strlen(key);
+    if (length > MAX_KEY_LENGTH)
+        ZV_FATAL_NOMSG();
+    return Walk(p, [&](const s_RECORD& r) {
+               if (r.kind != KIND_KEY || r.type != type || (size_t)r.keyLength != length)
+                   return false;
+               char name[ZV_NAME_SIZE] = {};
+               ReadChecked(name, 1, length, p.file.get());
+               if (std::memcmp(name, key, length) != 0)
+                   return false;
+               *valueLength = r.valueLength;
+               return true;
+           }) == 1;
+}
+
+// FindKey for a value of fixed size `bytes`; a shorter value is corrupt (it would be filled
+// from the next record).
+bool c_BIN_FORM::FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes)
+{
+    int valueLength = 0;
+    if (!FindKey(p, key, type, &valueLength))
+        return false;
+    if (valueLength < bytes)
+        Corrupt(p.path, __LINE__);
+    return true;
+}
+
+void c_BIN_FORM::Open(c_SCRIPT_PARSER& p)
+{
+    p.file.reset(ZV_OPEN_SCRIPT(p.path, p.mode));
+    FILE* f = p.file.get();
+    if (p.mode == PARSER_READ)
+    {
+        p.fileSize = ScriptFileSize(f);
+        if (ReadU32(f) != MAGIC)
+            ZV_FATAL_NOMSG();
+        EnterRoot(p, -1);
+        return;
+    }
+    WriteU32(MAGIC, f);
+    EnterBlock(p, -1);
+}
+
+void c_BIN_FORM::Close(c_SCRIPT_PARSER& p)
+{
+    if (p.mode == PARSER_WRITE)
+    {
+        LeaveBlock(p);
+        p.file.reset();
+        if (p.depth != 0)
+            ZV_FATAL_NOMSG(); // the caller left blocks open
+        return;
+    }
+    if (p.mode != PARSER_READ)
+        ZV_FATAL_NOMSG();
+    p.file.reset();
+}
+
+int c_BIN_FORM::EnterBlock(c_SCRIPT_PARSER& p, int token)
+{
+    if (p.depth >= c_SCRIPT_PARSER::MAX_BLOCKS - 1 || p.depth < 0)
+        ZV_FATAL_NOMSG();
+    FILE* f = p.file.get();
+    if (p.mode == PARSER_WRITE)
+    {
+        const unsigned char kind = KIND_BLOCK;
+        WriteChecked(&kind, 1, 1, f);
+        p.writeStack[p.depth] = c_SCRIPT_PARSER::s_WRITE_ENTRY{token, -1, std::ftell(f)};
+        ++p.depth;
+        WriteU32(0xFFFFFFFFu, f); // size, known when the block is closed
+        WriteU32((uint32_t)token, f);
+        return 1;
+    }
+    if (p.depth == 0)
+    {
+        // No block is open: only the root can be entered again.
+        EnterRoot(p, token);
+        return 1;
+    }
+    long start = 0, length = 0;
+    if (!Walk(p, [&](const s_RECORD& r) {
+            if (r.kind != KIND_BLOCK || r.token != token)
+                return false;
+            start = r.at + 1 + BLOCK_HEADER;
+            length = r.next - start;
+            return true;
+        }))
+        return 0;
+    p.blockStart[p.depth] = start;
+    p.blockEnd[p.depth] = length;
+    ++p.depth;
+    return 1;
+}
+
+int c_BIN_FORM::HasBlock(c_SCRIPT_PARSER& p, int token)
+{
+    if (p.depth < 1)
+        ZV_FATAL_NOMSG();
+    return Walk(p, [&](const s_RECORD& r) { return r.kind == KIND_BLOCK && r.token == token; });
+}
+
+void c_BIN_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
+{
+    if (p.depth < 1)
+        ZV_FATAL_NOMSG();
+    --p.depth;
+    if (p.mode != PARSER_WRITE)
+        return;
+    FILE* f = p.file.get();
+    c_SCRIPT_PARSER::s_WRITE_ENTRY& entry = p.writeStack[p.depth];
+    const long end = std::ftell(f);
+    if (end - entry.sizeOffset > INT32_MAX)
+        ZV_FATAL("Binary script too large [%s] !", p.path);
+    entry.size = (int)(end - entry.sizeOffset);
+    std::fseek(f, entry.sizeOffset, SEEK_SET);
+    WriteU32((uint32_t)entry.size, f);
+    WriteU32((uint32_t)entry.token, f);
+    std::fseek(f, end, SEEK_SET);
+}
+
+int c_BIN_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
+{
+    if (!FindFixed(p, key, KEY_TYPE_BOOL, 4))
+        return NotFound(key, required);
+    *out = ReadI32(p.file.get()) != 0 ? 1 : 0;
+    return 1;
+}
+
+int c_BIN_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
+{
+    if (!FindFixed(p, key, KEY_TYPE_INT, 4))
+        return NotFound(key, required);
+    *out = ReadI32(p.file.get());
+    return 1;
+}
+
+int c_BIN_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int required)
+{
+    if (!FindFixed(p, key, KEY_TYPE_FLOAT, 4))
+        return NotFound(key, required);
+    *out = ReadF32(p.file.get());
+    return 1;
+}
+
+int c_BIN_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, int required)
+{
+    if (!FindFixed(p, key, KEY_TYPE_VECTOR, 16))
+        return NotFound(key, required);
+    FILE* f = p.file.get();
+    float v[4];
+    for (float& x : v)
+        x = ReadF32(f);
+    *out = c_VECTOR(v[0], v[1], v[2], v[3]);
+    return 1;
+}
+
+int c_BIN_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required)
+{
+    if (!FindFixed(p, key, KEY_TYPE_MATRIX, 64))
+        return NotFound(key, required);
+    FILE* f = p.file.get();
+    float m[16];
+    for (float& x : m)
+        x = ReadF32(f);
+    std::memcpy(out->m, m, sizeof m);
+    return 1;
+}
+
+int c_BIN_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required)
+{
+    if (size < 1)
+        ZV_FATAL_NOMSG();
+    int length = 0;
+    if (!FindKey(p, key, KEY_TYPE_STRING, &length))
+        return NotFound(key, required);
+    // A new buffer holds the whole value and its zero; the caller's keeps size - 1 characters.
+    c_GETTER_BUFFER dest(*buffer, size, length + 1);
+    const int count = *buffer ? (length < size - 1 ? length : size - 1) : length;
+    ReadChecked(dest.Bytes(), 1, (size_t)count, p.file.get());
+    dest.Keep(reinterpret_cast<void**>(buffer));
+    return 1;
+}
+
+int c_BIN_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required)
+{
+    if (size < 1)
+        ZV_FATAL_NOMSG();
+    int length = 0;
+    if (!FindKey(p, key, KEY_TYPE_DATA, &length))
+        return NotFound(key, required);
+    c_GETTER_BUFFER dest(*buffer, size, length);
+    const int count = *buffer ? (length < size ? length : size) : length;
+    ReadChecked(dest.Bytes(), 1, (size_t)count, p.file.get());
+    dest.Keep(buffer);
+    return 1;
+}

@@ -1,0 +1,102 @@
+// Private declarations of the script parser library, shared by the front end (parser.cpp) and the
+// two forms (tex_parser.cpp, bin_parser.cpp). Nothing here leaves the library.
+#pragma once
+
+#include "PARSER/script_parser.h"
+
+#include <cstring>
+#include <memory>
+
+// ---- parser.cpp ----
+
+// Opens a script file through the path resolver: "rb" in read mode, "wb" in write mode.
+// An unknown mode is fatal without a message; a file that cannot be opened is fatal with
+// "Cannot open [%s] for parsing !". Failures are reported at the caller's source position.
+FILE* OpenScriptFile(const char* path, int mode, int line, const char* sourceFile);
+#define ZV_OPEN_SCRIPT(path, mode) OpenScriptFile((path), (mode), __LINE__, __FILE__)
+
+// Length of an open file in bytes; the file position is put back at the start.
+long ScriptFileSize(FILE* file);
+
+// The destination of a string or data getter, prepared only once the key has been found: the
+// caller's buffer with its first `callerSize` bytes cleared, or a new zero-filled debug-heap block
+// of `allocSize` bytes that stays owned here (and is freed if a fatal error unwinds through the
+// getter) until Keep hands it to the caller.
+class c_GETTER_BUFFER
+{
+  public:
+    c_GETTER_BUFFER(void* callers, int callerSize, int allocSize)
+    {
+        if (callers)
+        {
+            std::memset(callers, 0, (size_t)callerSize);
+            bytes = static_cast<char*>(callers);
+        }
+        else
+        {
+            owned.reset(static_cast<char*>(ZV_MALLOC(allocSize)));
+            bytes = owned.get();
+        }
+    }
+    char* Bytes() const { return bytes; }
+    // Stores a buffer allocated here in *buffer; the caller owns it from now on.
+    void Keep(void** buffer)
+    {
+        if (owned)
+            *buffer = owned.release();
+    }
+
+  private:
+    struct s_DEBUG_FREE
+    {
+        void operator()(char* block) const { ZV_FREE(block); }
+    };
+    std::unique_ptr<char, s_DEBUG_FREE> owned;
+    char* bytes;
+};
+
+// ---- tex_parser.cpp / bin_parser.cpp ----
+// One back end per form with the same operations. The front end has already counted the call
+// and checked that there is a file; getters are called only in read mode.
+
+struct c_TEX_FORM
+{
+    static void Open(c_SCRIPT_PARSER& p);
+    static void Close(c_SCRIPT_PARSER& p);
+    static int EnterBlock(c_SCRIPT_PARSER& p, int token);
+    static int HasBlock(c_SCRIPT_PARSER& p, int token);
+    static void LeaveBlock(c_SCRIPT_PARSER& p);
+    static int GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
+    static int GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
+    static int GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int required);
+    static int GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, int required);
+    static int GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required);
+    static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
+    static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
+};
+
+struct c_BIN_FORM
+{
+    static void Open(c_SCRIPT_PARSER& p);
+    static void Close(c_SCRIPT_PARSER& p);
+    static int EnterBlock(c_SCRIPT_PARSER& p, int token);
+    static int HasBlock(c_SCRIPT_PARSER& p, int token);
+    static void LeaveBlock(c_SCRIPT_PARSER& p);
+    static int GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
+    static int GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
+    static int GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int required);
+    static int GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, int required);
+    static int GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required);
+    static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
+    static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
+
+  private:
+    struct s_RECORD;
+    // Reads and checks the header of the record at `at` inside contents ending at `end`.
+    static void ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECORD* r);
+    template <typename VISIT>
+    static int Walk(const c_SCRIPT_PARSER& p, VISIT visit);
+    static void EnterRoot(c_SCRIPT_PARSER& p, int token);
+    static bool FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength);
+    static bool FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes);
+};
