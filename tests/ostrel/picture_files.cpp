@@ -8,7 +8,6 @@
 #include <stdexcept>
 // jpeglib.h needs FILE declared first.
 #include <gif_lib.h>
-#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -141,15 +140,3 @@ Loaded LoadGrey(const std::string& name, int maxWidth, int maxHeight)
 {
     return LoadWith<unsigned char>(zvLoadPictureGray, name, 1, maxWidth, maxHeight);
 }
-
-namespace
-{
-// The run brackets every test with the library's start and end, as the program does.
-class OstrelRun : public testing::Environment
-{
-  public:
-    void SetUp() override { zvOstrelInit(); }
-    void TearDown() override { zvOstrelDeInit(); }
-};
-testing::Environment* const ostrelRun = testing::AddGlobalTestEnvironment(new OstrelRun);
-} // namespace

@@ -72,6 +72,18 @@ void Reject(const char* name, const char* why)
     ZV_LOG("WARNING::Ostrel -- [%s]: %s", name, why);
 }
 
+bool ReadPictureBytes(const unsigned char* data, size_t size, const char* name, Picture* out)
+{
+    if (IsPng(data, size))
+        return ReadPng(data, size, name, out);
+    if (IsJpeg(data, size))
+        return ReadJpeg(data, size, name, out);
+    if (IsGif(data, size))
+        return ReadGif(data, size, name, out);
+    Reject(name, "not a PNG, JPEG or GIF picture");
+    return false;
+}
+
 } // namespace ostrel
 
 namespace
@@ -116,18 +128,7 @@ bool ReadFileBytes(const char* name, std::vector<unsigned char>& bytes)
 bool ReadPictureFile(const char* name, Picture* out)
 {
     std::vector<unsigned char> bytes;
-    if (!ReadFileBytes(name, bytes))
-        return false;
-    const unsigned char* data = bytes.data();
-    const size_t size = bytes.size();
-    if (IsPng(data, size))
-        return ReadPng(data, size, name, out);
-    if (IsJpeg(data, size))
-        return ReadJpeg(data, size, name, out);
-    if (IsGif(data, size))
-        return ReadGif(data, size, name, out);
-    Reject(name, "not a PNG, JPEG or GIF picture");
-    return false;
+    return ReadFileBytes(name, bytes) && ReadPictureBytes(bytes.data(), bytes.size(), name, out);
 }
 
 // The common path of both load calls; on failure the outputs are cleared and nothing is allocated.

@@ -49,6 +49,10 @@ unsigned char* AllocPixels(int width, int height, int channels);
 // Logs "WARNING::Ostrel -- [name]: why" for a picture that cannot be loaded.
 void Reject(const char* name, const char* why);
 
+// Picks the reader by the first bytes of `data` (a whole file) and decodes into `out`; false,
+// with a warning naming `name`, for an unknown format or a failed read. The fuzz target calls it.
+bool ReadPictureBytes(const unsigned char* data, size_t size, const char* name, Picture* out);
+
 // ---- png_reader.cpp, jpeg_reader.cpp, gif_reader.cpp ----
 // Each: true when `data` starts with the format's signature. Read*: decodes the whole file of
 // `size` bytes into `out` (grey sources as kGrey, all others as kRgba); false on any error, with
