@@ -131,28 +131,26 @@ bool ReadPictureFile(const char* name, Picture* out)
     return ReadFileBytes(name, bytes) && ReadPictureBytes(bytes.data(), bytes.size(), name, out);
 }
 
-// The common path of both load calls; on failure the outputs are cleared and nothing is allocated.
-int Load(const char* name, int* width, int* height, void** pixels, int channels, int maxWidth, int maxHeight)
+// The common path of both load calls: the block for the caller, or NULL (then the sizes are 0 and
+// nothing is allocated).
+unsigned char* Load(const char* name, int* width, int* height, int channels, int maxWidth, int maxHeight)
 {
     if (width)
         *width = 0;
     if (height)
         *height = 0;
-    if (pixels)
-        *pixels = nullptr;
-    if (!name || !*name || !width || !height || !pixels)
-        return 0;
+    if (!name || !*name || !width || !height)
+        return nullptr;
 
     Picture pic;
     const bool read = IsMemoryName(name) ? ReadMemoryPicture(name, &pic) : ReadPictureFile(name, &pic);
     if (!read)
-        return 0;
+        return nullptr;
     ConvertChannels(pic, channels);
     FitWithin(pic, maxWidth, maxHeight);
     *width = pic.width;
     *height = pic.height;
-    *pixels = pic.Release();
-    return 1;
+    return pic.Release();
 }
 } // namespace
 
@@ -169,13 +167,20 @@ void zvOstrelDeInit(void)
 int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,
                   int maxHeight)
 {
-    return Load(name, width, height, reinterpret_cast<void**>(pixels), kRgba, maxWidth, maxHeight);
+    // Without a place for the pixels nothing is loaded; the block is malloc-aligned, fit for unsigned ints.
+    unsigned char* block = Load(pixels ? name : nullptr, width, height, kRgba, maxWidth, maxHeight);
+    if (pixels)
+        *pixels = reinterpret_cast<unsigned int*>(block);
+    return block != nullptr;
 }
 
 int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
                       int maxWidth, int maxHeight)
 {
-    return Load(name, width, height, reinterpret_cast<void**>(pixels), kGrey, maxWidth, maxHeight);
+    unsigned char* block = Load(pixels ? name : nullptr, width, height, kGrey, maxWidth, maxHeight);
+    if (pixels)
+        *pixels = block;
+    return block != nullptr;
 }
 
 void zvFreePicture(void* pixels)
