@@ -1,0 +1,61 @@
+// Private state of the FMOD-shaped layer, shared by its files.
+#pragma once
+
+#include "fmod_layer.h"
+#include "mixer.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+struct FSOUND_SAMPLE
+{
+    uint32_t id;  // mixer sample
+    bool loop;
+};
+
+struct FSOUND_STREAM
+{
+    uint32_t voice = 0;
+    int channel = -1; // where it last played, -1 when it has not
+    FSOUND_STREAMCALLBACK endCallback = nullptr;
+    int endParam = 0;
+};
+
+struct FMUSIC_MODULE
+{
+    uint32_t voice = 0;
+    int channelBase = 0;             // real channel number of module channel 0
+    std::atomic<int> finished{0};    // set on the audio thread
+};
+
+struct zvFmodChannel
+{
+    uint32_t voice = 0;           // what plays (or last played) here
+    FSOUND_STREAM* stream = nullptr;
+    int volume = 255;             // 0..255
+    int pan = FSOUND_STEREOPAN;   // 0..255 or FSOUND_STEREOPAN
+};
+
+struct zvFmodState
+{
+    std::unique_ptr<zvMixer> mixer;
+    std::vector<zvFmodChannel> channels;
+    std::vector<std::unique_ptr<FSOUND_SAMPLE>> samples;
+    std::vector<std::unique_ptr<FSOUND_STREAM>> streams;
+    std::vector<std::unique_ptr<FMUSIC_MODULE>> songs;
+    int nextRealChannel = FMUSIC_CHANNEL_BASE;
+};
+
+extern zvFmodState zvFmod;
+
+// ==== fmod_sound.cpp ====
+// The channel `channel` names, or the first free one for FSOUND_FREE; -1 when there is none.
+int zvFmodPickChannel(int channel);
+// Stops what plays on a channel (a sample playback ends; a stream halts and keeps its position).
+void zvFmodClearChannel(int channel);
+// Gives a voice the channel's volume and pan.
+void zvFmodApplyChannel(int channel);
+// ==== fmod_music.cpp ====
+// Module channel levels by real channel number; false when no song owns the number.
+bool zvFmodSongLevels(int realChannel, float* left, float* right);

@@ -1,0 +1,61 @@
+// sound_gen: writes the magazine's generated sound data below a folder.
+//   sound_gen OUTDIR            writes every shipped file under OUTDIR (OUTDIR/data/...)
+//   sound_gen --list            prints what it would write
+//   sound_gen --fixture NAME OUT   writes one test fixture: "mp3-source" (a 2 s stereo tone at
+//                                  44,100 Hz, the input of the MP3 made with lame)
+// Every run prints each file with its size.
+#include "sound_gen.h"
+#include "synth.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::printf("%s %zu bytes\n", path.string().c_str(), bytes.size());
+    return static_cast<bool>(out);
+}
+
+std::vector<uint8_t> Mp3Source()
+{
+    SynthBuffer left{44100, {}}, right{44100, {}};
+    left.Tone(0.0, 2.0, 440.0, 440.0, 0.7, 0.0, 0.2);
+    right.Tone(0.0, 2.0, 660.0, 660.0, 0.7, 0.0, 0.2);
+    std::vector<int16_t> l = left.ToPcm16(), r = right.ToPcm16(), both(l.size() * 2);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        both[2 * i] = l[i];
+        both[2 * i + 1] = r[i];
+    }
+    return zvGenWav(44100, 2, both);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0)
+    {
+        for (const zvGenFile& f : zvGenShippedFiles())
+            std::printf("%s %zu bytes\n", f.path.c_str(), f.bytes.size());
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--fixture") == 0 && std::strcmp(argv[2], "mp3-source") == 0)
+        return WriteFile(argv[3], Mp3Source()) ? 0 : 1;
+    if (argc == 2 && argv[1][0] != '-')
+    {
+        bool ok = true;
+        for (const zvGenFile& f : zvGenShippedFiles())
+            ok = WriteFile(std::filesystem::path(argv[1]) / f.path, f.bytes) && ok;
+        return ok ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: sound_gen OUTDIR | --list | --fixture mp3-source OUT.wav\n");
+    return 2;
+}

@@ -1,0 +1,33 @@
+// The sound generator: the magazine's music list, its music files and the nine game samples,
+// plus the small fixtures the sound tests play. Everything is synthesized, deterministic and
+// byte-for-byte the same on every run, so the shipped data can be checked against it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct zvGenFile
+{
+    std::string path;           // relative to the data tree's parent, e.g. "data/sound/orvel_theme.xm"
+    std::vector<uint8_t> bytes; // the whole file
+};
+
+// What the magazine ships: "data/Orvel/msx.script", the music tracks under "data/sound/" and the
+// game samples under "data/sound/game/".
+std::vector<zvGenFile> zvGenShippedFiles();
+
+// ---- fixtures for tests ----
+// 16-bit PCM WAV of `samples` (interleaved when channels is 2).
+std::vector<uint8_t> zvGenWav(int rate, int channels, const std::vector<int16_t>& samples);
+// A stereo square wave between -32767 and 32767 at `hz`, `seconds` long.
+std::vector<uint8_t> zvGenSquareWav(int rate, double hz, double seconds);
+// Mono, sample i holds (i % 16384) * 2 - 16384: the value tells where in the file a frame is.
+std::vector<uint8_t> zvGenPositionWav(int rate, double seconds);
+// A module of `channels` channels in which only channel 0 sounds (a held square wave) when
+// `sounding` is set, and nothing at all otherwise; one pattern of 64 rows.
+std::vector<uint8_t> zvGenOneVoiceModule(int channels, bool sounding);
+// The round module, as shipped.
+std::vector<uint8_t> zvGenRoundModule();
+// The theme module, as shipped.
+std::vector<uint8_t> zvGenThemeModule();
