@@ -1,0 +1,14 @@
+# The GL driver and GPU resources of Vantel: driver, texture cache, mipmaps, SIMD routines,
+# vertex memory, basic font and console.
+find_package(OpenGL REQUIRED)
+target_sources(Vantel PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/vantel_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gl_driver_errors.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gl_driver_extensions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/texmap_pixels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mipmap_builder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simd_plain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simd_sse.cpp
+)
+target_link_libraries(Vantel PUBLIC OpenGL::GL)

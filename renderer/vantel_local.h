@@ -1,0 +1,251 @@
+// Vantel's private header: what the library's own files share and nothing a caller of the exports
+// needs. Grouped by the file that implements each block. Everything here runs on the GL thread.
+#pragma once
+
+#include "hubrik.h"
+#include "shared/math_matrix.h"
+#include "shared/math_vector.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+
+// ==== vantel_settings.cpp: the pre-settings ====================================================
+
+enum _c_VANTEL_HW_TYPE
+{
+    HW_TYPE_GENERIC = 1, // OpenGL 1.2 with ARB extensions
+    HW_TYPE_NVIDIA = 2,  // register combiners, vertex array range, fences
+    HW_TYPE_ATI = 3
+};
+
+// Set before the library is created; the GL driver, the vertex memory and the SIMD routines read
+// them. The exports of the library interface write them.
+struct c_VANTEL_PRESETTINGS
+{
+    int rendererType = HW_TYPE_GENERIC; // a _c_VANTEL_HW_TYPE; other values are refused at create
+    int nvVertexArrayRange = 1;         // NVIDIA type: take AGP and video memory for vertexes
+    int textureCompression = 1;         // compress textures when the driver offers it
+    int UseSimd = 0;                    // the SIMD routines may be called (they are fatal otherwise)
+};
+extern c_VANTEL_PRESETTINGS vantelPreSettings;
+
+// ==== gl_driver_errors.cpp ======================================================================
+
+// One glGetError: 0 when there is none, else the error after one warning line naming it.
+int CheckGlError(const char* sourceFile, int line);
+#define ZV_CHECK_GL() CheckGlError(__FILE__, __LINE__)
+// "GL_INVALID_ENUM" ... or "(!Undefined!)".
+const char* GlErrorName(GLenum error);
+
+// ==== gl_driver_extensions.cpp: entry points beyond OpenGL 1.1 ==================================
+//
+// Fetched by name at driver creation into pointers of our own prefix (zgl...), so they never
+// clash with the prototypes of the system's GL headers. NULL until fetched; the NVIDIA ones stay
+// NULL on every other renderer type.
+
+typedef void* (*ZV_PFNALLOCATEMEMORYNV)(GLsizei size, GLfloat readFrequency, GLfloat writeFrequency,
+                                        GLfloat priority);
+typedef void (*ZV_PFNFREEMEMORYNV)(void* pointer);
+
+// The GL 1.2 imaging entries: gl.h declares their prototypes (never called directly) but no
+// pointer types, so the types are taken from the prototypes.
+#define ZV_GL_IMAGING_ENTRIES(X)                                                                             \
+    X(decltype(&::glBlendColor), glBlendColor)                                                                     \
+    X(decltype(&::glBlendEquation), glBlendEquation)                                                               \
+    X(decltype(&::glDrawRangeElements), glDrawRangeElements)                                                       \
+    X(decltype(&::glColorTable), glColorTable)                                                                     \
+    X(decltype(&::glColorTableParameterfv), glColorTableParameterfv)                                               \
+    X(decltype(&::glColorTableParameteriv), glColorTableParameteriv)                                               \
+    X(decltype(&::glCopyColorTable), glCopyColorTable)                                                             \
+    X(decltype(&::glGetColorTable), glGetColorTable)                                                               \
+    X(decltype(&::glGetColorTableParameterfv), glGetColorTableParameterfv)                                         \
+    X(decltype(&::glGetColorTableParameteriv), glGetColorTableParameteriv)
+
+#define ZV_GL_VERTEX_ARRAY_ENTRIES(X)                                                                        \
+    X(PFNGLARRAYELEMENTEXTPROC, glArrayElementEXT)                                                           \
+    X(PFNGLDRAWARRAYSEXTPROC, glDrawArraysEXT)                                                               \
+    X(PFNGLVERTEXPOINTEREXTPROC, glVertexPointerEXT)                                                         \
+    X(PFNGLNORMALPOINTEREXTPROC, glNormalPointerEXT)                                                         \
+    X(PFNGLCOLORPOINTEREXTPROC, glColorPointerEXT)                                                           \
+    X(PFNGLINDEXPOINTEREXTPROC, glIndexPointerEXT)                                                           \
+    X(PFNGLTEXCOORDPOINTEREXTPROC, glTexCoordPointerEXT)                                                     \
+    X(PFNGLEDGEFLAGPOINTEREXTPROC, glEdgeFlagPointerEXT)                                                     \
+    X(PFNGLGETPOINTERVEXTPROC, glGetPointervEXT)
+
+#define ZV_GL_COMPILED_VERTEX_ARRAY_ENTRIES(X)                                                               \
+    X(PFNGLLOCKARRAYSEXTPROC, glLockArraysEXT)                                                               \
+    X(PFNGLUNLOCKARRAYSEXTPROC, glUnlockArraysEXT)
+
+#define ZV_GL_MULTITEXCOORD_ENTRIES(X, n)                                                                    \
+    X(PFNGLMULTITEXCOORD##n##DARBPROC, glMultiTexCoord##n##dARB)                                             \
+    X(PFNGLMULTITEXCOORD##n##DVARBPROC, glMultiTexCoord##n##dvARB)                                           \
+    X(PFNGLMULTITEXCOORD##n##FARBPROC, glMultiTexCoord##n##fARB)                                             \
+    X(PFNGLMULTITEXCOORD##n##FVARBPROC, glMultiTexCoord##n##fvARB)                                           \
+    X(PFNGLMULTITEXCOORD##n##IARBPROC, glMultiTexCoord##n##iARB)                                             \
+    X(PFNGLMULTITEXCOORD##n##IVARBPROC, glMultiTexCoord##n##ivARB)                                           \
+    X(PFNGLMULTITEXCOORD##n##SARBPROC, glMultiTexCoord##n##sARB)                                             \
+    X(PFNGLMULTITEXCOORD##n##SVARBPROC, glMultiTexCoord##n##svARB)
+
+#define ZV_GL_MULTITEXTURE_ENTRIES(X)                                                                        \
+    X(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                                                         \
+    X(PFNGLCLIENTACTIVETEXTUREARBPROC, glClientActiveTextureARB)                                             \
+    ZV_GL_MULTITEXCOORD_ENTRIES(X, 1)                                                                        \
+    ZV_GL_MULTITEXCOORD_ENTRIES(X, 2)                                                                        \
+    ZV_GL_MULTITEXCOORD_ENTRIES(X, 3)                                                                        \
+    ZV_GL_MULTITEXCOORD_ENTRIES(X, 4)
+
+#define ZV_GL_REGISTER_COMBINER_ENTRIES(X)                                                                   \
+    X(PFNGLCOMBINERPARAMETERFVNVPROC, glCombinerParameterfvNV)                                               \
+    X(PFNGLCOMBINERPARAMETERFNVPROC, glCombinerParameterfNV)                                                 \
+    X(PFNGLCOMBINERPARAMETERIVNVPROC, glCombinerParameterivNV)                                               \
+    X(PFNGLCOMBINERPARAMETERINVPROC, glCombinerParameteriNV)                                                 \
+    X(PFNGLCOMBINERINPUTNVPROC, glCombinerInputNV)                                                           \
+    X(PFNGLCOMBINEROUTPUTNVPROC, glCombinerOutputNV)                                                         \
+    X(PFNGLFINALCOMBINERINPUTNVPROC, glFinalCombinerInputNV)                                                 \
+    X(PFNGLGETCOMBINERINPUTPARAMETERFVNVPROC, glGetCombinerInputParameterfvNV)                               \
+    X(PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC, glGetCombinerInputParameterivNV)                               \
+    X(PFNGLGETCOMBINEROUTPUTPARAMETERFVNVPROC, glGetCombinerOutputParameterfvNV)                             \
+    X(PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC, glGetCombinerOutputParameterivNV)                             \
+    X(PFNGLGETFINALCOMBINERINPUTPARAMETERFVNVPROC, glGetFinalCombinerInputParameterfvNV)                     \
+    X(PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC, glGetFinalCombinerInputParameterivNV)
+
+// The GLX names of the NVIDIA memory allocator (the Windows driver called them wgl...).
+#define ZV_GL_NV_MEMORY_ENTRIES(X)                                                                           \
+    X(ZV_PFNALLOCATEMEMORYNV, glXAllocateMemoryNV)                                                           \
+    X(ZV_PFNFREEMEMORYNV, glXFreeMemoryNV)
+
+#define ZV_GL_VERTEX_ARRAY_RANGE_ENTRIES(X)                                                                  \
+    X(PFNGLFLUSHVERTEXARRAYRANGENVPROC, glFlushVertexArrayRangeNV)                                           \
+    X(PFNGLVERTEXARRAYRANGENVPROC, glVertexArrayRangeNV)
+
+#define ZV_GL_FENCE_ENTRIES(X)                                                                               \
+    X(PFNGLDELETEFENCESNVPROC, glDeleteFencesNV)                                                             \
+    X(PFNGLGENFENCESNVPROC, glGenFencesNV)                                                                   \
+    X(PFNGLISFENCENVPROC, glIsFenceNV)                                                                       \
+    X(PFNGLTESTFENCENVPROC, glTestFenceNV)                                                                   \
+    X(PFNGLGETFENCEIVNVPROC, glGetFenceivNV)                                                                 \
+    X(PFNGLFINISHFENCENVPROC, glFinishFenceNV)                                                               \
+    X(PFNGLSETFENCENVPROC, glSetFenceNV)
+
+#define ZV_GL_DECLARE_ENTRY(type, name) extern type z##name;
+ZV_GL_IMAGING_ENTRIES(ZV_GL_DECLARE_ENTRY)
+ZV_GL_VERTEX_ARRAY_ENTRIES(ZV_GL_DECLARE_ENTRY)
+ZV_GL_COMPILED_VERTEX_ARRAY_ENTRIES(ZV_GL_DECLARE_ENTRY)
+ZV_GL_MULTITEXTURE_ENTRIES(ZV_GL_DECLARE_ENTRY)
+ZV_GL_REGISTER_COMBINER_ENTRIES(ZV_GL_DECLARE_ENTRY)
+ZV_GL_NV_MEMORY_ENTRIES(ZV_GL_DECLARE_ENTRY)
+ZV_GL_VERTEX_ARRAY_RANGE_ENTRIES(ZV_GL_DECLARE_ENTRY)
+ZV_GL_FENCE_ENTRIES(ZV_GL_DECLARE_ENTRY)
+#undef ZV_GL_DECLARE_ENTRY
+
+// What the extension check reads: the GL strings and the entry-point lookup. The driver fills it
+// from the current context; tests hand in strings of their own.
+struct c_GL_FACTS
+{
+    const char* version;                    // GL_VERSION
+    const char* extensions;                 // GL_EXTENSIONS
+    void* (*getProcAddress)(const char*);   // NULL result: the name is missing
+};
+
+// 1 when `name` appears in the blank-separated `extensions` as a whole word; an empty name, a
+// name with a blank or a NULL list gives 0.
+int IsExtensionInList(const char* extensions, const char* name);
+// The version gate: the first three characters of the string read as a float. An unreadable
+// string is fatal with no message; below 1.2 fatal with the version. Returns the version.
+float CheckGlVersion(const char* version);
+// Checks the version and every required extension in the driver's order and fetches the entry
+// points of each step; fatal with "<name> not supported !" for the first missing extension.
+// Returns 1 when texture compression may be used (extension present and pre-setting on).
+int InitExtensionsFrom(const c_GL_FACTS* facts, int rendererType, int compressionPreSetting);
+// glXGetProcAddressARB behind a plain signature.
+void* GetSystemGlProc(const char* name);
+
+// ==== texmap_pixels.cpp: pixel post-processing of loaded pictures ===============================
+//
+// Pixels are 32-bit words with the alpha in the top byte (bytes R, G, B, A in memory, as Ostrel
+// delivers them); grey pictures are one byte per texel.
+
+enum
+{
+    SOLIDITY_SOLID = 1,   // no partial alpha
+    SOLIDITY_BLENDED = 2, // partial alpha: drawn with blending
+    SOLIDITY_UNKNOWN = 3  // not determined
+};
+
+// Side of a nameless (white) texture: the next power of two from 2 up to 4096, cut to maxSize;
+// 0 stays 0 (such a request fails).
+int WhiteImageSide(int n, int maxSize);
+// Alpha channel from a grey picture, tiled when smaller; returns the solidity of the samples used:
+// blended when some sample is 1..254, or 0 while black is not transparent.
+int ApplyAlphaMap(unsigned int* pixels, int width, int height, const unsigned char* grey, int greyWidth,
+                  int greyHeight, int blackIsTransparent);
+// Without an alpha map: the factor (0..1) and the black-is-transparent rule; returns the solidity.
+// With factor 1 and no black rule the pixels keep their own alpha and the solidity follows it.
+int ApplyAlphaFactor(unsigned int* pixels, int count, float alphaFactor, int blackIsTransparent);
+// Solidity of `count` alpha bytes `stride` bytes apart, by the rule of ApplyAlphaMap.
+int SolidityOfAlpha(const unsigned char* alpha, int count, int stride, int blackIsTransparent);
+
+// ==== mipmap_builder.cpp: the parts that need no GL context =====================================
+
+// The pixel-store values that ScaleImage honours (GL_[UN]PACK_ROW_LENGTH, _ALIGNMENT,
+// _SKIP_ROWS, _SKIP_PIXELS).
+struct c_PIXEL_STORE
+{
+    int rowLength = 0;
+    int alignment = 4;
+    int skipRows = 0;
+    int skipPixels = 0;
+};
+
+// Nearest power of two, a tie going up (3 -> 4, 5 -> 4, 6 -> 8).
+int MipmapRoundSize(int n);
+// Components of a pixel format and bytes of an element type; 0 for ones not handled.
+int MipmapComponents(GLenum format);
+int MipmapElementSize(GLenum type);
+// ScaleImage with explicit pixel-store values: 0 on success, 1 for an unsupported format or type.
+int ScaleImageWithStore(GLenum format, int widthIn, int heightIn, GLenum typeIn, const void* in, int widthOut,
+                        int heightOut, GLenum typeOut, void* out, const c_PIXEL_STORE* unpack,
+                        const c_PIXEL_STORE* pack);
+
+// Receives each level that the builder makes (glTexImage2D in the driver, a recorder in tests).
+typedef void (*MipmapLevelSink)(void* user, GLenum target, int level, int internalFormat, int width,
+                                int height, GLenum format, GLenum type, const void* pixels);
+// The level loop of MipmapMaker over a given maximum size and pixel store; fatal on every error.
+void BuildMipmapLevels(GLenum target, int internalFormat, int width, int height, GLenum format, GLenum type,
+                       const void* pixels, int maxTextureSize, const c_PIXEL_STORE* unpack,
+                       const c_PIXEL_STORE* pack, MipmapLevelSink sink, void* user);
+
+// ==== simd_plain.cpp / simd_sse.cpp: the two paths behind simd.h ================================
+//
+// The dispatcher in simd.cpp picks one; tests and benchmarks call them directly. The SSE paths
+// need 16-byte-aligned arrays (see simd.h for which ones).
+
+#define ZV_SIMD_PATH_DECLARATIONS(prefix)                                                                    \
+    void prefix##PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0, float scaleX,          \
+                               float scaleY, int count);                                                      \
+    void prefix##FaceNormals(const c_VECTOR* vertices, c_VECTOR* normals, int vertexCount);                  \
+    void prefix##VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const int* indices,              \
+                               int indexCount, int vertexCount);                                              \
+    void prefix##LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out, float t, int count);   \
+    void prefix##BoundingBox(const c_VECTOR* v, int count, c_VECTOR box[2]);                                 \
+    void prefix##FillVectors(c_VECTOR* out, int count, const c_VECTOR* value);                               \
+    void prefix##ReplicateVectors(c_VECTOR* out, const c_VECTOR* in, int count);                             \
+    void prefix##ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, const c_VECTOR* c0,          \
+                             const c_VECTOR* c1, const c_VECTOR* c2, const c_VECTOR* c3);                    \
+    void prefix##VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCount,                     \
+                                const c_MATRIX* palette, const int* influenceCounts, float** weights,        \
+                                int** matrixIndices);
+
+ZV_SIMD_PATH_DECLARATIONS(SimdPlain_)
+ZV_SIMD_PATH_DECLARATIONS(SimdSse_)
+#undef ZV_SIMD_PATH_DECLARATIONS
+
+// The copy has one path: it falls back to bytes by itself.
+void SimdSse_CopyMemory(void* dest, const void* src, int byteCount);
+
+// 1 when the address is a multiple of 16.
+inline int IsAligned16(const void* p)
+{
+    return ((reinterpret_cast<size_t>(p)) & 15u) == 0;
+}
