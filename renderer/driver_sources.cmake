@@ -10,5 +10,7 @@ target_sources(Vantel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/simd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simd_plain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simd_sse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vertex_memory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vertex_memory_provider.cpp
 )
-target_link_libraries(Vantel PUBLIC OpenGL::GL)
+target_link_libraries(Vantel PUBLIC zv_renderer_shared OpenGL::GL)

@@ -216,6 +216,13 @@ void BuildMipmapLevels(GLenum target, int internalFormat, int width, int height,
                        const void* pixels, int maxTextureSize, const c_PIXEL_STORE* unpack,
                        const c_PIXEL_STORE* pack, MipmapLevelSink sink, void* user);
 
+// ==== vertex_memory_provider.cpp ================================================================
+
+class c_VERTEX_MEMORY_PROVIDER;
+// The provider of a new vertex allocator: the one set by SetVertexMemoryProvider, else the NVIDIA
+// driver's memory when its entry points were fetched, else aligned system memory.
+c_VERTEX_MEMORY_PROVIDER* ChosenVertexMemoryProvider();
+
 // ==== simd_plain.cpp / simd_sse.cpp: the two paths behind simd.h ================================
 //
 // The dispatcher in simd.cpp picks one; tests and benchmarks call them directly. The SSE paths
