@@ -41,7 +41,10 @@ TEST(OstrelFormats, PngColourKeepsEveryByteAndTopRowFirst)
     ASSERT_TRUE(c.ok);
     ASSERT_EQ(3, c.width);
     ASSERT_EQ(2, c.height);
-    EXPECT_EQ(bytes, c.bytes); // memory order R, G, B, A; row 0 is the top row
+    std::vector<unsigned char> words; // 0xAARRGGBB: bytes B, G, R, A; row 0 is the top row
+    for (const Rgba& p : px)
+        words.insert(words.end(), {p.b, p.g, p.r, p.a});
+    EXPECT_EQ(words, c.bytes);
 
     Loaded g = LoadGrey(path);
     ASSERT_TRUE(g.ok);

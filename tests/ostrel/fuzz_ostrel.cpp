@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ostrel::Picture pic;
     if (ostrel::ReadPictureBytes(data, size, "fuzz input", &pic))
     {
-        ostrel::ConvertChannels(pic, size % 2 ? ostrel::kGrey : ostrel::kRgba);
+        ostrel::ConvertChannels(pic, size % 2 ? ostrel::kGrey : ostrel::kBgra);
         ostrel::FitWithin(pic, 7, 5);
     }
     return 0;

@@ -28,7 +28,7 @@ TEST(OstrelLimits, WidePictureComesBackWithinTheLimits)
         for (int x = 0; x < 64; ++x)
         {
             const Rgba& s = stripe[x / 16];
-            px.insert(px.end(), {s.r, s.g, s.b, s.a});
+            px.insert(px.end(), {s.b, s.g, s.r, s.a}); // 0xAARRGGBB words
         }
     const std::string name = Register(px, 64, 32, 4);
 
@@ -57,7 +57,7 @@ TEST(OstrelLimits, BoxFilterMeansAndOddSides)
     ASSERT_TRUE(one.ok);
     ASSERT_EQ(1, one.width);
     ASSERT_EQ(1, one.height);
-    EXPECT_EQ(25, one.At(0, 0).r);  // 101 / 4
+    EXPECT_EQ(25, one.At(0, 0).b);  // 101 / 4
     EXPECT_EQ(191, one.At(0, 0).a); // 765 / 4
 
     // 5 x 1 with a width limit of 2: 5 -> 3 -> 2; the odd tail keeps the edge pixel's value.

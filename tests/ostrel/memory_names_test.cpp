@@ -23,7 +23,7 @@ std::string MakeName(const void* pixels, int width, int height, int bytesPerPixe
 
 TEST(OstrelMemory, NamesLoadAloneAndBehindTheTexturePrefix)
 {
-    std::vector<unsigned char> rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 3 x 1
+    std::vector<unsigned char> rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 3 x 1, bytes B, G, R, A
     std::vector<unsigned char> grey = {10, 20, 30, 40};                        // 2 x 2
     const std::string colourName = MakeName(rgba.data(), 3, 1, 4);
     const std::string greyName = MakeName(grey.data(), 2, 2, 1);
@@ -57,7 +57,7 @@ TEST(OstrelMemory, NamesLoadAloneAndBehindTheTexturePrefix)
     EXPECT_EQ((std::vector<unsigned char>{10, 10, 10, 255}), std::vector<unsigned char>(gc.bytes.begin(), gc.bytes.begin() + 4));
     Loaded cg = LoadGrey(colourName);
     ASSERT_TRUE(cg.ok);
-    EXPECT_NEAR(Luma(1, 2, 3), cg.bytes[0], 1.0);
+    EXPECT_NEAR(Luma(3, 2, 1), cg.bytes[0], 1.0);
 
     // Other prefixes, or anything around the name, make it a file name that does not exist.
     EXPECT_FALSE(Load32("data/other/" + colourName).ok);

@@ -102,7 +102,7 @@ double Luma(double r, double g, double b)
 Rgba Loaded::At(int x, int y) const
 {
     const unsigned char* p = bytes.data() + (static_cast<size_t>(y) * width + x) * 4;
-    return Rgba{p[0], p[1], p[2], p[3]};
+    return Rgba{p[2], p[1], p[0], p[3]}; // the loader's words are 0xAARRGGBB
 }
 
 int Loaded::GreyAt(int x, int y) const

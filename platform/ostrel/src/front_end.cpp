@@ -62,7 +62,7 @@ bool CheckDimensions(long long width, long long height, const char* name)
 unsigned char* AllocPixels(int width, int height, int channels)
 {
     // kMaxSide^2 * 4 = 2^30 still fits the debug heap's int size.
-    static_assert(static_cast<long long>(kMaxSide) * kMaxSide * kRgba <= 0x7fffffff);
+    static_assert(static_cast<long long>(kMaxSide) * kMaxSide * kBgra <= 0x7fffffff);
     ZV_ASSERT(width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide);
     return static_cast<unsigned char*>(ZV_MALLOC(static_cast<size_t>(width) * height * channels));
 }
@@ -168,7 +168,7 @@ int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixe
                   int maxHeight)
 {
     // Without a place for the pixels nothing is loaded; the block is malloc-aligned, fit for unsigned ints.
-    unsigned char* block = Load(pixels ? name : nullptr, width, height, kRgba, maxWidth, maxHeight);
+    unsigned char* block = Load(pixels ? name : nullptr, width, height, kBgra, maxWidth, maxHeight);
     if (pixels)
         *pixels = reinterpret_cast<unsigned int*>(block);
     return block != nullptr;

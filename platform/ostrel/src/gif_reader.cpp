@@ -68,8 +68,8 @@ bool ReadFrame(GifFileType* gif, int transparent, const char* name, Picture* out
         return false;
 
     Picture pic;
-    pic.Adopt(static_cast<int>(canvasW), static_cast<int>(canvasH), kRgba,
-              AllocPixels(static_cast<int>(canvasW), static_cast<int>(canvasH), kRgba));
+    pic.Adopt(static_cast<int>(canvasW), static_cast<int>(canvasH), kBgra,
+              AllocPixels(static_cast<int>(canvasW), static_cast<int>(canvasH), kBgra));
     std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
 
     // Interlaced frames store rows in four passes: every 8th from 0, every 8th from 4, every 4th
@@ -88,17 +88,17 @@ bool ReadFrame(GifFileType* gif, int transparent, const char* name, Picture* out
                 Reject(name, GifWhy(gif->Error));
                 return false;
             }
-            unsigned char* dst = pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kRgba;
-            for (int x = 0; x < desc.Width; ++x, dst += kRgba)
+            unsigned char* dst = pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kBgra;
+            for (int x = 0; x < desc.Width; ++x, dst += kBgra)
             {
                 const int index = line[static_cast<size_t>(x)];
                 if (index == transparent)
                     continue; // stays 0, 0, 0, 0
                 // An index past the table is not valid GIF; it reads as the first colour.
                 const GifColorType& c = map->Colors[index < map->ColorCount ? index : 0];
-                dst[0] = c.Red;
+                dst[0] = c.Blue;
                 dst[1] = c.Green;
-                dst[2] = c.Blue;
+                dst[2] = c.Red;
                 dst[3] = 255;
             }
         }

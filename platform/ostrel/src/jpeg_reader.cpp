@@ -1,4 +1,4 @@
-// JPEG files through libjpeg-turbo, decoded straight to R, G, B, A (or grey for grey files).
+// JPEG files through libjpeg-turbo, decoded straight to B, G, R, A (or grey for grey files).
 // libjpeg reports errors by calling error_exit, which must not return; ours longjmps back into
 // DecodeJpeg. That function therefore holds no C++ objects with destructors, keeps what it
 // allocated in volatile locals and frees it on the error branch. A file that ends early is a
@@ -93,12 +93,12 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, const char* na
         return nullptr;
     }
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_RGBA;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
 
     const int w = static_cast<int>(cinfo.output_width);
     const int h = static_cast<int>(cinfo.output_height);
-    const int ch = grey ? kGrey : kRgba;
+    const int ch = grey ? kGrey : kBgra;
     pixels = AllocPixels(w, h, ch);
     while (cinfo.output_scanline < cinfo.output_height && !errors->truncated)
     {

@@ -104,7 +104,7 @@ extern "C" int zvOstrelMakeMemName(const void* pixels, int width, int height, in
                                    int nameSize)
 {
     using namespace ostrel;
-    if (!pixels || !name || nameSize < 1 || (bytesPerPixel != kGrey && bytesPerPixel != kRgba) ||
+    if (!pixels || !name || nameSize < 1 || (bytesPerPixel != kGrey && bytesPerPixel != kBgra) ||
         !CheckDimensions(width, height, "zvOstrelMakeMemName"))
         return 0;
 

@@ -16,7 +16,7 @@ namespace ostrel
 constexpr int kMaxSide = 16384;                     // longest side a file may declare, in pixels
 constexpr size_t kMaxFileBytes = size_t(256) << 20; // largest picture file read into memory
 constexpr int kGrey = 1;                            // channels of the grey form
-constexpr int kRgba = 4;                            // channels of the 32-bit form: R, G, B, A bytes
+constexpr int kBgra = 4;                            // channels of the 32-bit form: words 0xAARRGGBB, bytes B, G, R, A
 
 // A decoded picture: width*height pixels of `channels` bytes, top row first, rows packed.
 // Owns its debug-heap block; moving hands the block on, Release hands it to the caller.
@@ -55,7 +55,7 @@ bool ReadPictureBytes(const unsigned char* data, size_t size, const char* name, 
 
 // ---- png_reader.cpp, jpeg_reader.cpp, gif_reader.cpp ----
 // Each: true when `data` starts with the format's signature. Read*: decodes the whole file of
-// `size` bytes into `out` (grey sources as kGrey, all others as kRgba); false on any error, with
+// `size` bytes into `out` (grey sources as kGrey, all others as kBgra); false on any error, with
 // a warning logged, nothing allocated and `out` untouched.
 bool IsPng(const unsigned char* data, size_t size);
 bool ReadPng(const unsigned char* data, size_t size, const char* name, Picture* out);
@@ -71,7 +71,7 @@ inline unsigned char Luminance(unsigned r, unsigned g, unsigned b)
 {
     return static_cast<unsigned char>((77 * r + 150 * g + 29 * b + 128) >> 8);
 }
-// Brings `pic` to `channels` (kGrey or kRgba): colour to grey by luminance (alpha dropped),
+// Brings `pic` to `channels` (kGrey or kBgra): colour to grey by luminance (alpha dropped),
 // grey to opaque R = G = B.
 void ConvertChannels(Picture& pic, int channels);
 

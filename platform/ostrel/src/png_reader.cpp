@@ -32,8 +32,8 @@ bool ReadPng(const unsigned char* data, size_t size, const char* name, Picture* 
         return false;
     }
     const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0;
-    const int channels = grey ? kGrey : kRgba;
-    image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+    const int channels = grey ? kGrey : kBgra;
+    image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_BGRA;
     image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
 
     const int width = static_cast<int>(image.width);
