@@ -1,0 +1,116 @@
+// Shared body of fuzz_text_script and fuzz_binary_script. Every getter runs on a few likely key
+// names at every level of a bounded walk over a few tokens; buffers the getters allocate are freed
+// however the input ends, so leak detection sees only the parser's own leaks.
+#include "script_fuzz_walk.h"
+
+#include "PARSER/script_parser.h"
+#include "hubrik.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+struct FuzzFatal
+{
+};
+
+void ThrowFatal(const char*, const char*, int)
+{
+    throw FuzzFatal{};
+}
+
+struct DebugFree
+{
+    void operator()(void* block) const { ZV_FREE(block); }
+};
+
+const std::string& ScriptPath()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/fuzz_scriptXXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0)
+            std::abort();
+        close(fd);
+        std::atexit([] { std::remove(ScriptPath().c_str()); });
+        return std::string(name);
+    }();
+    return path;
+}
+
+const char* const KEYS[] = {"k", "a", "__TokenID__", "Name", "m", "s"};
+const int TOKENS[] = {-1, 0, 1, 2};
+
+void ReadEveryGetter(c_SCRIPT_PARSER& p)
+{
+    for (const char* key : KEYS)
+    {
+        int i = 0;
+        float f = 0;
+        c_VECTOR v;
+        c_MATRIX m;
+        char s[64];
+        unsigned char d[64];
+        p.GetBool(key, &i, 0);
+        p.GetInt(key, &i, 0);
+        p.GetFloat(key, &f, 0);
+        p.GetVector(key, &v, 0);
+        p.GetMatrix(key, &m, 0);
+        p.GetString(key, s, sizeof s, 0);
+        p.GetData(key, d, sizeof d, 0);
+
+        char* sa = nullptr;
+        void* da = nullptr;
+        std::unique_ptr<void, DebugFree> ownString, ownData;
+        p.GetStringAlloc(key, &sa, 16, 0);
+        ownString.reset(sa);
+        p.GetDataAlloc(key, &da, 16, 0);
+        ownData.reset(da);
+    }
+}
+
+void Walk(c_SCRIPT_PARSER& p, int depth)
+{
+    ReadEveryGetter(p);
+    if (depth >= 3)
+        return;
+    for (int token : TOKENS)
+    {
+        p.HasBlock(token);
+        if (p.EnterBlock(token))
+        {
+            Walk(p, depth + 1);
+            p.LeaveBlock();
+        }
+    }
+}
+} // namespace
+
+void ScriptFuzzInit()
+{
+    zvSetLogFile(nullptr);
+    zvSetFatalHandler(ThrowFatal);
+}
+
+void ScriptFuzzRun(const uint8_t* data, size_t size, int format)
+{
+    const std::string& path = ScriptPath();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    try
+    {
+        c_SCRIPT_PARSER p(path.c_str(), PARSER_READ, format);
+        Walk(p, 0);
+    }
+    catch (const FuzzFatal&)
+    {
+        // a malformed input ends here, as a fatal error ends the run
+    }
+}

@@ -1,0 +1,374 @@
+// Binary form: the record layout, the walk's lookup rules, the value cuts, the block writer's
+// sizes, and every malformed file, from hand-written bytes. Sizes in a file are never trusted:
+// each corrupt size ends the run with "Corrupt binary script [path] !".
+#include "parser_fixture.h"
+#include "support/fatal_trap.h"
+
+#include "hubrik.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+std::string U32(uint32_t v)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += (char)((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+const std::string MAGIC = "\x9F\x99\x66\xF6";
+
+// A key record; `size` and `keyLength` default to the true ones.
+std::string KeyRecord(const std::string& key, int type, const std::string& value, int64_t size = -2,
+                      int64_t keyLength = -2)
+{
+    if (size == -2)
+        size = 9 + (int64_t)key.size() + (int64_t)value.size();
+    if (keyLength == -2)
+        keyLength = (int64_t)key.size();
+    return "\x01" + U32((uint32_t)size) + (char)type + U32((uint32_t)keyLength) + key + value;
+}
+
+std::string BlockRecord(int token, const std::string& contents, int64_t size = -2)
+{
+    if (size == -2)
+        size = 8 + (int64_t)contents.size();
+    return "\x02" + U32((uint32_t)size) + U32((uint32_t)token) + contents;
+}
+
+std::string BinaryScript(const std::string& contents)
+{
+    return MAGIC + BlockRecord(-1, contents);
+}
+
+std::string Float(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return U32(bits);
+}
+
+using BinaryForm = ParserTest;
+
+TEST_F(BinaryForm, RootOnlyFileOpensAndFindsNothing)
+{
+    const std::string bytes("\x9F\x99\x66\xF6\x02\x08\x00\x00\x00\xFF\xFF\xFF\xFF", 13);
+    auto p = OpenBinary(bytes);
+    int i = 3;
+    float f = 3;
+    c_VECTOR v;
+    c_MATRIX m;
+    char s[4] = "abc";
+    unsigned char d[1] = {7};
+    EXPECT_EQ(0, p->GetBool("k", &i, 0));
+    EXPECT_EQ(0, p->GetInt("k", &i, 0));
+    EXPECT_EQ(0, p->GetFloat("k", &f, 0));
+    EXPECT_EQ(0, p->GetVector("k", &v, 0));
+    EXPECT_EQ(0, p->GetMatrix("k", &m, 0));
+    EXPECT_EQ(0, p->GetString("k", s, sizeof s, 0));
+    EXPECT_EQ(0, p->GetData("k", d, sizeof d, 0));
+    EXPECT_EQ(0, p->HasBlock(1));
+    EXPECT_EQ(0, p->EnterBlock(1));
+    EXPECT_EQ(3, i);
+    EXPECT_STREQ("abc", s);
+    EXPECT_EQ(7, d[0]);
+}
+
+TEST_F(BinaryForm, ReadsEveryTypeFromHandWrittenRecords)
+{
+    std::string matrix;
+    for (int k = 0; k < 16; ++k)
+        matrix += Float((float)k);
+    auto p = OpenBinary(BinaryScript(KeyRecord("b", KEY_TYPE_BOOL, U32(5)) + KeyRecord("i", KEY_TYPE_INT, U32(-9)) +
+                                     KeyRecord("f", KEY_TYPE_FLOAT, Float(2.5f)) +
+                                     KeyRecord("v", KEY_TYPE_VECTOR, Float(1) + Float(2) + Float(3) + Float(4)) +
+                                     KeyRecord("m", KEY_TYPE_MATRIX, matrix) + KeyRecord("s", KEY_TYPE_STRING, "text") +
+                                     KeyRecord("d", KEY_TYPE_DATA, std::string("\x00\x01\xFF", 3))));
+    int b = 0, i = 0;
+    float f = 0;
+    c_VECTOR v;
+    c_MATRIX m;
+    char s[8];
+    unsigned char d[3];
+    EXPECT_EQ(1, p->GetBool("b", &b, 1));
+    EXPECT_EQ(1, p->GetInt("i", &i, 1));
+    EXPECT_EQ(1, p->GetFloat("f", &f, 1));
+    EXPECT_EQ(1, p->GetVector("v", &v, 1));
+    EXPECT_EQ(1, p->GetMatrix("m", &m, 1));
+    EXPECT_EQ(1, p->GetString("s", s, sizeof s, 1));
+    EXPECT_EQ(1, p->GetData("d", d, sizeof d, 1));
+    EXPECT_EQ(1, b);
+    EXPECT_EQ(-9, i);
+    EXPECT_EQ(2.5f, f);
+    EXPECT_EQ(1.0f, v.x);
+    EXPECT_EQ(4.0f, v.w);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ((float)k, m.m[k]);
+    EXPECT_STREQ("text", s);
+    EXPECT_EQ(0, std::memcmp(d, "\x00\x01\xFF", 3));
+}
+
+TEST_F(BinaryForm, KeyOfAnotherTypeIsSkippedSilently)
+{
+    auto p = OpenBinary(BinaryScript(KeyRecord("speed", KEY_TYPE_INT, U32(3)) + KeyRecord("speed", KEY_TYPE_FLOAT, Float(1.5f))));
+    float f = 0;
+    EXPECT_EQ(1, p->GetFloat("speed", &f, 1));
+    EXPECT_EQ(1.5f, f);
+    int i = 0;
+    EXPECT_EQ(1, p->GetInt("speed", &i, 1));
+    EXPECT_EQ(3, i);
+    c_VECTOR v(9, 9, 9, 9);
+    EXPECT_EQ(0, p->GetVector("speed", &v, 0));
+    EXPECT_EQ(9.0f, v.x);
+}
+
+TEST_F(BinaryForm, KeysOfChildBlocksAreNotFoundFromTheParent)
+{
+    auto p = OpenBinary(BinaryScript(BlockRecord(4, KeyRecord("inner", KEY_TYPE_INT, U32(1))) +
+                                     KeyRecord("after", KEY_TYPE_INT, U32(2))));
+    int value = 0;
+    EXPECT_EQ(0, p->GetInt("inner", &value, 0));
+    EXPECT_EQ(1, p->GetInt("after", &value, 1));
+    EXPECT_EQ(2, value);
+    ASSERT_EQ(1, p->EnterBlock(4));
+    EXPECT_EQ(1, p->GetInt("inner", &value, 1));
+    EXPECT_EQ(1, value);
+    EXPECT_EQ(0, p->GetInt("after", &value, 0));
+}
+
+TEST_F(BinaryForm, StringAndDataAreCutToTheCallersBuffer)
+{
+    auto p = OpenBinary(BinaryScript(KeyRecord("long", KEY_TYPE_STRING, "abcdefghijklmnopqrst") +
+                                     KeyRecord("short", KEY_TYPE_STRING, "xyz") +
+                                     KeyRecord("data", KEY_TYPE_DATA, "0123456789")));
+    char s[8];
+    std::memset(s, 'Q', sizeof s);
+    ASSERT_EQ(1, p->GetString("long", s, sizeof s, 1));
+    EXPECT_EQ(0, std::memcmp("abcdefg\0", s, 8));
+    std::memset(s, 'Q', sizeof s);
+    ASSERT_EQ(1, p->GetString("short", s, sizeof s, 1));
+    EXPECT_EQ(0, std::memcmp("xyz\0\0\0\0\0", s, 8));
+    char d[4];
+    ASSERT_EQ(1, p->GetData("data", d, sizeof d, 1));
+    EXPECT_EQ(0, std::memcmp("0123", d, 4));
+}
+
+TEST_F(BinaryForm, AllocatedBuffersHoldTheWholeValue)
+{
+    auto p = OpenBinary(BinaryScript(KeyRecord("s", KEY_TYPE_STRING, "abcdefghij") + KeyRecord("e", KEY_TYPE_STRING, "") +
+                                     KeyRecord("d", KEY_TYPE_DATA, "0123456789")));
+    const size_t blocks = zvHeapBlocks(), bytes = zvHeapBytes();
+    char* s = nullptr;
+    char* e = nullptr;
+    void* d = nullptr;
+    ASSERT_EQ(1, p->GetStringAlloc("s", &s, 2, 1)); // size does not cut a new buffer
+    ASSERT_EQ(1, p->GetStringAlloc("e", &e, 2, 1));
+    ASSERT_EQ(1, p->GetDataAlloc("d", &d, 1, 1));
+    EXPECT_STREQ("abcdefghij", s);
+    EXPECT_STREQ("", e);
+    EXPECT_EQ(0, std::memcmp("0123456789", d, 10));
+    EXPECT_EQ(blocks + 3, zvHeapBlocks());
+    EXPECT_EQ(bytes + 11 + 1 + 10, zvHeapBytes());
+    ZV_FREE(s);
+    ZV_FREE(e);
+    ZV_FREE(d);
+}
+
+TEST_F(BinaryForm, WriterRecordsTheBlockSizes)
+{
+    const std::string path = dir.File("blocks.bin");
+    {
+        c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_BINARY);
+        w.EnterBlock(3);
+        w.EnterBlock(5);
+        w.LeaveBlock();
+        w.EnterBlock(6);
+        w.LeaveBlock();
+        w.LeaveBlock();
+    }
+    const std::string expected =
+        MAGIC + BlockRecord(-1, BlockRecord(3, BlockRecord(5, "") + BlockRecord(6, "")));
+    EXPECT_EQ(expected, ReadFileBytes(path));
+    EXPECT_EQ(std::string("\x1A\0\0\0", 4), expected.substr(14, 4)); // block 3: 8 + 2 * 9
+
+    const std::string rootOnly = dir.File("root.bin");
+    {
+        c_SCRIPT_PARSER w(rootOnly.c_str(), PARSER_WRITE, PARSER_BINARY);
+    }
+    EXPECT_EQ(std::string("\x9F\x99\x66\xF6\x02\x08\x00\x00\x00\xFF\xFF\xFF\xFF", 13), ReadFileBytes(rootOnly));
+}
+
+TEST_F(BinaryForm, AfterLeavingTheRootOnlyTheRootCanBeEntered)
+{
+    auto p = OpenBinary(BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1))));
+    p->LeaveBlock();
+    int a = 0;
+    EXPECT_FATAL(p->GetInt("a", &a, 0), "");
+    EXPECT_FATAL(p->HasBlock(-1), "");
+    EXPECT_FATAL(p->EnterBlock(3), "");
+    EXPECT_FATAL(p->LeaveBlock(), "");
+    EXPECT_EQ(1, p->EnterBlock(-1));
+    EXPECT_EQ(1, p->GetInt("a", &a, 1));
+    EXPECT_EQ(1, a);
+}
+
+struct BadFile
+{
+    const char* what;
+    std::string bytes;
+};
+
+// Failures that the format itself defines: fatal without a message.
+TEST_F(BinaryForm, MalformedFilesFailAtOpeningWithoutAMessage)
+{
+    const BadFile cases[] = {
+        {"empty file", ""},
+        {"three bytes", "\x9F\x99\x66"},
+        {"other magic", "\x9F\x99\x66\xF7" + BlockRecord(-1, "")},
+        {"text script", "// TexParser generated script\n{\n}\n"},
+        {"magic only", MAGIC},
+        {"root is a key", MAGIC + KeyRecord("k", KEY_TYPE_INT, U32(1))},
+        {"root token is not -1", MAGIC + BlockRecord(0, "")},
+        {"unknown record kind", BinaryScript("\x03\x00\x00\x00\x00")},
+    };
+    for (const BadFile& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int a = 0;
+        EXPECT_FATAL(OpenBinary(c.bytes)->GetInt("a", &a, 0), "");
+    }
+}
+
+// Sizes that cannot be right: each ends the run with a message naming the file, at opening or at
+// the first walk over the record; no walk reads past its block or loops.
+TEST_F(BinaryForm, CorruptSizesAreFatalWithThePath)
+{
+    const std::string next = KeyRecord("next", KEY_TYPE_INT, U32(7));
+    const BadFile cases[] = {
+        {"root cut after its kind byte", MAGIC + "\x02\x08\x00"},
+        {"root larger than the file", MAGIC + BlockRecord(-1, "", 9)},
+        {"root of negative size", MAGIC + BlockRecord(-1, "", -1)},
+        {"root smaller than its header", MAGIC + BlockRecord(-1, "", 7)},
+        {"file cut inside a record", BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1))).substr(0, 20)},
+        {"key of size 0", BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1), 0))},
+        {"key smaller than its header", BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1), 8))},
+        {"key of negative size", BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1), -100))},
+        {"key running past its block", BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1), 15))},
+        {"key of huge size", BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1), INT_MAX))},
+        {"key length past the record", BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1), -2, 6))},
+        {"negative key length", BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1), -2, -1))},
+        {"record header cut by the block's end", BinaryScript(std::string("\x01\x09\x00\x00", 4))},
+        {"block header cut by the block's end", BinaryScript(std::string("\x02\x08\x00\x00\x00", 5))},
+        {"child block of size 0", BinaryScript(BlockRecord(2, "", 0) + next)},
+        {"child block of negative size", BinaryScript(BlockRecord(2, "", -9) + next)},
+        {"child block running past its parent", BinaryScript(BlockRecord(2, "", 8 + (int64_t)next.size() + 1) + next)},
+        {"grandchild running past its parent",
+         BinaryScript(BlockRecord(2, BlockRecord(3, "", 8 + 20)) + BlockRecord(4, std::string(20, '\0')))},
+        {"INT value of two bytes", BinaryScript(KeyRecord("a", KEY_TYPE_INT, "\x01\x00") + next)},
+        {"VECTOR value of four bytes", BinaryScript(KeyRecord("a", KEY_TYPE_VECTOR, Float(1)) + next)},
+    };
+    for (const BadFile& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteScript(c.bytes);
+        FatalTrap trap;
+        try
+        {
+            c_SCRIPT_PARSER p(path.c_str(), PARSER_READ, PARSER_BINARY);
+            int i = 0;
+            c_VECTOR v;
+            p.GetInt("a", &i, 0);
+            p.GetVector("a", &v, 0);
+            p.GetInt("next", &i, 0);
+            if (p.EnterBlock(2))
+                p.EnterBlock(3);
+            ADD_FAILURE() << "no fatal error";
+        }
+        catch (const ZvFatal& e)
+        {
+            EXPECT_EQ("Corrupt binary script [" + path + "] !", std::string(e.what()));
+        }
+    }
+}
+
+TEST_F(BinaryForm, EveryCutOfAFileIsFatalAtOpening)
+{
+    const std::string whole = BinaryScript(KeyRecord("a", KEY_TYPE_STRING, "hello") +
+                                           BlockRecord(2, KeyRecord("b", KEY_TYPE_INT, U32(1))));
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+    {
+        SCOPED_TRACE(cut);
+        const std::string path = WriteScript(whole.substr(0, cut));
+        // Too short for the magic or the root's kind byte: a short read; otherwise the root's
+        // size no longer fits the file.
+        const std::string message = cut < 5 ? "" : "Corrupt binary script [" + path + "] !";
+        EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_READ, PARSER_BINARY), message);
+    }
+}
+
+TEST_F(BinaryForm, TrailingBytesAfterTheRootAreIgnored)
+{
+    auto p = OpenBinary(BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(4))) + "garbage");
+    int a = 0;
+    EXPECT_EQ(1, p->GetInt("a", &a, 1));
+    EXPECT_EQ(4, a);
+}
+
+TEST_F(BinaryForm, KeyOf1023CharactersAndSmallBuffersAreFatal)
+{
+    auto p = OpenBinary(BinaryScript(KeyRecord("s", KEY_TYPE_STRING, "x")));
+    const std::string longest(1022, 'k'), tooLong(1023, 'k');
+    int i = 0;
+    EXPECT_EQ(0, p->GetInt(longest.c_str(), &i, 0));
+    EXPECT_FATAL(p->GetInt(tooLong.c_str(), &i, 0), "");
+    char s[4];
+    EXPECT_FATAL(p->GetString("s", s, 0, 0), "");
+    EXPECT_FATAL(p->GetData("s", s, 0, 0), "");
+    EXPECT_EQ(1, p->GetString("s", s, 1, 0));
+    EXPECT_STREQ("", s);
+}
+
+TEST_F(BinaryForm, UnknownModeIsFatal)
+{
+    const std::string path = WriteScript(BinaryScript(""));
+    EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), 0, PARSER_BINARY), "");
+}
+
+// Write-mode failures leave the writer with unbalanced blocks, so its destructor fails too:
+// these run as death tests.
+TEST_F(BinaryForm, WriteModeFailuresEndTheRun)
+{
+    const std::string path = dir.File("w.bin");
+    EXPECT_DEATH(
+        {
+            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_BINARY);
+            w.EnterBlock(1);
+        },
+        "FATAL ERROR at \\[.*bin_parser.cpp\\]\\[[0-9]+\\]: \n");
+    EXPECT_DEATH(
+        {
+            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_BINARY);
+            w.LeaveBlock();
+            w.LeaveBlock();
+        },
+        "FATAL ERROR at \\[.*bin_parser.cpp\\]\\[[0-9]+\\]: \n");
+    EXPECT_DEATH(
+        {
+            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_BINARY);
+            for (int i = 0; i < 511; ++i)
+                w.EnterBlock(i);
+        },
+        "FATAL ERROR at \\[.*bin_parser.cpp\\]\\[[0-9]+\\]: \n");
+}
+
+TEST_F(BinaryForm, CannotCreateIsFatalWithThePath)
+{
+    const std::string path = dir.File("no/such/folder/w.bin");
+    EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_WRITE, PARSER_BINARY), "Cannot open [" + path + "] for parsing !");
+}
+} // namespace
