@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -28,9 +29,10 @@ enum
     MAX_KEY_LENGTH = 1022
 };
 
-void ReadChecked(void* buffer, size_t itemSize, size_t count, FILE* file)
+// Reads count items of itemSize bytes; a null buffer or a short read is fatal.
+void ReadChecked(void* buffer, size_t itemSize, size_t count, c_READ_WINDOW& file)
 {
-    if (!buffer || std::fread(buffer, itemSize, count, file) != count)
+    if (!buffer || file.Read(buffer, itemSize * count) != itemSize * count)
         ZV_FATAL_NOMSG();
 }
 
@@ -40,26 +42,26 @@ void WriteChecked(const void* buffer, size_t itemSize, size_t count, FILE* file)
         ZV_FATAL_NOMSG();
 }
 
-uint32_t ReadU32(FILE* file)
+uint32_t ReadU32(c_READ_WINDOW& file)
 {
     unsigned char b[4];
     ReadChecked(b, 1, 4, file);
     return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
 }
 
-int32_t ReadI32(FILE* file)
+int32_t ReadI32(c_READ_WINDOW& file)
 {
     return (int32_t)ReadU32(file);
 }
 
-int ReadByte(FILE* file)
+int ReadByte(c_READ_WINDOW& file)
 {
     unsigned char b;
     ReadChecked(&b, 1, 1, file);
     return b;
 }
 
-float ReadF32(FILE* file)
+float ReadF32(c_READ_WINDOW& file)
 {
     const uint32_t bits = ReadU32(file);
     float f;
@@ -108,7 +110,7 @@ int NotFound(const char* key, int required)
 // Reads the header of the record at `at`, inside contents that end at `end`, and checks it fits.
 void c_BIN_FORM::ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECORD* r)
 {
-    FILE* f = p.file.get();
+    c_READ_WINDOW& f = *p.reader;
     r->at = at;
     r->kind = ReadByte(f);
     const long room = end - at - 1; // bytes after the kind byte that belong to the parent
@@ -148,7 +150,7 @@ int c_BIN_FORM::Walk(const c_SCRIPT_PARSER& p, VISIT visit)
     const long end = start + p.blockEnd[p.depth - 1];
     for (long at = start; at < end;)
     {
-        std::fseek(p.file.get(), at, SEEK_SET);
+        p.reader->Seek(at);
         s_RECORD r{};
         ReadRecord(p, at, end, &r);
         if (visit(r))
@@ -161,8 +163,8 @@ int c_BIN_FORM::Walk(const c_SCRIPT_PARSER& p, VISIT visit)
 // Enters the root block at offset 4 when its token is `token`.
 void c_BIN_FORM::EnterRoot(c_SCRIPT_PARSER& p, int token)
 {
-    FILE* f = p.file.get();
-    std::fseek(f, ROOT_OFFSET, SEEK_SET);
+    c_READ_WINDOW& f = *p.reader;
+    f.Seek(ROOT_OFFSET);
     if (ReadByte(f) != KIND_BLOCK)
         ZV_FATAL_NOMSG();
     if (p.fileSize < ROOT_OFFSET + 1 + BLOCK_HEADER)
@@ -190,7 +192,7 @@ bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, in
                if (r.kind != KIND_KEY || r.type != type || (size_t)r.keyLength != length)
                    return false;
                char name[ZV_NAME_SIZE] = {};
-               ReadChecked(name, 1, length, p.file.get());
+               ReadChecked(name, 1, length, *p.reader);
                if (std::memcmp(name, key, length) != 0)
                    return false;
                *valueLength = r.valueLength;
@@ -217,7 +219,8 @@ void c_BIN_FORM::Open(c_SCRIPT_PARSER& p)
     if (p.mode == PARSER_READ)
     {
         p.fileSize = ScriptFileSize(f);
-        if (ReadU32(f) != MAGIC)
+        p.reader = std::make_unique<c_READ_WINDOW>(f);
+        if (ReadU32(*p.reader) != MAGIC)
             ZV_FATAL_NOMSG();
         EnterRoot(p, -1);
         return;
@@ -238,6 +241,7 @@ void c_BIN_FORM::Close(c_SCRIPT_PARSER& p)
     }
     if (p.mode != PARSER_READ)
         ZV_FATAL_NOMSG();
+    p.reader.reset();
     p.file.reset();
 }
 
@@ -307,7 +311,7 @@ int c_BIN_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int requi
 {
     if (!FindFixed(p, key, KEY_TYPE_BOOL, 4))
         return NotFound(key, required);
-    *out = ReadI32(p.file.get()) != 0 ? 1 : 0;
+    *out = ReadI32(*p.reader) != 0 ? 1 : 0;
     return 1;
 }
 
@@ -315,7 +319,7 @@ int c_BIN_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int requir
 {
     if (!FindFixed(p, key, KEY_TYPE_INT, 4))
         return NotFound(key, required);
-    *out = ReadI32(p.file.get());
+    *out = ReadI32(*p.reader);
     return 1;
 }
 
@@ -323,7 +327,7 @@ int c_BIN_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int re
 {
     if (!FindFixed(p, key, KEY_TYPE_FLOAT, 4))
         return NotFound(key, required);
-    *out = ReadF32(p.file.get());
+    *out = ReadF32(*p.reader);
     return 1;
 }
 
@@ -331,7 +335,7 @@ int c_BIN_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, in
 {
     if (!FindFixed(p, key, KEY_TYPE_VECTOR, 16))
         return NotFound(key, required);
-    FILE* f = p.file.get();
+    c_READ_WINDOW& f = *p.reader;
     float v[4];
     for (float& x : v)
         x = ReadF32(f);
@@ -343,7 +347,7 @@ int c_BIN_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, in
 {
     if (!FindFixed(p, key, KEY_TYPE_MATRIX, 64))
         return NotFound(key, required);
-    FILE* f = p.file.get();
+    c_READ_WINDOW& f = *p.reader;
     float m[16];
     for (float& x : m)
         x = ReadF32(f);
@@ -361,7 +365,7 @@ int c_BIN_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
     // A new buffer holds the whole value and its zero; the caller's keeps size - 1 characters.
     c_GETTER_BUFFER dest(*buffer, size, length + 1);
     const int count = *buffer ? (length < size - 1 ? length : size - 1) : length;
-    ReadChecked(dest.Bytes(), 1, (size_t)count, p.file.get());
+    ReadChecked(dest.Bytes(), 1, (size_t)count, *p.reader);
     dest.Keep(reinterpret_cast<void**>(buffer));
     return 1;
 }
@@ -375,7 +379,7 @@ int c_BIN_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
         return NotFound(key, required);
     c_GETTER_BUFFER dest(*buffer, size, length);
     const int count = *buffer ? (length < size ? length : size) : length;
-    ReadChecked(dest.Bytes(), 1, (size_t)count, p.file.get());
+    ReadChecked(dest.Bytes(), 1, (size_t)count, *p.reader);
     dest.Keep(buffer);
     return 1;
 }

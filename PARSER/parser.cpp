@@ -65,8 +65,36 @@ long ScriptFileSize(FILE* file)
     return size < 0 ? 0 : size;
 }
 
+bool c_READ_WINDOW::Refill()
+{
+    if (pos < 0)
+        return false;
+    std::fseek(file, pos, SEEK_SET);
+    base = pos;
+    count = (long)std::fread(data, 1, sizeof data, file);
+    return count > 0;
+}
+
+size_t c_READ_WINDOW::Read(void* out, size_t size)
+{
+    unsigned char* to = static_cast<unsigned char*>(out);
+    size_t done = 0;
+    while (done < size)
+    {
+        if ((unsigned long)(pos - base) >= (unsigned long)count && !Refill())
+            break;
+        size_t part = (size_t)(count - (pos - base));
+        if (part > size - done)
+            part = size - done;
+        std::memcpy(to + done, data + (pos - base), part);
+        done += part;
+        pos += (long)part;
+    }
+    return done;
+}
+
 c_SCRIPT_PARSER::c_SCRIPT_PARSER(const char* name, int m, int f)
-    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), fileSize(0), path{},
+    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), reader(), fileSize(0), path{},
       enterCount(0), leaveCount(0)
 {
     ZV_LOG("***Opening [%s] for parsing***", name ? name : "(null)");

@@ -18,6 +18,46 @@ FILE* OpenScriptFile(const char* path, int mode, int line, const char* sourceFil
 // Length of an open file in bytes; the file position is put back at the start.
 long ScriptFileSize(FILE* file);
 
+// Buffered reads at any offset of a script opened for reading. Both forms seek back to a block's
+// start for every lookup; inside the buffered window a seek costs nothing, so a lookup in a block
+// that fits the window never reaches the system. Offsets past the end read as EOF.
+class c_READ_WINDOW
+{
+  public:
+    explicit c_READ_WINDOW(FILE* f) : file(f) {}
+
+    void Seek(long at) { pos = at; }
+    long Tell() const { return pos; }
+    int Get()
+    {
+        if ((unsigned long)(pos - base) >= (unsigned long)count && !Refill())
+            return EOF;
+        return data[pos++ - base];
+    }
+    int Peek()
+    {
+        if ((unsigned long)(pos - base) >= (unsigned long)count && !Refill())
+            return EOF;
+        return data[pos - base];
+    }
+    // Copies up to `size` bytes from the position on; returns how many there were.
+    size_t Read(void* out, size_t size);
+
+  private:
+    enum
+    {
+        WINDOW = 64 * 1024
+    };
+    // Loads the window starting at `pos`; false at the end of the file.
+    bool Refill();
+
+    FILE* file;
+    long base = 0;  // file offset of data[0]
+    long count = 0; // bytes in data
+    long pos = 0;   // next offset to read
+    unsigned char data[WINDOW];
+};
+
 // The destination of a string or data getter, prepared only once the key has been found: the
 // caller's buffer with its first `callerSize` bytes cleared, or a new zero-filled debug-heap block
 // of `allocSize` bytes that stays owned here (and is freed if a fatal error unwinds through the

@@ -40,6 +40,8 @@ enum _c_PARSER_KEY_TYPE
     KEY_TYPE_DATA = 23
 };
 
+class c_READ_WINDOW;
+
 class c_SCRIPT_PARSER
 {
   public:
@@ -114,6 +116,7 @@ class c_SCRIPT_PARSER
     int mode;                  // _c_PARSER_MODE
     int format;                // _c_PARSER_FORMAT
     std::unique_ptr<FILE, s_FILE_CLOSER> file; // null when there is none
+    std::unique_ptr<c_READ_WINDOW> reader;     // read mode: buffered reads of `file`
     long fileSize;             // read mode: bytes in the file
     char path[ZV_NAME_SIZE];   // as given, at most 1023 characters
     int enterCount;            // EnterBlock calls by the caller

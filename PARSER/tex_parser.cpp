@@ -9,6 +9,7 @@
 #include "PARSER/parser_local.h"
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -40,33 +41,16 @@ bool IsLineEnd(int c)
 }
 #define MALFORMED() Malformed(__LINE__)
 
-// A read position in the script. Tracks the offset itself so scans need no ftell; `lineEnd` bounds
-// the reads of a key line (LineGet).
+// A read position in the script's window; `lineEnd` bounds the reads of a key line (LineGet).
 class c_TEX_CURSOR
 {
   public:
-    c_TEX_CURSOR(FILE* f, long at) : file(f) { Seek(at); }
+    c_TEX_CURSOR(c_READ_WINDOW& w, long at) : window(w) { window.Seek(at); }
 
-    void Seek(long at)
-    {
-        std::fseek(file, at, SEEK_SET);
-        pos = at;
-    }
-    long Tell() const { return pos; }
-    int Get()
-    {
-        int c = getc_unlocked(file);
-        if (c != EOF)
-            ++pos;
-        return c;
-    }
-    int Peek()
-    {
-        int c = getc_unlocked(file);
-        if (c != EOF)
-            std::ungetc(c, file);
-        return c;
-    }
+    void Seek(long at) { window.Seek(at); }
+    long Tell() const { return window.Tell(); }
+    int Get() { return window.Get(); }
+    int Peek() { return window.Peek(); }
     // Reads past "//" up to and including the line's end (or up to the end of the file).
     void SkipComment()
     {
@@ -81,7 +65,7 @@ class c_TEX_CURSOR
     void SetLineEnd(long at) { lineEnd = at; }
     int LineGet()
     {
-        if (pos >= lineEnd)
+        if (Tell() >= lineEnd)
             MALFORMED();
         int c = Get();
         if (c == EOF)
@@ -90,8 +74,7 @@ class c_TEX_CURSOR
     }
 
   private:
-    FILE* file;
-    long pos = 0;
+    c_READ_WINDOW& window;
     long lineEnd = 0;
 };
 
@@ -444,6 +427,7 @@ void c_TEX_FORM::Open(c_SCRIPT_PARSER& p)
     if (p.mode == PARSER_READ)
     {
         p.fileSize = ScriptFileSize(p.file.get());
+        p.reader = std::make_unique<c_READ_WINDOW>(p.file.get());
         EnterBlock(p, -1);
         return;
     }
@@ -461,6 +445,7 @@ void c_TEX_FORM::Close(c_SCRIPT_PARSER& p)
             MALFORMED(); // the caller left blocks open
         return;
     }
+    p.reader.reset();
     p.file.reset();
 }
 
@@ -483,7 +468,7 @@ int c_TEX_FORM::EnterBlock(c_SCRIPT_PARSER& p, int token)
     else
         range = s_RANGE{p.blockStart[p.depth - 1], p.blockEnd[p.depth - 1]};
 
-    c_TEX_CURSOR c(p.file.get(), range.start);
+    c_TEX_CURSOR c(*p.reader, range.start);
     s_RANGE child;
     if (!FindChild(c, range, token, &child))
     {
@@ -504,7 +489,7 @@ int c_TEX_FORM::HasBlock(c_SCRIPT_PARSER& p, int token)
     if (p.depth < 1)
         MALFORMED();
     const s_RANGE range{p.blockStart[p.depth - 1], p.blockEnd[p.depth - 1]};
-    c_TEX_CURSOR c(p.file.get(), range.start);
+    c_TEX_CURSOR c(*p.reader, range.start);
     s_RANGE child;
     return FindChild(c, range, token, &child) ? 1 : 0;
 }
@@ -528,7 +513,7 @@ void c_TEX_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
 int c_TEX_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(p.file.get(), block.start);
+    c_TEX_CURSOR c(*p.reader, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_BOOL))
         return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
@@ -543,7 +528,7 @@ int c_TEX_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int requi
 int c_TEX_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(p.file.get(), block.start);
+    c_TEX_CURSOR c(*p.reader, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_INT))
         return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
@@ -555,7 +540,7 @@ int c_TEX_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int requir
 int c_TEX_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(p.file.get(), block.start);
+    c_TEX_CURSOR c(*p.reader, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_FLOAT))
         return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
@@ -567,7 +552,7 @@ int c_TEX_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int re
 int c_TEX_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(p.file.get(), block.start);
+    c_TEX_CURSOR c(*p.reader, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_VECTOR))
         return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
@@ -581,7 +566,7 @@ int c_TEX_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, in
 int c_TEX_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(p.file.get(), block.start);
+    c_TEX_CURSOR c(*p.reader, block.start);
     // A matrix is four row keys "<key>_ROW<i>"; it is stored only when all four were read.
     float rows[16];
     for (int i = 0; i < 4; ++i)
@@ -603,7 +588,7 @@ int c_TEX_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
     if (size < 2)
         MALFORMED();
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(p.file.get(), block.start);
+    c_TEX_CURSOR c(*p.reader, block.start);
     // The type is checked before the destination is touched: a key of another type leaves it as it was.
     if (!LocateValue(c, key, block, KEY_TYPE_STRING))
         return NotFound(key, required);
@@ -634,7 +619,7 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
     if (size < 1)
         MALFORMED();
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(p.file.get(), block.start);
+    c_TEX_CURSOR c(*p.reader, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_DATA))
         return NotFound(key, required);
     c_GETTER_BUFFER dest(*buffer, size, size);
