@@ -1,0 +1,148 @@
+// The music engine. Depends on the script parser (the list), Hubrik (names, heap, fatal errors)
+// and the three back-ends, of which it creates one.
+#include "music_engine.h"
+
+#include "music_bass.h"
+#include "music_fmod.h"
+#include "music_none.h"
+
+#include "PARSER/script_parser.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr const char* kListScript = "data/Orvel/msx.script";
+
+c_MUSIC_INTERFACE* CreateBackend(int soundSupport, int useBass)
+{
+    if (!soundSupport)
+        return new c_MUSIC_NONE();
+    if (useBass)
+        return new c_MUSIC_BASS();
+    return new c_MUSIC_FMOD();
+}
+} // namespace
+
+c_MUSIC_ENGINE::c_MUSIC_ENGINE(int soundSupport, int useBass)
+    : backend(nullptr), trackCount(0), trackNames(nullptr), currentName{}, paused(0), currentIndex(0), autoAdvance(0)
+{
+    ReadList();
+    backend = CreateBackend(soundSupport, useBass);
+}
+
+c_MUSIC_ENGINE::c_MUSIC_ENGINE(c_MUSIC_INTERFACE* given)
+    : backend(nullptr), trackCount(0), trackNames(nullptr), currentName{}, paused(0), currentIndex(0), autoAdvance(0)
+{
+    ZV_ASSERT(given != nullptr);
+    ReadList();
+    backend = given;
+}
+
+c_MUSIC_ENGINE::~c_MUSIC_ENGINE()
+{
+    delete backend;
+    for (int i = 0; i < trackCount; ++i)
+        ZV_FREE(trackNames[i]);
+    ZV_FREE(trackNames);
+}
+
+void c_MUSIC_ENGINE::ReadList()
+{
+    auto script = std::make_unique<c_SCRIPT_PARSER>(kListScript, PARSER_READ, PARSER_TEXT);
+    script->GetInt("NumberOfMods", &trackCount, 1);
+    if (trackCount < 1)
+        ZV_FATAL_NOMSG();
+    trackNames = static_cast<char**>(ZV_MALLOC(sizeof(char*) * static_cast<size_t>(trackCount)));
+    for (int i = 0; i < trackCount; ++i)
+        trackNames[i] = static_cast<char*>(ZV_MALLOC(ZV_NAME_SIZE));
+    for (int i = 0; i < trackCount; ++i)
+    {
+        char key[64];
+        std::snprintf(key, sizeof key, "%s%i", "MusicNumber_", i);
+        script->GetString(key, trackNames[i], ZV_NAME_SIZE, 1);
+    }
+}
+
+void c_MUSIC_ENGINE::Play(const char* name, int prefixFlag)
+{
+    if (fnamecmp(name, currentName) == 0)
+        return;
+    paused = 0;
+    backend->Play(name, prefixFlag);
+    std::memset(currentName, 0, sizeof currentName);
+    zvCopyName(currentName, name, sizeof currentName);
+}
+
+void c_MUSIC_ENGINE::PlayIndex(int index)
+{
+    if (index < 0)
+        index = 0;
+    if (index >= trackCount)
+        index = trackCount - 1;
+    currentIndex = index;
+    Play(trackNames[index], 1);
+}
+
+void c_MUSIC_ENGINE::Next()
+{
+    PlayIndex(currentIndex + 1);
+}
+
+void c_MUSIC_ENGINE::Previous()
+{
+    PlayIndex(currentIndex - 1);
+}
+
+void c_MUSIC_ENGINE::Pause()
+{
+    if (paused)
+        return;
+    paused = 1;
+    backend->Pause();
+}
+
+void c_MUSIC_ENGINE::Resume()
+{
+    if (!paused)
+        return;
+    paused = 0;
+    backend->Resume();
+}
+
+char* c_MUSIC_ENGINE::GetCurrentName()
+{
+    return currentName;
+}
+
+void c_MUSIC_ENGINE::SetAutoAdvance(int on)
+{
+    autoAdvance = on;
+}
+
+int c_MUSIC_ENGINE::GetAutoAdvance()
+{
+    return autoAdvance;
+}
+
+void c_MUSIC_ENGINE::Update(int)
+{
+    if (!autoAdvance || !backend->IsFinished())
+        return;
+    int next = currentIndex + 1;
+    if (next >= trackCount)
+        next = 0;
+    PlayIndex(next);
+}
+
+float c_MUSIC_ENGINE::GetLevel()
+{
+    return backend->GetLevel();
+}
+
+void c_MUSIC_ENGINE::PlayGameSample(int index)
+{
+    backend->PlaySample(index);
+}
