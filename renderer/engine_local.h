@@ -13,6 +13,7 @@
 #include "renderer-shared/particle.h"
 #include "renderer-shared/projector.h"
 #include "renderer-shared/shadow_emiter.h"
+#include "renderer/spawn_container.h"
 #include "shared/math_matrix.h"
 
 // ---- engine_math.cpp: vector helpers of the mesh and particle operations ----
@@ -25,3 +26,44 @@ float FastInvSqrt(float x);
 // Normalises x, y, z with FastInvSqrt and sets w = 0; a squared length below ZV_EPSILON gives
 // (0, 0, 0, 0).
 void NormalizeFast(float* v);
+
+// ---- the checks shared by every kind's engine operations (header-only templates) ----
+
+// Spawning needs a record that is allocated now: a freed record is refused like a foreign one.
+template <class Kind>
+void SpawnChecked(c_OBJECT_POOL<Kind>* pool, c_SPAWN_CONTAINER<Kind>* container, typename Kind::Record* record)
+{
+    if (!record)
+        ZV_FATAL("Cannot spawn NULL %s !", Kind::EngineWord);
+    if (!pool->IsAllocated(record))
+        ZV_FATAL("Cannot spawn %s not allocated by engine !", Kind::EngineWord);
+    container->Spawn(record);
+}
+
+template <class Kind> void UnspawnChecked(c_SPAWN_CONTAINER<Kind>* container, typename Kind::Record* record)
+{
+    if (!record)
+        ZV_FATAL("Cannot unspawn NULL %s !", Kind::EngineWord);
+    container->Unspawn(record);
+}
+
+// The checks of Free K, run before anything changes.
+template <class Kind> void CheckRemovable(c_OBJECT_POOL<Kind>* pool, const typename Kind::Record* record)
+{
+    if (!record)
+        ZV_FATAL("Cannot remove NULL %s !", Kind::EngineWord);
+    if (!pool->IsOwned(record))
+        ZV_FATAL("Cannot remove %s not allocated by engine !", Kind::EngineWord);
+}
+
+// Teardown of a kind: the spawned records are copied first, since every free changes the container.
+template <class Kind, class FreeFn> void RemoveAllSpawned(c_SPAWN_CONTAINER<Kind>* container, FreeFn&& freeOne)
+{
+    const int count = container->Count();
+    typename Kind::Record** records = new typename Kind::Record*[count > 0 ? count : 1];
+    for (int i = 0; i < count; ++i)
+        records[i] = container->GetNth(i);
+    for (int i = 0; i < count; ++i)
+        freeOne(records[i]);
+    delete[] records;
+}

@@ -1,0 +1,54 @@
+// c_ENGINE_SERVICES: the seam between the scene engine's object operations and the parts of the
+// renderer around them. The render engine calls these and nothing else outside its pools:
+//   - the render pool (collection of drawable entities, the flare draw),
+//   - the material manager (load, delete by name, release by handle, handle lookup),
+//   - the GL driver (base state, the depth-read point test of flares, the 2D and cube texture
+//     cache of projectors and shadow buffers),
+//   - the loading screen's progress lines.
+// Vantel implements it over its real render pool, material manager and driver; tests implement a
+// recording fake. Calls happen on the renderer's one thread.
+#pragma once
+
+#include "renderer-shared/entity.h"
+#include "shared/math_matrix.h"
+
+class c_MATERIAL_INTERFACE;
+class c_TEXMAP;
+class c_TEXMAP_CUBEMAP;
+
+class c_ENGINE_SERVICES
+{
+  public:
+    virtual ~c_ENGINE_SERVICES() = default;
+
+    // ---- render pool ----
+    // Queues an entity for this view's stages; alreadyVisible skips the pool's own box test.
+    virtual void PoolAdd(c_ENTITY* entity, int alreadyVisible, int flags) = 0;
+    // Draws a flare's entity in render stage 6.
+    virtual void PoolDrawFlareEntity(c_ENTITY* entity) = 0;
+
+    // ---- material manager ----
+    // Handle of the material script `name` (loaded or shared); private gives an own copy.
+    virtual unsigned MaterialLoad(const char* name, int isPrivate) = 0;
+    // Releases the shared material loaded from `name`; 0 when there is none.
+    virtual int MaterialDeleteByName(const char* name) = 0;
+    // Drops one reference of a handle; 0 when the handle names no loaded material.
+    virtual int MaterialRelease(unsigned handle) = 0;
+    // The material behind a handle, or null when the handle names none.
+    virtual c_MATERIAL_INTERFACE* MaterialLookup(unsigned handle) = 0;
+
+    // ---- GL driver ----
+    virtual void RestoreBaseState() = 0;
+    // 1 when a world point passes the clip volume and the viewport and the depth buffer at its
+    // pixel does not hide it.
+    virtual int IsPointVisible(const c_VECTOR* point, const c_MATRIX* clip) = 0;
+    // The texture cache: load or share (1 on success, 0 on failure) and release one reference.
+    virtual int LoadTexmap(c_TEXMAP* texture) = 0;
+    virtual void DeleteTexmap(c_TEXMAP* texture) = 0;
+    virtual int LoadTexmapCubemap(c_TEXMAP_CUBEMAP* texture) = 0;
+    virtual void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* texture) = 0;
+
+    // ---- loading screen ----
+    // A console line; replace overwrites the last line instead of adding one.
+    virtual void ShowLoadingProgress(const char* text, int replace) = 0;
+};

@@ -1,0 +1,91 @@
+// The static light file of a level (extension "ent"): a text script whose root holds
+// TotalNumOfEntries and one block per entry (tokens 0..n-1); entries of InternalType 2 are lights,
+// read into a pool light and spawned. A level without the file has no static lights.
+#include "PARSER/script_parser.h"
+#include "renderer/light_exstyle.h"
+#include "renderer/render_engine.h"
+
+#include <cstdio>
+
+namespace
+{
+enum
+{
+    ENTRY_STATIC_LIGHT = 2
+};
+
+// Reads an optional key into a field; a key that was read sets the light's UpdateFlag.
+void ReadFloat(c_SCRIPT_PARSER* parser, const char* key, float* field, c_LIGHT* light)
+{
+    if (parser->GetFloat(key, field, 0))
+        light->UpdateFlag = 1;
+}
+void ReadVector(c_SCRIPT_PARSER* parser, const char* key, c_VECTOR* field, c_LIGHT* light)
+{
+    if (parser->GetVector(key, field, 0))
+        light->UpdateFlag = 1;
+}
+} // namespace
+
+void c_RENDER_ENGINE::LoadStaticLights(const char* path)
+{
+    FILE* probe = zvOpenFile(path, "rb");
+    if (!probe)
+        return;
+    std::fclose(probe);
+    char line[ZV_NAME_SIZE + 64];
+    std::snprintf(line, sizeof line, "Loading static lights from [%s].", path);
+    services->ShowLoadingProgress(line, 0);
+
+    c_SCRIPT_PARSER* parser = new c_SCRIPT_PARSER(path, PARSER_READ, PARSER_TEXT);
+    int total = 0;
+    parser->GetInt("TotalNumOfEntries", &total, 1);
+    for (int i = 0; i < total; ++i)
+    {
+        if (!parser->EnterBlock(i))
+            ZV_FATAL_NOMSG();
+        int type = 0;
+        parser->GetInt("InternalType", &type, 1);
+        if (type == ENTRY_STATIC_LIGHT)
+            AddStaticLight(parser);
+        parser->LeaveBlock();
+    }
+    delete parser;
+    services->ShowLoadingProgress("Done.", 0);
+}
+
+// Checks the light type before the light is taken from the pool, so a bad entry leaves the pools
+// as they were.
+void c_RENDER_ENGINE::AddStaticLight(c_SCRIPT_PARSER* parser)
+{
+    int type = LT_TYPE_OMNI;
+    const int typeRead = parser->GetInt("type", &type, 0);
+    if (type < LT_TYPE_OMNI || type > LT_TYPE_DIRECTIONAL)
+        ZV_FATAL("Unknown light type !");
+    char style[ZV_NAME_SIZE] = {};
+    const int styleRead = parser->GetString("exStyleScript", style, sizeof style, 0);
+
+    c_LIGHT* light = AllocLight();
+    if (styleRead && style[0])
+        lightStylesContainer->Add(new c_LIGHT_EXSTYLE(this, light, style));
+    char name[ZV_NAME_SIZE];
+    if (parser->GetString("3DSMAX_Name", name, sizeof name, 0))
+        ZV_LOG("Added static light with 3dsName [%s]", name);
+    light->Type = type;
+    if (typeRead)
+        light->UpdateFlag = 1;
+    ReadVector(parser, "position", &light->Position, light);
+    if (type == LT_TYPE_SPOT || type == LT_TYPE_SPOT90)
+    {
+        ReadVector(parser, "direction", &light->Direction, light);
+        ReadFloat(parser, "angle", &light->Angle, light);
+    }
+    ReadFloat(parser, "exponent", &light->Exponent, light);
+    ReadVector(parser, "ambient", &light->Ambient, light);
+    ReadVector(parser, "diffuse", &light->Diffuse, light);
+    ReadVector(parser, "specular", &light->Specular, light);
+    ReadFloat(parser, "constAtt", &light->ConstAtt, light);
+    ReadFloat(parser, "linAtt", &light->LinAtt, light);
+    ReadFloat(parser, "quadAtt", &light->QuadAtt, light);
+    SpawnLight(light);
+}
