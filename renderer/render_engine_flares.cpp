@@ -8,14 +8,17 @@
 
 namespace
 {
-// now - ms, never below 1 (0 means "start over") and never wrapping below 0.
+// now - ms, never below 1 (0 means "start over") and never wrapping below 0. Early in the run a
+// fade can have begun "before time 1"; the mark is then 1 and the intensity is held (see StepFade)
+// until the clamped fade catches up, so it never jumps.
 unsigned MarkBefore(unsigned now, unsigned ms)
 {
     const int64_t mark = static_cast<int64_t>(now) - static_cast<int64_t>(ms);
     return mark < 1 ? 1u : static_cast<unsigned>(mark);
 }
 
-// The fade state machine of one flare for this frame.
+// The fade state machine of one flare for this frame: t runs from 0 to 1 over one second after
+// FadeMark; fading in shows t, fading out 1 - t.
 void StepFade(c_FLARE* flare, int visible, unsigned now)
 {
     const unsigned elapsed = now >= flare->FadeMark ? now - flare->FadeMark : 0;
@@ -43,14 +46,14 @@ void StepFade(c_FLARE* flare, int visible, unsigned now)
         }
         else
         {
-            flare->Intensity = t;
+            flare->Intensity = std::fmax(flare->Intensity, t);
             if (t >= 1.0f)
                 flare->FadeState = FLARE_STEADY;
         }
     }
     else if (flare->FadeState == FLARE_FADE_OUT)
     {
-        flare->Intensity = 1.0f - t;
+        flare->Intensity = std::fmin(flare->Intensity, 1.0f - t);
         if (t >= 1.0f)
         {
             flare->FadeState = FLARE_STEADY;

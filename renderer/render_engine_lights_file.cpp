@@ -6,6 +6,7 @@
 #include "renderer/render_engine.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -37,7 +38,8 @@ void c_RENDER_ENGINE::LoadStaticLights(const char* path)
     std::snprintf(line, sizeof line, "Loading static lights from [%s].", path);
     services->ShowLoadingProgress(line, 0);
 
-    c_SCRIPT_PARSER* parser = new c_SCRIPT_PARSER(path, PARSER_READ, PARSER_TEXT);
+    // Owned by a smart pointer, so a fatal handler that throws does not leak it.
+    std::unique_ptr<c_SCRIPT_PARSER> parser = std::make_unique<c_SCRIPT_PARSER>(path, PARSER_READ, PARSER_TEXT);
     int total = 0;
     parser->GetInt("TotalNumOfEntries", &total, 1);
     for (int i = 0; i < total; ++i)
@@ -47,10 +49,10 @@ void c_RENDER_ENGINE::LoadStaticLights(const char* path)
         int type = 0;
         parser->GetInt("InternalType", &type, 1);
         if (type == ENTRY_STATIC_LIGHT)
-            AddStaticLight(parser);
+            AddStaticLight(parser.get());
         parser->LeaveBlock();
     }
-    delete parser;
+    parser.reset();
     services->ShowLoadingProgress("Done.", 0);
 }
 

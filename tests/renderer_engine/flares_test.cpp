@@ -1,0 +1,104 @@
+// Flares: the camera-facing square and the fade state machine over visibility reversals, with the
+// depth test replaced by the fake's visibility answer.
+#include "engine_fixture.h"
+
+class FlareTest : public EngineTest
+{
+  protected:
+    FlareTest()
+    {
+        flare = engine->AllocFlare();
+        flare->Size = 2;
+        flare->Position = c_VECTOR(1, 2, 3, 1);
+        engine->SpawnFlare(flare);
+        services.visible = [this](const c_VECTOR&) { return shown; };
+    }
+    // One flare update at `time` with the flare shown or hidden; returns its intensity.
+    float At(unsigned time, int visible)
+    {
+        shown = visible;
+        engine->FrameTime = time;
+        engine->UpdateFlares();
+        return flare->Intensity;
+    }
+    c_FLARE* flare;
+    int shown = 1;
+};
+
+TEST_F(FlareTest, FadesInOverOneSecondThenStaysSteady)
+{
+    EXPECT_FLOAT_EQ(0.0f, At(5000, 1));
+    EXPECT_EQ(5000u, flare->FadeMark);
+    EXPECT_NEAR(0.5f, At(5500, 1), 1e-3f);
+    EXPECT_FLOAT_EQ(1.0f, At(6000, 1));
+    EXPECT_EQ(FLARE_STEADY, flare->FadeState);
+    EXPECT_FLOAT_EQ(1.0f, At(9000, 1));
+    EXPECT_EQ(FLARE_STEADY, flare->FadeState);
+}
+
+TEST_F(FlareTest, FadeOutStartsFromTheCurrentIntensityAndReversesMidway)
+{
+    At(5000, 1);
+    EXPECT_NEAR(0.7f, At(5700, 1), 1e-3f);
+    EXPECT_NEAR(0.7f, At(5800, 0), 1e-3f); // hidden: the fade-out is set up from 0.7
+    EXPECT_EQ(FLARE_FADE_OUT, flare->FadeState);
+    EXPECT_NEAR(5500.0, flare->FadeMark, 1.0); // whole milliseconds of the remaining fade
+    EXPECT_NEAR(0.4f, At(6100, 0), 1e-3f);
+    At(6100, 1); // seen again at 0.4: the fade-in continues from there
+    EXPECT_EQ(FLARE_FADE_IN, flare->FadeState);
+    EXPECT_NEAR(0.5f, At(6200, 1), 1e-3f);
+    At(6300, 0);
+    EXPECT_NEAR(0.0f, At(6900, 0), 1e-3f); // 0.6 left, gone 0.6 s later
+    EXPECT_EQ(FLARE_STEADY, flare->FadeState);
+    EXPECT_EQ(0u, flare->FadeMark); // start over
+    EXPECT_FLOAT_EQ(0.0f, At(7000, 1));
+    EXPECT_EQ(7000u, flare->FadeMark);
+}
+
+TEST_F(FlareTest, MarksNeverWrapEarlyInTheRunAndTheIntensityNeverJumps)
+{
+    At(50, 1);
+    EXPECT_NEAR(0.01f, At(60, 1), 1e-4f);
+    At(70, 0); // the fade-out would have begun 920 ms before time 0
+    EXPECT_EQ(1u, flare->FadeMark);
+    float last = flare->Intensity;
+    for (unsigned t = 80; t <= 1100; t += 10)
+    {
+        const float now = At(t, 0);
+        EXPECT_LE(now, last) << t;
+        EXPECT_GE(now, 0.0f);
+        last = now;
+    }
+    EXPECT_FLOAT_EQ(0.0f, last);
+}
+
+TEST_F(FlareTest, SquareFacesTheCameraAndOnlyLitFlaresAreDrawn)
+{
+    At(1000, 1);
+    c_ENTITY* entity = engine->flaresContainer->GetNthExtra(0).Generated;
+    ASSERT_NE(nullptr, entity);
+    c_MESH* mesh = entity->Mesh;
+    // The identity camera: right is +x, up +y, backward +z.
+    const float corners[4][2] = {{2, -2}, {2, 2}, {-2, 2}, {-2, -2}};
+    for (int k = 0; k < 4; ++k)
+    {
+        const c_VECTOR v = mesh->GetVertex(k);
+        EXPECT_FLOAT_EQ(1 + corners[k][0], v.x);
+        EXPECT_FLOAT_EQ(2 + corners[k][1], v.y);
+        EXPECT_FLOAT_EQ(3.0f, v.z);
+        EXPECT_FLOAT_EQ(1.0f, mesh->GetNormal(k).z);
+    }
+    EXPECT_EQ(3u, mesh->GetIndex(5));
+    EXPECT_EQ(1, services.baseStateRestores);
+    engine->DrawFlares();
+    EXPECT_TRUE(services.flareDraws.empty()); // intensity 0 in the first frame
+    At(1500, 1);
+    EXPECT_FLOAT_EQ(flare->Intensity, entity->AlphaFactor);
+    engine->DrawFlares();
+    ASSERT_EQ(1u, services.flareDraws.size());
+    EXPECT_EQ(entity, services.flareDraws[0]);
+    engine->UnspawnFlare(flare); // the square goes back with its mesh
+    EXPECT_EQ(0, engine->entityAllocator->AllocatedCount());
+    EXPECT_EQ(0, engine->meshAllocator->AllocatedCount());
+    engine->FreeFlare(flare);
+}
