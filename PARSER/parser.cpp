@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -48,6 +49,12 @@ FILE* OpenScriptFile(const char* path, int mode, int line, const char* sourceFil
         __fucked_error(nullptr);
     }
     FILE* file = zvOpenFile(path, how);
+    struct stat info;
+    if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)))
+    {
+        std::fclose(file); // a folder opens for reading on Linux but is no script
+        file = nullptr;
+    }
     if (!file)
     {
         __zv__debug__line_set__(line);
@@ -94,7 +101,7 @@ size_t c_READ_WINDOW::Read(void* out, size_t size)
 }
 
 c_SCRIPT_PARSER::c_SCRIPT_PARSER(const char* name, int m, int f)
-    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), reader(), fileSize(0), path{},
+    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), reader(), texBlocks(), fileSize(0), path{},
       enterCount(0), leaveCount(0)
 {
     ZV_LOG("***Opening [%s] for parsing***", name ? name : "(null)");

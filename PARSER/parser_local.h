@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 // ---- parser.cpp ----
 
@@ -56,6 +58,31 @@ class c_READ_WINDOW
     long count = 0; // bytes in data
     long pos = 0;   // next offset to read
     unsigned char data[WINDOW];
+};
+
+// Text form, read mode: the child blocks found so far in each block (keyed by the block's start
+// offset), in file order, so that repeated walks over a block's children scan its bytes once.
+// Filled lazily by tex_parser.cpp; an entry is exactly what a new scan would find again, because
+// the file does not change while it is open. Bounded by the number of blocks in the file.
+class c_TEX_BLOCK_INDEX
+{
+  public:
+    struct s_CHILD
+    {
+        long start;    // offset after '{'
+        long end;      // offset of the matching '}'
+        int token;     // valid when hasToken
+        bool hasToken; // the "__TokenID__" line has been read
+    };
+    struct s_LIST
+    {
+        std::vector<s_CHILD> children;
+        bool complete = false; // every child of the block is listed
+    };
+    s_LIST& Children(long blockStart) { return lists[blockStart]; }
+
+  private:
+    std::unordered_map<long, s_LIST> lists;
 };
 
 // The destination of a string or data getter, prepared only once the key has been found: the

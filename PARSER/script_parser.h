@@ -41,6 +41,7 @@ enum _c_PARSER_KEY_TYPE
 };
 
 class c_READ_WINDOW;
+class c_TEX_BLOCK_INDEX;
 
 class c_SCRIPT_PARSER
 {
@@ -117,6 +118,7 @@ class c_SCRIPT_PARSER
     int format;                // _c_PARSER_FORMAT
     std::unique_ptr<FILE, s_FILE_CLOSER> file; // null when there is none
     std::unique_ptr<c_READ_WINDOW> reader;     // read mode: buffered reads of `file`
+    std::unique_ptr<c_TEX_BLOCK_INDEX> texBlocks; // text form, read mode: child blocks found so far
     long fileSize;             // read mode: bytes in the file
     char path[ZV_NAME_SIZE];   // as given, at most 1023 characters
     int enterCount;            // EnterBlock calls by the caller

@@ -45,7 +45,7 @@ bool IsLineEnd(int c)
 class c_TEX_CURSOR
 {
   public:
-    c_TEX_CURSOR(c_READ_WINDOW& w, long at) : window(w) { window.Seek(at); }
+    c_TEX_CURSOR(c_READ_WINDOW& w, c_TEX_BLOCK_INDEX& blocks, long at) : window(w), index(blocks) { window.Seek(at); }
 
     void Seek(long at) { window.Seek(at); }
     long Tell() const { return window.Tell(); }
@@ -73,8 +73,11 @@ class c_TEX_CURSOR
         return c;
     }
 
+    c_TEX_BLOCK_INDEX& Blocks() { return index; }
+
   private:
     c_READ_WINDOW& window;
+    c_TEX_BLOCK_INDEX& index;
     long lineEnd = 0;
 };
 
@@ -177,7 +180,7 @@ bool SearchSegment(c_TEX_CURSOR& c, const char* key, long segEnd, long* lineStar
                 MALFORMED();
             if (ch == '"')
                 break;
-            same = same && length < keyLength && key[length] == ch;
+            same = same && length < keyLength && (unsigned char)key[length] == ch;
             ++length;
         }
         if (length == 0)
@@ -216,22 +219,43 @@ bool SearchSegment(c_TEX_CURSOR& c, const char* key, long segEnd, long* lineStar
     }
 }
 
-// Finds the key line of `key` at the own level of `block`.
+// The `i`-th direct child of `block` in file order, found by scanning on from the last child found
+// so far; false when the block has fewer children.
+bool ChildAt(c_TEX_CURSOR& c, const s_RANGE& block, size_t i, c_TEX_BLOCK_INDEX::s_CHILD* child)
+{
+    c_TEX_BLOCK_INDEX::s_LIST& list = c.Blocks().Children(block.start);
+    while (list.children.size() <= i && !list.complete)
+    {
+        // A sibling may begin right after its predecessor's '}'.
+        c.Seek(list.children.empty() ? block.start : list.children.back().end + 1);
+        s_RANGE found;
+        if (FindBlock(c, block.end, &found))
+            list.children.push_back(c_TEX_BLOCK_INDEX::s_CHILD{found.start, found.end, 0, false});
+        else
+            list.complete = true;
+    }
+    if (list.children.size() <= i)
+        return false;
+    *child = list.children[i];
+    return true;
+}
+
+// Finds the key line of `key` at the own level of `block`: the segments before, between and
+// after its child blocks, in file order.
 bool FindKey(c_TEX_CURSOR& c, const char* key, const s_RANGE& block, long* lineStart, long* lineEnd)
 {
-    c.Seek(block.start);
-    for (;;)
+    long segStart = block.start;
+    for (size_t i = 0;; ++i)
     {
-        const long segStart = c.Tell();
-        s_RANGE child;
-        const bool hasChild = FindBlock(c, block.end, &child);
+        c_TEX_BLOCK_INDEX::s_CHILD child;
+        const bool hasChild = ChildAt(c, block, i, &child);
         const long segEnd = hasChild ? child.start - 1 : block.end;
         c.Seek(segStart);
         if (SearchSegment(c, key, segEnd, lineStart, lineEnd))
             return true;
         if (!hasChild)
             return false;
-        c.Seek(child.end + 1);
+        segStart = child.end + 1;
     }
 }
 
@@ -389,19 +413,22 @@ int ReadToken(c_TEX_CURSOR& c, const s_RANGE& block)
 // Walks the direct children of `range` in file order up to the first with `token`.
 bool FindChild(c_TEX_CURSOR& c, const s_RANGE& range, int token, s_RANGE* found)
 {
-    c.Seek(range.start);
-    for (;;)
+    for (size_t i = 0;; ++i)
     {
-        s_RANGE child;
-        if (!FindBlock(c, range.end, &child))
+        c_TEX_BLOCK_INDEX::s_CHILD child;
+        if (!ChildAt(c, range, i, &child))
             return false;
-        if (ReadToken(c, child) == token)
+        if (!child.hasToken)
         {
-            *found = child;
+            child.token = ReadToken(c, s_RANGE{child.start, child.end});
+            child.hasToken = true;
+            c.Blocks().Children(range.start).children[i] = child;
+        }
+        if (child.token == token)
+        {
+            *found = s_RANGE{child.start, child.end};
             return true;
         }
-        // A sibling may begin right after this block's '}'.
-        c.Seek(child.end + 1);
     }
 }
 
@@ -428,6 +455,7 @@ void c_TEX_FORM::Open(c_SCRIPT_PARSER& p)
     {
         p.fileSize = ScriptFileSize(p.file.get());
         p.reader = std::make_unique<c_READ_WINDOW>(p.file.get());
+        p.texBlocks = std::make_unique<c_TEX_BLOCK_INDEX>();
         EnterBlock(p, -1);
         return;
     }
@@ -445,6 +473,7 @@ void c_TEX_FORM::Close(c_SCRIPT_PARSER& p)
             MALFORMED(); // the caller left blocks open
         return;
     }
+    p.texBlocks.reset();
     p.reader.reset();
     p.file.reset();
 }
@@ -468,7 +497,7 @@ int c_TEX_FORM::EnterBlock(c_SCRIPT_PARSER& p, int token)
     else
         range = s_RANGE{p.blockStart[p.depth - 1], p.blockEnd[p.depth - 1]};
 
-    c_TEX_CURSOR c(*p.reader, range.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, range.start);
     s_RANGE child;
     if (!FindChild(c, range, token, &child))
     {
@@ -489,7 +518,7 @@ int c_TEX_FORM::HasBlock(c_SCRIPT_PARSER& p, int token)
     if (p.depth < 1)
         MALFORMED();
     const s_RANGE range{p.blockStart[p.depth - 1], p.blockEnd[p.depth - 1]};
-    c_TEX_CURSOR c(*p.reader, range.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, range.start);
     s_RANGE child;
     return FindChild(c, range, token, &child) ? 1 : 0;
 }
@@ -513,7 +542,7 @@ void c_TEX_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
 int c_TEX_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, block.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_BOOL))
         return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
@@ -528,7 +557,7 @@ int c_TEX_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int requi
 int c_TEX_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, block.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_INT))
         return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
@@ -540,7 +569,7 @@ int c_TEX_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int requir
 int c_TEX_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, block.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_FLOAT))
         return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
@@ -552,7 +581,7 @@ int c_TEX_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int re
 int c_TEX_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, block.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_VECTOR))
         return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
@@ -566,7 +595,7 @@ int c_TEX_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, in
 int c_TEX_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required)
 {
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, block.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     // A matrix is four row keys "<key>_ROW<i>"; it is stored only when all four were read.
     float rows[16];
     for (int i = 0; i < 4; ++i)
@@ -588,7 +617,7 @@ int c_TEX_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
     if (size < 2)
         MALFORMED();
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, block.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     // The type is checked before the destination is touched: a key of another type leaves it as it was.
     if (!LocateValue(c, key, block, KEY_TYPE_STRING))
         return NotFound(key, required);
@@ -619,7 +648,7 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
     if (size < 1)
         MALFORMED();
     CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, block.start);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_DATA))
         return NotFound(key, required);
     c_GETTER_BUFFER dest(*buffer, size, size);
