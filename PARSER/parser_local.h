@@ -140,6 +140,11 @@ struct c_TEX_FORM
     static int GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required);
     static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
     static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
+
+  private:
+    // Finds `key` with the type word of `type` in the current block and reads its number text
+    // (4 x 1024 bytes: four numbers of at most 1023 characters); false when it is not there.
+    static bool ValueText(c_SCRIPT_PARSER& p, const char* key, int type, char* text);
 };
 
 struct c_BIN_FORM

@@ -448,6 +448,18 @@ void WriteBlockOpen(FILE* f, int openBlocks, int token)
 }
 } // namespace
 
+bool c_TEX_FORM::ValueText(c_SCRIPT_PARSER& p, const char* key, int type, char* text)
+{
+    if (p.depth < 1)
+        return false; // no block is open: nothing is found
+    const s_RANGE block{p.blockStart[p.depth - 1], p.blockEnd[p.depth - 1]};
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
+    if (!LocateValue(c, key, block, type))
+        return false;
+    ReadValueText(c, text, VALUE_TEXT_SIZE);
+    return true;
+}
+
 void c_TEX_FORM::Open(c_SCRIPT_PARSER& p)
 {
     p.file.reset(ZV_OPEN_SCRIPT(p.path, p.mode));
@@ -541,12 +553,9 @@ void c_TEX_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
 
 int c_TEX_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
-    CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
-    if (!LocateValue(c, key, block, KEY_TYPE_BOOL))
-        return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
-    ReadValueText(c, text, sizeof text);
+    if (!ValueText(p, key, KEY_TYPE_BOOL, text))
+        return NotFound(key, required);
     int value = 0;
     if (c_SCRIPT_PARSER::ParseInt(text, &value) != 1)
         MALFORMED();
@@ -556,36 +565,27 @@ int c_TEX_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int requi
 
 int c_TEX_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
-    CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
-    if (!LocateValue(c, key, block, KEY_TYPE_INT))
-        return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
-    ReadValueText(c, text, sizeof text);
+    if (!ValueText(p, key, KEY_TYPE_INT, text))
+        return NotFound(key, required);
     *out = ToInt(text);
     return 1;
 }
 
 int c_TEX_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int required)
 {
-    CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
-    if (!LocateValue(c, key, block, KEY_TYPE_FLOAT))
-        return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
-    ReadValueText(c, text, sizeof text);
+    if (!ValueText(p, key, KEY_TYPE_FLOAT, text))
+        return NotFound(key, required);
     *out = ToFloat(text);
     return 1;
 }
 
 int c_TEX_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, int required)
 {
-    CURRENT_BLOCK(p, block);
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
-    if (!LocateValue(c, key, block, KEY_TYPE_VECTOR))
-        return NotFound(key, required);
     char text[VALUE_TEXT_SIZE];
-    ReadValueText(c, text, sizeof text);
+    if (!ValueText(p, key, KEY_TYPE_VECTOR, text))
+        return NotFound(key, required);
     float v[4];
     ToFourFloats(text, v);
     *out = c_VECTOR(v[0], v[1], v[2], v[3]);

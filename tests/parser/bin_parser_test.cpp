@@ -333,12 +333,6 @@ TEST_F(BinaryForm, KeyOf1023CharactersAndSmallBuffersAreFatal)
     EXPECT_STREQ("", s);
 }
 
-TEST_F(BinaryForm, UnknownModeIsFatal)
-{
-    const std::string path = WriteScript(BinaryScript(""));
-    EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), 0, PARSER_BINARY), "");
-}
-
 // Write-mode failures leave the writer with unbalanced blocks, so its destructor fails too:
 // these run as death tests.
 TEST_F(BinaryForm, WriteModeFailuresEndTheRun)

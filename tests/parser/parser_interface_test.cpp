@@ -87,6 +87,14 @@ TEST_P(BothForms, MissingFileIsFatalWithItsPath)
     EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_READ, GetParam()), "Cannot open [" + path + "] for parsing !");
 }
 
+TEST_P(BothForms, UnknownModeIsFatal)
+{
+    c_SCRIPT_WRITER w;
+    const std::string path = WriteScript(GetParam() == PARSER_TEXT ? w.Text() : w.Binary());
+    for (int mode : {0, 3})
+        EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), mode, GetParam()), "");
+}
+
 TEST_P(BothForms, FolderIsNotAScript)
 {
     EXPECT_FATAL(c_SCRIPT_PARSER(dir.Path().c_str(), PARSER_READ, GetParam()),

@@ -538,12 +538,6 @@ TEST_F(TextForm, FailedReadFreesTheBufferItAllocated)
     EXPECT_EQ(before, zvHeapBlocks());
 }
 
-TEST_F(TextForm, UnknownModeIsFatal)
-{
-    const std::string path = WriteScript(TextScript(""));
-    EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), 3, PARSER_TEXT), "");
-}
-
 TEST_F(TextForm, WriterWithBlocksLeftOpenIsFatalAtClosing)
 {
     const std::string path = dir.File("open.script");
