@@ -10,8 +10,8 @@
 
 namespace
 {
-bool instance = false;          // a second back-end of this kind is fatal
-std::atomic<int> finished{0};   // written by the end sync on the audio thread
+bool instance = false;        // a second back-end of this kind is fatal
+std::atomic<int> finished{0}; // written by the end sync on the audio thread
 static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr uint32_t kMusicFlags = BASS_MUSIC_RAMPS | BASS_MUSIC_LOOP; // 6

@@ -27,14 +27,16 @@ c_MUSIC_INTERFACE* CreateBackend(int soundSupport, int useBass)
 } // namespace
 
 c_MUSIC_ENGINE::c_MUSIC_ENGINE(int soundSupport, int useBass)
-    : backend(nullptr), trackCount(0), trackNames(nullptr), currentName{}, paused(0), currentIndex(0), autoAdvance(0)
+    : backend(nullptr), trackCount(0), trackNames(nullptr), currentName{}, paused(0), currentIndex(0),
+      autoAdvance(0)
 {
     ReadList();
     backend = CreateBackend(soundSupport, useBass);
 }
 
 c_MUSIC_ENGINE::c_MUSIC_ENGINE(c_MUSIC_INTERFACE* given)
-    : backend(nullptr), trackCount(0), trackNames(nullptr), currentName{}, paused(0), currentIndex(0), autoAdvance(0)
+    : backend(nullptr), trackCount(0), trackNames(nullptr), currentName{}, paused(0), currentIndex(0),
+      autoAdvance(0)
 {
     ZV_ASSERT(given != nullptr);
     ReadList();

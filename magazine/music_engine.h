@@ -44,10 +44,10 @@ class c_MUSIC_ENGINE
     void ReadList();
 
     c_MUSIC_INTERFACE* backend;
-    int trackCount;                  // NumberOfMods, at least 1
-    char** trackNames;               // trackCount buffers of ZV_NAME_SIZE, debug heap
-    char currentName[ZV_NAME_SIZE];  // last name passed to the back-end's Play
+    int trackCount;                 // NumberOfMods, at least 1
+    char** trackNames;              // trackCount buffers of ZV_NAME_SIZE, debug heap
+    char currentName[ZV_NAME_SIZE]; // last name passed to the back-end's Play
     int paused;
-    int currentIndex;                // list position last chosen by PlayIndex
+    int currentIndex; // list position last chosen by PlayIndex
     int autoAdvance;
 };

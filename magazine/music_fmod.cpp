@@ -27,8 +27,8 @@ c_MUSIC_FMOD::c_MUSIC_FMOD() : song(nullptr), stream(nullptr), channel(0), sampl
     finished.store(0);
     float version = FSOUND_GetVersion();
     if (version != kVersion)
-        ZV_FATAL("You are using wrong FMOD.DLL version [%f] -- requested is [%f] !", static_cast<double>(version),
-                 static_cast<double>(kVersion));
+        ZV_FATAL("You are using wrong FMOD.DLL version [%f] -- requested is [%f] !",
+                 static_cast<double>(version), static_cast<double>(kVersion));
     FSOUND_SetOutput(FSOUND_OUTPUT_DSOUND);
     FSOUND_SetDriver(0);
     FSOUND_SetMixer(FSOUND_MIXER_QUALITY_AUTODETECT);

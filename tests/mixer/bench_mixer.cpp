@@ -29,8 +29,8 @@ std::string TempPath(const std::string& name)
 std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     std::string path = TempPath(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -38,7 +38,8 @@ void MinuteOfMusic(benchmark::State& state)
 {
     std::unique_ptr<zvMixer> mixer = zvMixer::Create(zvMixerDefaultPort());
     std::string music = state.range(0) == 0 ? WriteTemp("theme.xm", zvGenThemeModule()) : ZV_GENERATED_MP3;
-    uint32_t voice = state.range(0) == 0 ? mixer->OpenModule(music.c_str()) : mixer->OpenStream(music.c_str());
+    uint32_t voice =
+        state.range(0) == 0 ? mixer->OpenModule(music.c_str()) : mixer->OpenStream(music.c_str());
     uint32_t sample = mixer->LoadSample(WriteTemp("s.wav", zvGenSquareWav(22050, 330.0, 1.0)).c_str(), 4,
                                         ZV_MIX_BUSY_TAKE_LONGEST);
     if (!voice || !sample)

@@ -2,7 +2,8 @@
 
 TEST_F(MixerTest, SampleTakesOverItsLongestRunningPlaybackWhenAllAreBusy)
 {
-    uint32_t s = mixer->LoadSample(File("s.wav", zvGenSquareWav(22050, 300.0, 1.0)).c_str(), 4, ZV_MIX_BUSY_TAKE_LONGEST);
+    uint32_t s = mixer->LoadSample(File("s.wav", zvGenSquareWav(22050, 300.0, 1.0)).c_str(), 4,
+                                   ZV_MIX_BUSY_TAKE_LONGEST);
     ASSERT_NE(0u, s);
     std::vector<uint32_t> voices;
     for (int i = 0; i < 5; ++i)
@@ -18,7 +19,8 @@ TEST_F(MixerTest, SampleTakesOverItsLongestRunningPlaybackWhenAllAreBusy)
 
 TEST_F(MixerTest, SampleRefusesAPlaybackBeyondItsLimitUntilOneEnds)
 {
-    uint32_t s = mixer->LoadSample(File("s.wav", zvGenSquareWav(44100, 300.0, 0.1)).c_str(), 2, ZV_MIX_BUSY_REFUSE);
+    uint32_t s =
+        mixer->LoadSample(File("s.wav", zvGenSquareWav(44100, 300.0, 0.1)).c_str(), 2, ZV_MIX_BUSY_REFUSE);
     uint32_t a = mixer->PlaySample(s, 1.0f, 0.0f), b = mixer->PlaySample(s, 1.0f, 0.0f);
     EXPECT_NE(0u, a);
     EXPECT_NE(0u, b);
@@ -30,7 +32,8 @@ TEST_F(MixerTest, SampleRefusesAPlaybackBeyondItsLimitUntilOneEnds)
 
 TEST_F(MixerTest, SampleIsDecodedWholeAtTheMixRate)
 {
-    uint32_t s = mixer->LoadSample(File("s.wav", zvGenSquareWav(11025, 300.0, 0.5)).c_str(), 1, ZV_MIX_BUSY_REFUSE);
+    uint32_t s =
+        mixer->LoadSample(File("s.wav", zvGenSquareWav(11025, 300.0, 0.5)).c_str(), 1, ZV_MIX_BUSY_REFUSE);
     uint32_t v = mixer->PlaySample(s, 1.0f, 0.0f);
     std::vector<int16_t> out = RenderSeconds(0.6);
     size_t last = 0;

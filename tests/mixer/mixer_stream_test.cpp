@@ -33,7 +33,8 @@ TEST_F(MixerTest, FullScaleSquareStreamPlaysAtFullScaleAndFullLevel)
 
 TEST_F(MixerTest, SilentStreamHasLevelZeroWhilePlaying)
 {
-    uint32_t v = mixer->OpenStream(File("silence.wav", zvGenWav(44100, 2, std::vector<int16_t>(44100 * 2, 0))).c_str());
+    uint32_t v = mixer->OpenStream(
+        File("silence.wav", zvGenWav(44100, 2, std::vector<int16_t>(44100 * 2, 0))).c_str());
     ASSERT_EQ(1, mixer->Play(v, 1));
     RenderSeconds(0.2);
     float l = -1, r = -1;

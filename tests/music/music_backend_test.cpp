@@ -9,16 +9,17 @@ TYPED_TEST_SUITE(BackendTest, Backends);
 // module name; WAV and MP3 files play under their own names.
 TYPED_TEST(BackendTest, ExtensionChoosesStreamOrModule)
 {
-    std::vector<uint8_t> xm = zvGenThemeModule(), wav = zvGenSquareWav(44100, 441.0, 1.0), mp3 = this->tree.Mp3();
+    std::vector<uint8_t> xm = zvGenThemeModule(), wav = zvGenSquareWav(44100, 441.0, 1.0),
+                         mp3 = this->tree.Mp3();
     struct Case
     {
         const char* name;
         const std::vector<uint8_t>* bytes;
         bool plays;
     } cases[] = {
-        {"a.mp3", &mp3, true}, {"b.Mp3", &mp3, true},  {"c.wav", &wav, true},  {"d.WAV", &wav, true},
-        {"e.mp3", &xm, false}, {"f.wav", &xm, false},  {"g.xm", &xm, true},    {"h.mod", &xm, true},
-        {"i.it", &xm, true},   {"noext", &xm, true},   {"j.s3m", &xm, true},   {"k.xm", &wav, false},
+        {"a.mp3", &mp3, true}, {"b.Mp3", &mp3, true}, {"c.wav", &wav, true}, {"d.WAV", &wav, true},
+        {"e.mp3", &xm, false}, {"f.wav", &xm, false}, {"g.xm", &xm, true},   {"h.mod", &xm, true},
+        {"i.it", &xm, true},   {"noext", &xm, true},  {"j.s3m", &xm, true},  {"k.xm", &wav, false},
     };
     for (const Case& c : cases)
     {
@@ -159,4 +160,25 @@ TEST(BackendDeath, AMissingGameSampleEndsTheRun)
     tree.Remove("data/sound/game/Win.wav");
     EXPECT_EXIT({ c_MUSIC_BASS b; }, testing::ExitedWithCode(1), "music_bass.cpp");
     EXPECT_EXIT({ c_MUSIC_FMOD f; }, testing::ExitedWithCode(1), "music_fmod.cpp");
+}
+
+// Game sample 8 replaced by one second of a constant value, so that playbacks add up exactly
+// whatever their start. Five plays 0.1 s apart: BASS keeps four, the fifth taking over the
+// oldest (so the last one still sounds after the first four would have ended); FMOD plays all
+// five on channels of their own.
+TYPED_TEST(BackendTest, TheFifthSimultaneousSampleTakesOverTheOldestUnderBass)
+{
+    this->backend.reset();
+    std::vector<uint8_t> constant = zvGenWav(44100, 1, std::vector<int16_t>(44100, 4000));
+    this->tree.Music("game/Win.wav", constant);
+    this->backend = std::make_unique<TypeParam>();
+    bool bass = std::string(BackendName<TypeParam>::tag) == "BASS";
+    for (int i = 0; i < 5; ++i)
+    {
+        if (i > 0)
+            RenderSeconds(0.1);
+        this->backend->PlaySample(8);
+    }
+    EXPECT_EQ(bass ? 16000 : 20000, RenderSeconds(0.05).back());
+    EXPECT_EQ(4000, RenderSeconds(0.9).back()) << "the fifth playback, started last, still sounds";
 }

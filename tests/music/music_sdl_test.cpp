@@ -84,9 +84,9 @@ class MusicSdl : public testing::TestWithParam<int>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, MusicSdl, testing::Values(1, 0), [](const testing::TestParamInfo<int>& info) {
-    return std::string(info.param ? "Bass" : "Fmod");
-});
+INSTANTIATE_TEST_SUITE_P(Backends, MusicSdl, testing::Values(1, 0),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return std::string(info.param ? "Bass" : "Fmod"); });
 
 TEST_P(MusicSdl, KnownWavAndThemeComeOutOfTheDiskDriverAtTheirLevels)
 {
@@ -128,10 +128,12 @@ TEST_P(MusicSdl, KnownWavAndThemeComeOutOfTheDiskDriverAtTheirLevels)
     // Then the theme, at the level the mixer gives it offline.
     size_t themeStart = wavEnd - wavEnd % 2;
     ASSERT_GT(pcm.size(), themeStart + 2 * 44100);
-    std::vector<int16_t> theme(pcm.begin() + static_cast<long>(themeStart), pcm.begin() + static_cast<long>(themeStart) + 2 * 44100);
+    std::vector<int16_t> theme(pcm.begin() + static_cast<long>(themeStart),
+                               pcm.begin() + static_cast<long>(themeStart) + 2 * 44100);
     // FMOD plays songs at 15 % stereo separation and master volume 255 of 256.
-    std::vector<int16_t> expected = useBass ? ThemeAsMixed("data/sound/orvel_theme.xm", 44100, 100, 1.0f)
-                                            : ThemeAsMixed("data/sound/orvel_theme.xm", 44100, 15, 255.0f / 256.0f);
+    std::vector<int16_t> expected =
+        useBass ? ThemeAsMixed("data/sound/orvel_theme.xm", 44100, 100, 1.0f)
+                : ThemeAsMixed("data/sound/orvel_theme.xm", 44100, 15, 255.0f / 256.0f);
     EXPECT_GT(Rms(expected), 0.05);
     EXPECT_NEAR(Rms(expected), Rms(theme), Rms(expected) * 0.03);
 }

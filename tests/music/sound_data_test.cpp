@@ -11,6 +11,7 @@ TEST(SoundData, ShippedFilesAreWhatTheGeneratorWrites)
     for (const zvGenFile& f : files)
     {
         std::string shipped = ReadFileBytes(std::string(ZV_SOURCE_ROOT) + "/" + f.path);
-        EXPECT_TRUE(shipped == std::string(f.bytes.begin(), f.bytes.end())) << f.path << ": run sound_gen on the tree";
+        EXPECT_TRUE(shipped == std::string(f.bytes.begin(), f.bytes.end()))
+            << f.path << ": run sound_gen on the tree";
     }
 }

@@ -12,7 +12,10 @@ class BassLayer : public testing::Test
   protected:
     void SetUp() override { ASSERT_EQ(1, BASS_Init(-1, 44100, 0, nullptr)); }
     void TearDown() override { BASS_Free(); }
-    std::string File(const std::string& name, const std::vector<uint8_t>& bytes) { return WriteBytes(dir.File(name), bytes); }
+    std::string File(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        return WriteBytes(dir.File(name), bytes);
+    }
     TempDir dir;
 };
 
@@ -53,7 +56,8 @@ TEST_F(BassLayer, LevelPacksLeftAndRightPeaksOf128)
 TEST_F(BassLayer, OneTimeEndSyncRunsOnceWhileTheStreamLoops)
 {
     syncCalls = 0;
-    HSTREAM s = BASS_StreamCreateFile(0, File("t.wav", zvGenSquareWav(44100, 100.0, 0.1)).c_str(), 0, 0, BASS_SAMPLE_LOOP);
+    HSTREAM s = BASS_StreamCreateFile(0, File("t.wav", zvGenSquareWav(44100, 100.0, 0.1)).c_str(), 0, 0,
+                                      BASS_SAMPLE_LOOP);
     ASSERT_NE(0u, BASS_ChannelSetSync(s, BASS_SYNC_END | BASS_SYNC_ONETIME, 0, OnSync, 1));
     BASS_StreamPlay(s, 1, 0);
     RenderSeconds(0.55);
@@ -65,7 +69,8 @@ TEST_F(BassLayer, OneTimeEndSyncRunsOnceWhileTheStreamLoops)
 
 TEST_F(BassLayer, MusicPlaysFromTheOrderAskedAndFreesItsHandle)
 {
-    HMUSIC m = BASS_MusicLoad(0, File("theme.xm", zvGenThemeModule()).c_str(), 0, 0, BASS_MUSIC_RAMPS | BASS_MUSIC_LOOP);
+    HMUSIC m = BASS_MusicLoad(0, File("theme.xm", zvGenThemeModule()).c_str(), 0, 0,
+                              BASS_MUSIC_RAMPS | BASS_MUSIC_LOOP);
     ASSERT_NE(0u, m);
     EXPECT_EQ(1, BASS_MusicPlayEx(m, 0, -1, 1));
     EXPECT_GT(Rms(RenderSeconds(1.0)), 0.05);

@@ -12,7 +12,10 @@ class FmodLayer : public testing::Test
   protected:
     void SetUp() override { ASSERT_EQ(1, FSOUND_Init(44100, 40, 0)); }
     void TearDown() override { FSOUND_Close(); }
-    std::string File(const std::string& name, const std::vector<uint8_t>& bytes) { return WriteBytes(dir.File(name), bytes); }
+    std::string File(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        return WriteBytes(dir.File(name), bytes);
+    }
     TempDir dir;
 };
 
@@ -38,10 +41,12 @@ TEST_F(FmodLayer, ChoicesBeforeInitAreTheOnesOffered)
 
 TEST_F(FmodLayer, StreamsAndSamplesTakeFreeChannelsFromZero)
 {
-    FSOUND_STREAM* s = FSOUND_Stream_OpenFile(File("sq.wav", zvGenSquareWav(44100, 441.0, 1.0)).c_str(), 0x132, 0);
+    FSOUND_STREAM* s =
+        FSOUND_Stream_OpenFile(File("sq.wav", zvGenSquareWav(44100, 441.0, 1.0)).c_str(), 0x132, 0);
     ASSERT_NE(nullptr, s);
     EXPECT_EQ(0, FSOUND_Stream_Play(FSOUND_FREE, s));
-    FSOUND_SAMPLE* a = FSOUND_Sample_Load(FSOUND_UNMANAGED, File("a.wav", zvGenSquareWav(22050, 300, 0.2)).c_str(), 0x130, 0, 0);
+    FSOUND_SAMPLE* a = FSOUND_Sample_Load(
+        FSOUND_UNMANAGED, File("a.wav", zvGenSquareWav(22050, 300, 0.2)).c_str(), 0x130, 0, 0);
     ASSERT_NE(nullptr, a);
     EXPECT_EQ(1, FSOUND_PlaySound(FSOUND_FREE, a));
     EXPECT_EQ(2, FSOUND_PlaySound(FSOUND_FREE, a));
@@ -64,7 +69,8 @@ TEST_F(FmodLayer, StreamsAndSamplesTakeFreeChannelsFromZero)
 TEST_F(FmodLayer, StreamEndCallbackRunsAtEveryEndOfALoopingStream)
 {
     ends = 0;
-    FSOUND_STREAM* s = FSOUND_Stream_OpenFile(File("t.wav", zvGenSquareWav(44100, 100, 0.1)).c_str(), 0x132, 0);
+    FSOUND_STREAM* s =
+        FSOUND_Stream_OpenFile(File("t.wav", zvGenSquareWav(44100, 100, 0.1)).c_str(), 0x132, 0);
     FSOUND_Stream_SetEndCallback(s, OnEnd, 1);
     FSOUND_Stream_Play(FSOUND_FREE, s);
     RenderSeconds(0.55);

@@ -16,8 +16,8 @@ std::vector<uint8_t> Mono(const SynthBuffer& b)
 // A bell-like rendering of the opening of "Frere Jacques".
 std::vector<uint8_t> Chimes()
 {
-    const double notes[] = {523.25, 587.33, 659.25, 523.25, 523.25, 587.33, 659.25, 523.25,
-                            659.25, 698.46, 783.99, 659.25, 698.46, 783.99};
+    const double notes[] = {523.25, 587.33, 659.25, 523.25, 523.25, 587.33, 659.25,
+                            523.25, 659.25, 698.46, 783.99, 659.25, 698.46, 783.99};
     const double lengths[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 2};
     SynthBuffer b{kSampleRate, {}};
     double t = 0.0;
@@ -32,12 +32,14 @@ std::vector<uint8_t> Chimes()
 
 std::vector<zvGenFile> GameSamples()
 {
-    auto tone = [](double seconds, double hz0, double hz1, double decay) {
+    auto tone = [](double seconds, double hz0, double hz1, double decay)
+    {
         SynthBuffer b{kSampleRate, {}};
         b.Tone(0.0, seconds, hz0, hz1, 0.8, decay, 0.2);
         return b;
     };
-    auto notes = [](std::vector<double> hz, double each) {
+    auto notes = [](std::vector<double> hz, double each)
+    {
         SynthBuffer b{kSampleRate, {}};
         for (size_t i = 0; i < hz.size(); ++i)
             b.Tone(each * static_cast<double>(i), each * 1.5, hz[i], hz[i], 0.6, 4.0, 0.25);
@@ -68,14 +70,15 @@ std::vector<uint8_t> Text(const std::string& s)
 std::vector<zvGenFile> zvGenShippedFiles()
 {
     std::vector<zvGenFile> files = {
-        {"data/Orvel/msx.script", Text("// The jukebox: music files below data/sound/, played in this order.\n"
-                                       "{\n"
-                                       "\"__TokenID__\" \"INT\" <\"-1\">\n"
-                                       "\"NumberOfMods\" \"INT\" <\"3\">\n"
-                                       "\"MusicNumber_0\" \"STRING\" <\"orvel_theme.xm\">\n"
-                                       "\"MusicNumber_1\" \"STRING\" <\"round.xm\">\n"
-                                       "\"MusicNumber_2\" \"STRING\" <\"chimes.wav\">\n"
-                                       "}\n")},
+        {"data/Orvel/msx.script",
+         Text("// The jukebox: music files below data/sound/, played in this order.\n"
+              "{\n"
+              "\"__TokenID__\" \"INT\" <\"-1\">\n"
+              "\"NumberOfMods\" \"INT\" <\"3\">\n"
+              "\"MusicNumber_0\" \"STRING\" <\"orvel_theme.xm\">\n"
+              "\"MusicNumber_1\" \"STRING\" <\"round.xm\">\n"
+              "\"MusicNumber_2\" \"STRING\" <\"chimes.wav\">\n"
+              "}\n")},
         {"data/sound/orvel_theme.xm", zvGenThemeModule()},
         {"data/sound/round.xm", zvGenRoundModule()},
         {"data/sound/chimes.wav", Chimes()},

@@ -49,13 +49,15 @@ std::vector<int16_t> SynthNoiseBurst(int length, int amplitude, uint32_t seed)
     uint32_t state = seed;
     for (int i = 0; i < length; ++i)
     {
-        double v = (static_cast<double>(NextRandom(state) & 0xFFFF) / 32767.5 - 1.0) * (1.0 - static_cast<double>(i) / length);
+        double v = (static_cast<double>(NextRandom(state) & 0xFFFF) / 32767.5 - 1.0) *
+                   (1.0 - static_cast<double>(i) / length);
         out[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(v * amplitude));
     }
     return out;
 }
 
-void SynthBuffer::Tone(double start, double seconds, double hz0, double hz1, double gain, double decay, double harmonic)
+void SynthBuffer::Tone(double start, double seconds, double hz0, double hz1, double gain, double decay,
+                       double harmonic)
 {
     size_t first = static_cast<size_t>(start * rate);
     size_t count = static_cast<size_t>(seconds * rate);
@@ -89,6 +91,7 @@ std::vector<int16_t> SynthBuffer::ToPcm16() const
 {
     std::vector<int16_t> out(data.size());
     for (size_t i = 0; i < data.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(static_cast<double>(data[i]), -1.0, 1.0) * 32767.0));
+        out[i] =
+            static_cast<int16_t>(std::lround(std::clamp(static_cast<double>(data[i]), -1.0, 1.0) * 32767.0));
     return out;
 }

@@ -19,7 +19,8 @@ struct SynthBuffer
     // Adds a tone from `start` seconds, `seconds` long, frequency sliding from hz0 to hz1, with a
     // short attack and an exponential decay of `decay` per second. `harmonic` adds an octave
     // overtone at that fraction.
-    void Tone(double start, double seconds, double hz0, double hz1, double gain, double decay, double harmonic = 0.0);
+    void Tone(double start, double seconds, double hz0, double hz1, double gain, double decay,
+              double harmonic = 0.0);
     void Noise(double start, double seconds, double gain, uint32_t seed);
     std::vector<int16_t> ToPcm16() const; // clipped to the 16-bit range
 };

@@ -32,7 +32,8 @@ XmCell& At(XmPattern& p, int channels, int row, int channel)
 }
 
 // Writes a phrase into one channel from `row`; returns the row after it.
-int PutPhrase(XmPattern& p, int channels, int channel, int row, const Phrase& phrase, uint8_t instrument, int volume)
+int PutPhrase(XmPattern& p, int channels, int channel, int row, const Phrase& phrase, uint8_t instrument,
+              int volume)
 {
     for (const auto& [name, length] : phrase)
     {
@@ -50,8 +51,10 @@ int PutPhrase(XmPattern& p, int channels, int channel, int row, const Phrase& ph
 
 std::vector<XmInstrument> Instruments()
 {
-    XmInstrument lead{"lead square", SynthSquareCycle(32, 22000), true, 56, 0, {{0, 64}, {6, 50}, {30, 36}, {60, 30}}};
-    XmInstrument bass{"bass triangle", SynthTriangleCycle(32, 30000), true, 56, 0, {{0, 64}, {20, 48}, {60, 40}}};
+    XmInstrument lead{
+        "lead square", SynthSquareCycle(32, 22000), true, 56, 0, {{0, 64}, {6, 50}, {30, 36}, {60, 30}}};
+    XmInstrument bass{
+        "bass triangle", SynthTriangleCycle(32, 30000), true, 56, 0, {{0, 64}, {20, 48}, {60, 40}}};
     XmInstrument chord{"chord saw", SynthSawCycle(32, 16000), true, 28, 0, {{0, 64}, {40, 40}}};
     XmInstrument drum{"drum noise", SynthNoiseBurst(2400, 30000, 0x5eed), false, 44, 0, {}};
     return {lead, bass, chord, drum};
@@ -83,9 +86,9 @@ XmSong Theme()
                             {"E-4", 4}, {"D-4", 4}, {"C-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 4}};
     const Phrase endA = {{"E-4", 6}, {"D-4", 2}, {"D-4", 8}};
     const Phrase endB = {{"D-4", 6}, {"C-4", 2}, {"C-4", 8}};
-    const Phrase bridge = {{"D-4", 4}, {"D-4", 4}, {"E-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 2}, {"F-4", 2},
-                           {"E-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 2}, {"F-4", 2}, {"E-4", 4}, {"D-4", 4},
-                           {"C-4", 4}, {"D-4", 4}, {"G-3", 8}};
+    const Phrase bridge = {{"D-4", 4}, {"D-4", 4}, {"E-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 2},
+                           {"F-4", 2}, {"E-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 2}, {"F-4", 2},
+                           {"E-4", 4}, {"D-4", 4}, {"C-4", 4}, {"D-4", 4}, {"G-3", 8}};
     XmSong song;
     song.name = "Orvel theme";
     song.channels = 4;
@@ -106,9 +109,9 @@ XmSong Round()
 {
     const Phrase tune = {{"C-4", 4}, {"D-4", 4}, {"E-4", 4}, {"C-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 4},
                          {"C-4", 4}, {"E-4", 4}, {"F-4", 4}, {"G-4", 8}, {"E-4", 4}, {"F-4", 4}, {"G-4", 8},
-                         {"G-4", 2}, {"A-4", 2}, {"G-4", 2}, {"F-4", 2}, {"E-4", 4}, {"C-4", 4},
-                         {"G-4", 2}, {"A-4", 2}, {"G-4", 2}, {"F-4", 2}, {"E-4", 4}, {"C-4", 4},
-                         {"C-4", 4}, {"G-3", 4}, {"C-4", 8}, {"C-4", 4}, {"G-3", 4}, {"C-4", 8}};
+                         {"G-4", 2}, {"A-4", 2}, {"G-4", 2}, {"F-4", 2}, {"E-4", 4}, {"C-4", 4}, {"G-4", 2},
+                         {"A-4", 2}, {"G-4", 2}, {"F-4", 2}, {"E-4", 4}, {"C-4", 4}, {"C-4", 4}, {"G-3", 4},
+                         {"C-4", 8}, {"C-4", 4}, {"G-3", 4}, {"C-4", 8}};
     XmSong song;
     song.name = "Round";
     song.channels = 3;

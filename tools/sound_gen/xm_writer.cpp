@@ -24,8 +24,8 @@ void WritePattern(ByteWriter& w, const XmPattern& p, int channels)
     size_t start = w.Size();
     for (const XmCell& c : p.cells)
     {
-        unsigned flags = 0x80 | (c.note ? 1 : 0) | (c.instrument ? 2 : 0) | (c.volume ? 4 : 0) | (c.effect ? 8 : 0) |
-                         (c.param ? 16 : 0);
+        unsigned flags = 0x80 | (c.note ? 1 : 0) | (c.instrument ? 2 : 0) | (c.volume ? 4 : 0) |
+                         (c.effect ? 8 : 0) | (c.param ? 16 : 0);
         w.U8(flags);
         if (c.note)
             w.U8(c.note);
@@ -60,10 +60,10 @@ void WriteInstrument(ByteWriter& w, const XmInstrument& in)
     w.Zeros(48); // no panning envelope
     w.U8(static_cast<unsigned>(points));
     w.U8(0);
-    w.Zeros(6);             // sustain and loop points of both envelopes
-    w.U8(points ? 1 : 0);   // volume envelope on
+    w.Zeros(6);           // sustain and loop points of both envelopes
+    w.U8(points ? 1 : 0); // volume envelope on
     w.U8(0);
-    w.Zeros(4);             // no vibrato
+    w.Zeros(4);              // no vibrato
     w.U16(points ? 512 : 0); // fade-out after key off
     w.U16(0);
 
@@ -116,7 +116,8 @@ std::vector<uint8_t> XmWrite(const XmSong& song)
 
 uint8_t XmNote(const char* name)
 {
-    static const char* const kNames[] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+    static const char* const kNames[] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                         "F#", "G-", "G#", "A-", "A#", "B-"};
     for (int i = 0; i < 12; ++i)
         if (std::strncmp(name, kNames[i], 2) == 0 && name[2] >= '0' && name[2] <= '7')
             return static_cast<uint8_t>((name[2] - '0') * 12 + i + 1);

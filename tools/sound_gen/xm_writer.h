@@ -34,7 +34,7 @@ struct XmSong
 {
     std::string name;
     int channels = 4;
-    int speed = 6;  // ticks per row
+    int speed = 6;   // ticks per row
     int tempo = 125; // BPM
     std::vector<int> orders;
     std::vector<XmPattern> patterns;

@@ -51,6 +51,14 @@ int FreeChannel(uint32_t handle)
     return 1;
 }
 
+// A stream or module just opened (0 when it did not) with its loop flag set.
+uint32_t Opened(uint32_t handle, bool loop)
+{
+    if (handle)
+        bass.mixer->SetLoop(handle, loop ? 1 : 0);
+    return handle;
+}
+
 const char* FromFileOnly(int mem, const void* file, uint32_t offset, uint32_t length)
 {
     if (!bass.mixer || mem || offset || length || !file)
@@ -95,7 +103,8 @@ int BASS_SetVolume(uint32_t volume)
     return 1;
 }
 
-HSAMPLE BASS_SampleLoad(int mem, const void* file, uint32_t offset, uint32_t length, uint32_t max, uint32_t flags)
+HSAMPLE BASS_SampleLoad(int mem, const void* file, uint32_t offset, uint32_t length, uint32_t max,
+                        uint32_t flags)
 {
     const char* path = FromFileOnly(mem, file, offset, length);
     if (!path || max < 1 || max > 65535)
@@ -129,10 +138,7 @@ HSTREAM BASS_StreamCreateFile(int mem, const void* file, uint32_t offset, uint32
     const char* path = FromFileOnly(mem, file, offset, length);
     if (!path)
         return 0;
-    HSTREAM stream = bass.mixer->OpenStream(path);
-    if (stream)
-        bass.mixer->SetLoop(stream, (flags & BASS_SAMPLE_LOOP) ? 1 : 0);
-    return stream;
+    return Opened(bass.mixer->OpenStream(path), (flags & BASS_SAMPLE_LOOP) != 0);
 }
 
 int BASS_StreamPlay(HSTREAM stream, int flush, uint32_t flags)
@@ -152,12 +158,9 @@ HMUSIC BASS_MusicLoad(int mem, const void* file, uint32_t offset, uint32_t lengt
     const char* path = FromFileOnly(mem, file, offset, length);
     if (!path)
         return 0;
-    HMUSIC music = bass.mixer->OpenModule(path);
+    HMUSIC music = Opened(bass.mixer->OpenModule(path), (flags & BASS_MUSIC_LOOP) != 0);
     if (music)
-    {
-        bass.mixer->SetLoop(music, (flags & BASS_MUSIC_LOOP) ? 1 : 0);
         bass.musics.push_back({music, flags});
-    }
     return music;
 }
 
@@ -165,7 +168,8 @@ int BASS_MusicPlayEx(HMUSIC music, uint32_t pos, int flags, int reset)
 {
     if (!bass.mixer)
         return 0;
-    auto it = std::find_if(bass.musics.begin(), bass.musics.end(), [music](const Music& m) { return m.id == music; });
+    auto it = std::find_if(bass.musics.begin(), bass.musics.end(),
+                           [music](const Music& m) { return m.id == music; });
     if (it == bass.musics.end())
         return 0;
     if (flags != -1)

@@ -10,7 +10,7 @@
 
 struct FSOUND_SAMPLE
 {
-    uint32_t id;  // mixer sample
+    uint32_t id; // mixer sample
     bool loop;
 };
 
@@ -25,16 +25,16 @@ struct FSOUND_STREAM
 struct FMUSIC_MODULE
 {
     uint32_t voice = 0;
-    int channelBase = 0;             // real channel number of module channel 0
-    std::atomic<int> finished{0};    // set on the audio thread
+    int channelBase = 0;          // real channel number of module channel 0
+    std::atomic<int> finished{0}; // set on the audio thread
 };
 
 struct zvFmodChannel
 {
-    uint32_t voice = 0;           // what plays (or last played) here
+    uint32_t voice = 0; // what plays (or last played) here
     FSOUND_STREAM* stream = nullptr;
-    int volume = 255;             // 0..255
-    int pan = FSOUND_STEREOPAN;   // 0..255 or FSOUND_STEREOPAN
+    int volume = 255;           // 0..255
+    int pan = FSOUND_STEREOPAN; // 0..255 or FSOUND_STEREOPAN
 };
 
 struct zvFmodState
@@ -48,6 +48,15 @@ struct zvFmodState
 };
 
 extern zvFmodState zvFmod;
+
+// The record of `list` at `p`, NULL when `p` is not one of them (callers may pass anything).
+template <class T> T* zvFmodFind(const std::vector<std::unique_ptr<T>>& list, const T* p)
+{
+    for (const auto& item : list)
+        if (item.get() == p && p)
+            return item.get();
+    return nullptr;
+}
 
 // ==== fmod_sound.cpp ====
 // The channel `channel` names, or the first free one for FSOUND_FREE; -1 when there is none.

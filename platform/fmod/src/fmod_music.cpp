@@ -10,10 +10,7 @@ namespace
 {
 FMUSIC_MODULE* Find(const FMUSIC_MODULE* song)
 {
-    for (const auto& s : zvFmod.songs)
-        if (s.get() == song && song)
-            return s.get();
-    return nullptr;
+    return zvFmodFind(zvFmod.songs, song);
 }
 
 void OnEnd(void* user, uint32_t)
@@ -84,7 +81,8 @@ signed char FMUSIC_SetPanSeperation(FMUSIC_MODULE* song, float separation)
 {
     if (!Find(song))
         return 0;
-    zvFmod.mixer->SetModuleSeparation(song->voice, static_cast<int>(std::clamp(separation, 0.0f, 1.0f) * 100.0f + 0.5f));
+    zvFmod.mixer->SetModuleSeparation(song->voice,
+                                      static_cast<int>(std::clamp(separation, 0.0f, 1.0f) * 100.0f + 0.5f));
     return 1;
 }
 

@@ -111,21 +111,22 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int mode
 {
     if (!zvFmod.mixer || (index != FSOUND_FREE && index != FSOUND_UNMANAGED) || offset || length)
         return nullptr;
-    uint32_t id = zvFmod.mixer->LoadSample(name, static_cast<int>(zvFmod.channels.size()), ZV_MIX_BUSY_REFUSE);
+    uint32_t id =
+        zvFmod.mixer->LoadSample(name, static_cast<int>(zvFmod.channels.size()), ZV_MIX_BUSY_REFUSE);
     if (!id)
         return nullptr;
-    zvFmod.samples.push_back(std::make_unique<FSOUND_SAMPLE>(FSOUND_SAMPLE{id, (mode & FSOUND_LOOP_NORMAL) != 0}));
+    zvFmod.samples.push_back(
+        std::make_unique<FSOUND_SAMPLE>(FSOUND_SAMPLE{id, (mode & FSOUND_LOOP_NORMAL) != 0}));
     return zvFmod.samples.back().get();
 }
 
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample)
 {
-    auto it = std::find_if(zvFmod.samples.begin(), zvFmod.samples.end(),
-                           [sample](const std::unique_ptr<FSOUND_SAMPLE>& s) { return s.get() == sample; });
-    if (it == zvFmod.samples.end())
+    if (!zvFmodFind(zvFmod.samples, sample))
         return;
     zvFmod.mixer->FreeSample(sample->id); // its playbacks end; their channels fall free
-    zvFmod.samples.erase(it);
+    std::erase_if(zvFmod.samples,
+                  [sample](const std::unique_ptr<FSOUND_SAMPLE>& s) { return s.get() == sample; });
 }
 
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample)
@@ -147,10 +148,12 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample)
 
 signed char FSOUND_SetVolume(int channel, int volume)
 {
-    return ForChannels(channel, [volume](int ch) {
-        zvFmod.channels[static_cast<size_t>(ch)].volume = std::clamp(volume, 0, 255);
-        zvFmodApplyChannel(ch);
-    });
+    return ForChannels(channel,
+                       [volume](int ch)
+                       {
+                           zvFmod.channels[static_cast<size_t>(ch)].volume = std::clamp(volume, 0, 255);
+                           zvFmodApplyChannel(ch);
+                       });
 }
 
 signed char FSOUND_SetVolumeAbsolute(int channel, int volume)
@@ -160,10 +163,13 @@ signed char FSOUND_SetVolumeAbsolute(int channel, int volume)
 
 signed char FSOUND_SetPan(int channel, int pan)
 {
-    return ForChannels(channel, [pan](int ch) {
-        zvFmod.channels[static_cast<size_t>(ch)].pan = pan == FSOUND_STEREOPAN ? pan : std::clamp(pan, 0, 255);
-        zvFmodApplyChannel(ch);
-    });
+    return ForChannels(channel,
+                       [pan](int ch)
+                       {
+                           zvFmod.channels[static_cast<size_t>(ch)].pan =
+                               pan == FSOUND_STEREOPAN ? pan : std::clamp(pan, 0, 255);
+                           zvFmodApplyChannel(ch);
+                       });
 }
 
 signed char FSOUND_GetCurrentLevels(int channel, float* left, float* right)

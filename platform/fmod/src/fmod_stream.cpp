@@ -9,8 +9,7 @@ namespace
 {
 bool Known(const FSOUND_STREAM* stream)
 {
-    return stream && std::any_of(zvFmod.streams.begin(), zvFmod.streams.end(),
-                                 [stream](const std::unique_ptr<FSOUND_STREAM>& s) { return s.get() == stream; });
+    return zvFmodFind(zvFmod.streams, stream) != nullptr;
 }
 
 void RunEndCallback(void* user, uint32_t)
@@ -79,7 +78,8 @@ signed char FSOUND_Stream_Close(FSOUND_STREAM* stream)
         return 0;
     Release(stream);
     zvFmod.mixer->Free(stream->voice);
-    std::erase_if(zvFmod.streams, [stream](const std::unique_ptr<FSOUND_STREAM>& s) { return s.get() == stream; });
+    std::erase_if(zvFmod.streams,
+                  [stream](const std::unique_ptr<FSOUND_STREAM>& s) { return s.get() == stream; });
     return 1;
 }
 

@@ -28,8 +28,8 @@ constexpr int ZV_MIX_LEVEL_FRAMES = 884; // levels are peaks over the last 884 f
 // How a sample behaves when all its playbacks are busy.
 enum zvMixBusyRule
 {
-    ZV_MIX_BUSY_REFUSE = 0,        // PlaySample returns 0
-    ZV_MIX_BUSY_TAKE_LONGEST = 1,  // the playback that has run longest starts over as the new one
+    ZV_MIX_BUSY_REFUSE = 0,       // PlaySample returns 0
+    ZV_MIX_BUSY_TAKE_LONGEST = 1, // the playback that has run longest starts over as the new one
 };
 
 class zvMixer

@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr int kBlockFrames = 1024;                       // frames mixed per inner pass of Render
-constexpr int kQuarterFrames = ZV_MIX_LEVEL_FRAMES / 4;  // one slot of the level window
+constexpr int kBlockFrames = 1024;                      // frames mixed per inner pass of Render
+constexpr int kQuarterFrames = ZV_MIX_LEVEL_FRAMES / 4; // one slot of the level window
 
 bool EndsWithIgnoringCase(const char* text, const char* tail)
 {
@@ -149,6 +149,17 @@ uint32_t AddVoice(zvMixer::State& s, std::unique_ptr<zvMixVoice> v)
     s.voices.push_back(std::move(v));
     return id;
 }
+
+// A stopped voice over a stream or module source; 0 when the source did not open.
+uint32_t AddSourceVoice(zvMixer::State& s, std::unique_ptr<zvMixSource> source)
+{
+    if (!source)
+        return 0;
+    auto v = std::make_unique<zvMixVoice>();
+    v->source = std::move(source);
+    std::lock_guard<std::mutex> g(s.lock);
+    return AddVoice(s, std::move(v));
+}
 } // namespace
 
 zvMixVoice* zvMixer::State::Voice(uint32_t id) const
@@ -178,7 +189,8 @@ std::unique_ptr<zvMixer> zvMixer::Create(const zvMixerPort* port)
     if (!port)
         return nullptr;
     std::unique_ptr<zvMixer> mixer(new zvMixer());
-    auto pull = [](void* user, int16_t* out, int frames) { static_cast<zvMixer*>(user)->Render(out, frames); };
+    auto pull = [](void* user, int16_t* out, int frames)
+    { static_cast<zvMixer*>(user)->Render(out, frames); };
     if (!port->open(ZV_MIX_RATE, pull, mixer.get()))
         return nullptr;
     mixer->state->port = port;
@@ -250,7 +262,8 @@ uint32_t zvMixer::PlaySample(uint32_t sample, float volume, float pan)
     {
         if (s->rule == ZV_MIX_BUSY_REFUSE)
             return 0;
-        std::erase_if(state->voices, [longest](const std::unique_ptr<zvMixVoice>& v) { return v.get() == longest; });
+        std::erase_if(state->voices,
+                      [longest](const std::unique_ptr<zvMixVoice>& v) { return v.get() == longest; });
     }
     auto v = std::make_unique<zvMixVoice>();
     v->sample = s;
@@ -267,14 +280,8 @@ uint32_t zvMixer::OpenStream(const char* path)
     char resolved[ZV_NAME_SIZE];
     if (!ResolveForOpen(path, resolved))
         return 0;
-    std::unique_ptr<zvMixSource> source =
-        EndsWithIgnoringCase(resolved, ".mp3") ? zvMixOpenMpg123(resolved) : zvMixOpenSndfile(resolved);
-    if (!source)
-        return 0;
-    auto v = std::make_unique<zvMixVoice>();
-    v->source = std::move(source);
-    std::lock_guard<std::mutex> g(state->lock);
-    return AddVoice(*state, std::move(v));
+    return AddSourceVoice(*state, EndsWithIgnoringCase(resolved, ".mp3") ? zvMixOpenMpg123(resolved)
+                                                                         : zvMixOpenSndfile(resolved));
 }
 
 uint32_t zvMixer::OpenModule(const char* path)
@@ -282,13 +289,7 @@ uint32_t zvMixer::OpenModule(const char* path)
     char resolved[ZV_NAME_SIZE];
     if (!ResolveForOpen(path, resolved))
         return 0;
-    std::unique_ptr<zvMixSource> source = zvMixOpenModule(resolved);
-    if (!source)
-        return 0;
-    auto v = std::make_unique<zvMixVoice>();
-    v->source = std::move(source);
-    std::lock_guard<std::mutex> g(state->lock);
-    return AddVoice(*state, std::move(v));
+    return AddSourceVoice(*state, zvMixOpenModule(resolved));
 }
 
 int zvMixer::Play(uint32_t voice, int fromStart)

@@ -16,9 +16,9 @@
 
 namespace
 {
-constexpr int kChunkFrames = 1024;             // frames a decoder reads at a time
-constexpr long kMaxModuleBytes = 64L << 20;    // larger files are refused, not read
-constexpr sf_count_t kMaxSampleSeconds = 600;  // whole-file decodes stop being samples past this
+constexpr int kChunkFrames = 1024;            // frames a decoder reads at a time
+constexpr long kMaxModuleBytes = 64L << 20;   // larger files are refused, not read
+constexpr sf_count_t kMaxSampleSeconds = 600; // whole-file decodes stop being samples past this
 constexpr int kMaxChannels = 64;
 
 bool RateIsSane(long rate)
@@ -40,7 +40,9 @@ void ToStereo(const float* in, int channels, int frames, float* out)
 class SndfileSource final : public zvMixSource
 {
   public:
-    SndfileSource(SNDFILE* f, int ch) : file(f), channels(ch), buffer(static_cast<size_t>(kChunkFrames * ch)) {}
+    SndfileSource(SNDFILE* f, int ch) : file(f), channels(ch), buffer(static_cast<size_t>(kChunkFrames * ch))
+    {
+    }
     ~SndfileSource() override { sf_close(file); }
 
     int Read(float* out, int frames) override
@@ -93,7 +95,8 @@ class Mpg123Source final : public zvMixSource
         {
             int want = std::min(frames - done, kChunkFrames);
             size_t bytes = 0;
-            int rc = mpg123_read(handle, buffer.data(), static_cast<size_t>(want * channels) * sizeof(float), &bytes);
+            int rc = mpg123_read(handle, buffer.data(), static_cast<size_t>(want * channels) * sizeof(float),
+                                 &bytes);
             int got = static_cast<int>(bytes / (sizeof(float) * static_cast<size_t>(channels)));
             ToStereo(buffer.data(), channels, got, out + 2 * done);
             done += got;
@@ -131,7 +134,10 @@ class ModuleSource final : public zvMixSource
             openmpt_module_read_interleaved_float_stereo(mod, ZV_MIX_RATE, static_cast<size_t>(frames), out));
     }
     bool Rewind() override { return openmpt_module_set_position_order_row(mod, 0, 0) >= 0.0; }
-    bool SeekSeconds(double seconds) override { return openmpt_module_set_position_seconds(mod, seconds) >= 0.0; }
+    bool SeekSeconds(double seconds) override
+    {
+        return openmpt_module_set_position_seconds(mod, seconds) >= 0.0;
+    }
     openmpt_module* Module() override { return mod; }
 
   private:
@@ -212,9 +218,9 @@ std::unique_ptr<zvMixSource> zvMixOpenModule(const char* path)
     std::fclose(f);
     if (!ok)
         return nullptr;
-    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
-                                                             nullptr, openmpt_error_func_ignore, nullptr, nullptr,
-                                                             nullptr, nullptr);
+    openmpt_module* mod =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
     if (!mod)
         return nullptr;
     // The mixer decides about looping, so the player must report every end.
@@ -242,7 +248,8 @@ bool zvMixModuleSetOrder(openmpt_module* mod, int order)
 
 void zvMixModuleSetSeparation(openmpt_module* mod, int percent)
 {
-    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, std::clamp(percent, 0, 200));
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT,
+                                    std::clamp(percent, 0, 200));
 }
 
 bool zvMixDecodeWhole(const char* path, std::vector<float>* stereo)
@@ -251,8 +258,8 @@ bool zvMixDecodeWhole(const char* path, std::vector<float>* stereo)
     SNDFILE* file = sf_open(path, SFM_READ, &info);
     if (!file)
         return false;
-    bool ok = info.channels >= 1 && info.channels <= kMaxChannels && RateIsSane(info.samplerate) && info.frames >= 0 &&
-              info.frames <= kMaxSampleSeconds * info.samplerate;
+    bool ok = info.channels >= 1 && info.channels <= kMaxChannels && RateIsSane(info.samplerate) &&
+              info.frames >= 0 && info.frames <= kMaxSampleSeconds * info.samplerate;
     std::vector<float> raw;
     if (ok)
     {

@@ -108,7 +108,7 @@ class Resampler final : public zvMixSource
     }
 
     std::unique_ptr<zvMixSource> inner;
-    double step;   // input frames per output frame
+    double step; // input frames per output frame
     double frac = 0.0;
     float cur[2] = {}, nxt[2] = {};
     bool primed = false, haveNext = false;
