@@ -3,6 +3,10 @@
 // queries.
 #include "engine_fixture.h"
 
+#include "renderer/light_exstyle.h"
+#include "support/temp_dir.h"
+
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -291,4 +295,41 @@ TEST_F(EngineTest, UnfinishedQueriesStopTheRun)
     EXPECT_FATAL(engine->TesselateSurface(&origin, &unit, 1.0f, &n, m, p, &count, 4), "!::TODO::!");
     EXPECT_FATAL(engine->TesselateSurface(&origin, &longDir, 1.0f, &n, m, p, &count, 4), "Degenerated ray !");
     EXPECT_FATAL(engine->TesselateSurface(&origin, &unit, 0.0f, &n, m, p, &count, 3), "");
+}
+
+TEST_F(EngineTest, QueryRecordsReturnEachBufferToTheAllocatorItCameFrom)
+{
+    const size_t heapBefore = zvHeapBlocks();
+    c_CDETINFO* own = engine->detColAllocator->Alloc();
+    own->OwnAllocated = 1;
+    own->Buffer1 = ZV_MALLOC(64);
+    own->Buffer2 = ZV_MALLOC(64);
+    c_CDETINFO* pooled = engine->detColAllocator->Alloc();
+    pooled->Buffer1 = engine->VertexAlloc(64, ALLOC_RAM);
+    void* pooledBuffer = pooled->Buffer1;
+    c_PATHDEF* path = engine->pathAllocator->Alloc();
+    path->Buffer = engine->VertexAlloc(4096, ALLOC_RAM);
+    engine->FreeCDetInfo(own);
+    EXPECT_EQ(heapBefore + 1, zvHeapBlocks()); // the path's large buffer is on the heap
+    engine->FreeCDetInfo(pooled);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Cannot free invalid pointer in VertexAllocator [%p] !", pooledBuffer);
+    EXPECT_FATAL(engine->VertexFree(pooledBuffer), expected); // it went back already
+    engine->RemoveAllPaths(); // teardown frees allocated records of these kinds
+    EXPECT_EQ(heapBefore, zvHeapBlocks());
+    EXPECT_EQ(0, engine->pathAllocator->AllocatedCount());
+}
+
+TEST_F(EngineTest, ALightStyleStopsTheLoadAsUnfinished)
+{
+    TempDir dir;
+    const std::string script = dir.Write("flicker.script", "// style\n{\n\t\"__TokenID__\" \"INT\" <\"-1\">\n}\n");
+    c_LIGHT* light = engine->AllocLight();
+    EXPECT_FATAL(c_LIGHT_EXSTYLE(engine.get(), light, script.c_str()), "!::TODO::!");
+    EXPECT_FATAL(c_LIGHT_EXSTYLE(engine.get(), nullptr, script.c_str()), "");
+    EXPECT_FATAL(c_LIGHT_EXSTYLE(nullptr, light, script.c_str()), "");
+    EXPECT_EQ(0, engine->lightStylesContainer->Count());
+    engine->lightStylesContainer->RemoveForLight(light); // an empty list: nothing happens
+    EXPECT_FATAL(engine->lightStylesContainer->Add(nullptr), "");
+    engine->FreeLight(light);
 }
