@@ -8,13 +8,13 @@
 class c_ENTITY
 {
   public:
-    int UpdateFlag;     // 1: changed since the engine's last per-frame pass
-    int OwnsMesh;       // 1: Mesh was created outside the mesh pool and is deleted with the entity
-    unsigned Material;  // material handle, 0 = none
-    float Factor;       // first factor handed to the material's passes
-    float AlphaFactor;  // second factor: alpha, 1.0 = opaque
-    c_MESH* Mesh;       // the mesh drawn; cleared in every entity when the mesh is freed
-    c_MATRIX Matrix;    // object to world
+    int UpdateFlag;    // 1: changed since the engine's last per-frame pass
+    int OwnsMesh;      // 1: Mesh was created outside the mesh pool and is deleted with the entity
+    unsigned Material; // material handle, 0 = none
+    float Factor;      // first factor handed to the material's passes
+    float AlphaFactor; // second factor: alpha, 1.0 = opaque
+    c_MESH* Mesh;      // the mesh drawn; cleared in every entity when the mesh is freed
+    c_MATRIX Matrix;   // object to world
 
     c_ENTITY() { Reset(); }
     c_ENTITY(const c_ENTITY&) = delete;

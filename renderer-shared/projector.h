@@ -15,22 +15,22 @@ enum
 class c_PROJECTOR
 {
   public:
-    int UpdateFlag;     // 1: changed since the engine's last per-frame pass
-    int Type;           // PR_TYPE_*
-    c_VECTOR Position;  // world position
-    c_VECTOR Direction; // the point the projection aims at
-    float Angle;        // angle of the projection cone, degrees
-    float Near;         // near plane
-    float Far;          // far plane
-    c_MATRIX Matrix;    // projection placement
+    int UpdateFlag;                   // 1: changed since the engine's last per-frame pass
+    int Type;                         // PR_TYPE_*
+    c_VECTOR Position;                // world position
+    c_VECTOR Direction;               // the point the projection aims at
+    float Angle;                      // angle of the projection cone, degrees
+    float Near;                       // near plane
+    float Far;                        // far plane
+    c_MATRIX Matrix;                  // projection placement
     char BaseNames[6][ZV_NAME_SIZE];  // pictures: index 0 for the spot type, 0..5 for the cube
     char AlphaNames[6][ZV_NAME_SIZE]; // alpha pictures, likewise
-    float AlphaFactor;   // alpha of the texture, 0..1
-    int UniqueTexture;   // 1: never share the texture with an equal one
-    int NoClamp;         // non-zero: the texture repeats instead of being clamped
-    int Stenciled;       // 1: black texels are transparent
-    int BlendMode;       // how the projection is blended
-    int RangeAttenuated; // 1: the spot pass projects centrally from Position + (0, 0, Far)
+    float AlphaFactor;                // alpha of the texture, 0..1
+    int UniqueTexture;                // 1: never share the texture with an equal one
+    int NoClamp;                      // non-zero: the texture repeats instead of being clamped
+    int Stenciled;                    // 1: black texels are transparent
+    int BlendMode;                    // how the projection is blended
+    int RangeAttenuated;              // 1: the spot pass projects centrally from Position + (0, 0, Far)
 
     c_PROJECTOR() { Reset(); }
 

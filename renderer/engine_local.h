@@ -31,7 +31,8 @@ void NormalizeFast(float* v);
 
 // Spawning needs a record that is allocated now: a freed record is refused like a foreign one.
 template <class Kind>
-void SpawnChecked(c_OBJECT_POOL<Kind>* pool, c_SPAWN_CONTAINER<Kind>* container, typename Kind::Record* record)
+void SpawnChecked(c_OBJECT_POOL<Kind>* pool, c_SPAWN_CONTAINER<Kind>* container,
+                  typename Kind::Record* record)
 {
     if (!record)
         ZV_FATAL("Cannot spawn NULL %s !", Kind::EngineWord);
@@ -57,7 +58,8 @@ template <class Kind> void CheckRemovable(c_OBJECT_POOL<Kind>* pool, const typen
 }
 
 // Teardown of a kind: the spawned records are copied first, since every free changes the container.
-template <class Kind, class FreeFn> void RemoveAllSpawned(c_SPAWN_CONTAINER<Kind>* container, FreeFn&& freeOne)
+template <class Kind, class FreeFn>
+void RemoveAllSpawned(c_SPAWN_CONTAINER<Kind>* container, FreeFn&& freeOne)
 {
     const int count = container->Count();
     typename Kind::Record** records = new typename Kind::Record*[count > 0 ? count : 1];

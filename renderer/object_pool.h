@@ -40,8 +40,8 @@ template <class Traits, int N = Traits::Capacity> class c_OBJECT_POOL
     {
         if (freeCount != N)
         {
-            ZV_LOG("WARNING::%s -- some entries [%i] are still allocated, forced to remove !", Traits::AllocatorName,
-                   N - freeCount);
+            ZV_LOG("WARNING::%s -- some entries [%i] are still allocated, forced to remove !",
+                   Traits::AllocatorName, N - freeCount);
             ZV_FATAL("!::POSSIBLE MEM LEACK::!");
         }
     }

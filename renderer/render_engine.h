@@ -223,6 +223,5 @@ class c_RENDER_ENGINE
                          float factor);
 
   private:
-
     c_ENGINE_SERVICES* services;
 };

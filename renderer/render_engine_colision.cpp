@@ -72,8 +72,8 @@ c_PATHDEF* c_RENDER_ENGINE::FindPath(c_COLISIONITEM* item, c_VECTOR* target)
 }
 
 // The direction must have unit length; the octree and terrain tests are not written.
-int c_RENDER_ENGINE::CastRay(c_VECTOR* origin, c_VECTOR* direction, float length, float* a, float* b, float* c,
-                             float* d)
+int c_RENDER_ENGINE::CastRay(c_VECTOR* origin, c_VECTOR* direction, float length, float* a, float* b,
+                             float* c, float* d)
 {
     const float s = direction->x * direction->x + direction->y * direction->y + direction->z * direction->z;
     if (s + ZV_EPSILON <= 1.0f || s - ZV_EPSILON >= 1.0f)
@@ -81,8 +81,8 @@ int c_RENDER_ENGINE::CastRay(c_VECTOR* origin, c_VECTOR* direction, float length
     ZV_FATAL("!::TODO::!");
 }
 
-c_MESH* c_RENDER_ENGINE::CalcSilhouette(c_MESH* mesh, c_VECTOR* a, c_VECTOR* b, c_VECTOR* c, float x, float y, float z,
-                                        int flags)
+c_MESH* c_RENDER_ENGINE::CalcSilhouette(c_MESH* mesh, c_VECTOR* a, c_VECTOR* b, c_VECTOR* c, float x, float y,
+                                        float z, int flags)
 {
     ZV_FATAL("!::TODO::!");
 }

@@ -13,15 +13,16 @@ float DecalFade(const c_DECAL* decal, unsigned now)
         return 1.0f;
     if (decal->EndTime <= decal->StartTime)
         return 0.0f;
-    const float f = 1.0f - static_cast<float>(now - decal->StartTime) / static_cast<float>(decal->EndTime - decal->StartTime);
+    const float f = 1.0f - static_cast<float>(now - decal->StartTime) /
+                               static_cast<float>(decal->EndTime - decal->StartTime);
     return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
 }
 } // namespace
 
 // Writes n tesselated vertexes (a triangle list) into a slot's generated entity, or deletes the
 // entity when the surface gave none. Shared by decals and drop markers.
-void c_RENDER_ENGINE::BuildMarkEntity(c_ENTITY** slot, const c_TESSELATOR_BUFFERS& buffers, int n, unsigned material,
-                                      float factor)
+void c_RENDER_ENGINE::BuildMarkEntity(c_ENTITY** slot, const c_TESSELATOR_BUFFERS& buffers, int n,
+                                      unsigned material, float factor)
 {
     if (n <= 0)
     {
@@ -47,20 +48,22 @@ void c_RENDER_ENGINE::BuildMarkEntity(c_ENTITY** slot, const c_TESSELATOR_BUFFER
     mesh->RefreshBBox(0);
 }
 
-c_DECAL* c_RENDER_ENGINE::SpawnDecal(const c_VECTOR* position, const c_VECTOR* normal, float size, unsigned material,
-                                     unsigned startTime, unsigned endTime)
+c_DECAL* c_RENDER_ENGINE::SpawnDecal(const c_VECTOR* position, const c_VECTOR* normal, float size,
+                                     unsigned material, unsigned startTime, unsigned endTime)
 {
     if (!decalAllocator->HasFree())
     {
         c_DECAL* oldest = nullptr;
         unsigned oldestTime = 0;
-        decalsContainer->ForEachSpawned([&](c_DECAL* d, c_DECAL_EXTRA& extra) {
-            if (!oldest || extra.SpawnTime < oldestTime)
+        decalsContainer->ForEachSpawned(
+            [&](c_DECAL* d, c_DECAL_EXTRA& extra)
             {
-                oldest = d;
-                oldestTime = extra.SpawnTime;
-            }
-        });
+                if (!oldest || extra.SpawnTime < oldestTime)
+                {
+                    oldest = d;
+                    oldestTime = extra.SpawnTime;
+                }
+            });
         if (!oldest)
             ZV_FATAL_NOMSG();
         FreeDecal(oldest);
@@ -110,38 +113,44 @@ void c_RENDER_ENGINE::UpdateDecals()
     if (decalsContainer->Count() == 0)
         return;
     std::vector<c_DECAL*> expired;
-    decalsContainer->ForEachSpawned([&](c_DECAL* d, c_DECAL_EXTRA&) {
-        if (d->EndTime < FrameTime)
-            expired.push_back(d);
-    });
+    decalsContainer->ForEachSpawned(
+        [&](c_DECAL* d, c_DECAL_EXTRA&)
+        {
+            if (d->EndTime < FrameTime)
+                expired.push_back(d);
+        });
     for (c_DECAL* d : expired)
         FreeDecal(d);
 
     c_TESSELATOR_BUFFERS& buffers = decalsContainer->Buffers();
-    decalsContainer->ForEachSpawned([&](c_DECAL* decal, c_DECAL_EXTRA& extra) {
-        const float fade = DecalFade(decal, FrameTime);
-        if (decal->UpdateFlag)
+    decalsContainer->ForEachSpawned(
+        [&](c_DECAL* decal, c_DECAL_EXTRA& extra)
         {
-            int n = 0;
-            TesselateSurface(&decal->Position, &decal->Normal, decal->Size, &buffers.Normal, buffers.Mappings,
-                             buffers.Positions, &n, ZV_TESSELATOR_CAPACITY);
-            BuildMarkEntity(&extra.Generated, buffers, n, decal->Material, decal->Factor);
-        }
-        decal->UpdateFlag = 1;
-        decal->Fade = fade;
-        if (extra.Generated)
-        {
-            extra.Generated->UpdateFlag = 1;
-            extra.Generated->AlphaFactor = fade;
-        }
-    });
+            const float fade = DecalFade(decal, FrameTime);
+            if (decal->UpdateFlag)
+            {
+                int n = 0;
+                TesselateSurface(&decal->Position, &decal->Normal, decal->Size, &buffers.Normal,
+                                 buffers.Mappings, buffers.Positions, &n, ZV_TESSELATOR_CAPACITY);
+                BuildMarkEntity(&extra.Generated, buffers, n, decal->Material, decal->Factor);
+            }
+            decal->UpdateFlag = 1;
+            decal->Fade = fade;
+            if (extra.Generated)
+            {
+                extra.Generated->UpdateFlag = 1;
+                extra.Generated->AlphaFactor = fade;
+            }
+        });
     decalsContainer->ClearUpdateFlags();
 }
 
 void c_RENDER_ENGINE::CollectDecals()
 {
-    decalsContainer->ForEachSpawned([this](c_DECAL*, c_DECAL_EXTRA& extra) {
-        if (extra.Generated)
-            services->PoolAdd(extra.Generated, 1, 0);
-    });
+    decalsContainer->ForEachSpawned(
+        [this](c_DECAL*, c_DECAL_EXTRA& extra)
+        {
+            if (extra.Generated)
+                services->PoolAdd(extra.Generated, 1, 0);
+        });
 }

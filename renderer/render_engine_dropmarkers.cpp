@@ -40,23 +40,27 @@ void c_RENDER_ENGINE::UpdateDropMarkers()
         return;
     static const c_VECTOR down(0.0f, 0.0f, -1.0f, 0.0f);
     c_TESSELATOR_BUFFERS& buffers = dropMarkersContainer->Buffers();
-    dropMarkersContainer->ForEachSpawned([&](c_DROPMARKER* marker, c_GENERATED_EXTRA& extra) {
-        if (!marker->UpdateFlag)
-            return;
-        int n = 0;
-        TesselateSurface(&marker->Position, &down, marker->Size, &buffers.Normal, buffers.Mappings, buffers.Positions,
-                         &n, ZV_TESSELATOR_CAPACITY);
-        BuildMarkEntity(&extra.Generated, buffers, n, marker->Material, marker->Factor);
-        if (extra.Generated)
-            extra.Generated->AlphaFactor = marker->AlphaFactor;
-    });
+    dropMarkersContainer->ForEachSpawned(
+        [&](c_DROPMARKER* marker, c_GENERATED_EXTRA& extra)
+        {
+            if (!marker->UpdateFlag)
+                return;
+            int n = 0;
+            TesselateSurface(&marker->Position, &down, marker->Size, &buffers.Normal, buffers.Mappings,
+                             buffers.Positions, &n, ZV_TESSELATOR_CAPACITY);
+            BuildMarkEntity(&extra.Generated, buffers, n, marker->Material, marker->Factor);
+            if (extra.Generated)
+                extra.Generated->AlphaFactor = marker->AlphaFactor;
+        });
     dropMarkersContainer->ClearUpdateFlags();
 }
 
 void c_RENDER_ENGINE::CollectDropMarkers()
 {
-    dropMarkersContainer->ForEachSpawned([this](c_DROPMARKER*, c_GENERATED_EXTRA& extra) {
-        if (extra.Generated)
-            services->PoolAdd(extra.Generated, 1, 0);
-    });
+    dropMarkersContainer->ForEachSpawned(
+        [this](c_DROPMARKER*, c_GENERATED_EXTRA& extra)
+        {
+            if (extra.Generated)
+                services->PoolAdd(extra.Generated, 1, 0);
+        });
 }

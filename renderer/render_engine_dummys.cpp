@@ -47,27 +47,31 @@ void c_RENDER_ENGINE::UpdateDummies()
 c_DUMMY* c_RENDER_ENGINE::FindDummyByName(const char* name)
 {
     c_DUMMY* found = nullptr;
-    dummiesContainer->ForEachSpawned([&](c_DUMMY* d, c_NO_EXTRA&) {
-        if (std::strcmp(d->Name, name) != 0)
-            return;
-        if (found)
-            ZV_LOG("WARNING::c_DUMMYS_CONTAINER::FindByName -- duplicated name found [%s] !", name);
-        else
-            found = d;
-    });
+    dummiesContainer->ForEachSpawned(
+        [&](c_DUMMY* d, c_NO_EXTRA&)
+        {
+            if (std::strcmp(d->Name, name) != 0)
+                return;
+            if (found)
+                ZV_LOG("WARNING::c_DUMMYS_CONTAINER::FindByName -- duplicated name found [%s] !", name);
+            else
+                found = d;
+        });
     return found;
 }
 
 c_DUMMY* c_RENDER_ENGINE::FindDummyByID(unsigned id)
 {
     c_DUMMY* found = nullptr;
-    dummiesContainer->ForEachSpawned([&](c_DUMMY* d, c_NO_EXTRA&) {
-        if (d->ID != id)
-            return;
-        if (found)
-            ZV_LOG("WARNING::c_DUMMYS_CONTAINER::FindByID -- duplicated ID found [%i] !", (int)id);
-        else
-            found = d;
-    });
+    dummiesContainer->ForEachSpawned(
+        [&](c_DUMMY* d, c_NO_EXTRA&)
+        {
+            if (d->ID != id)
+                return;
+            if (found)
+                ZV_LOG("WARNING::c_DUMMYS_CONTAINER::FindByID -- duplicated ID found [%i] !", (int)id);
+            else
+                found = d;
+        });
     return found;
 }

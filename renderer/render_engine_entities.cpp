@@ -47,18 +47,21 @@ void c_RENDER_ENGINE::UpdateEntities()
 {
     if (entitiesContainer->Count() == 0)
         return;
-    entitiesContainer->ForEachSpawned([](c_ENTITY* entity, c_NO_EXTRA&) {
-        c_MESH* mesh = entity->Mesh;
-        if (mesh && mesh->UpdateFlag)
+    entitiesContainer->ForEachSpawned(
+        [](c_ENTITY* entity, c_NO_EXTRA&)
         {
-            mesh->RefreshBBox(0);
-            mesh->RefreshOpacity();
-        }
-    });
+            c_MESH* mesh = entity->Mesh;
+            if (mesh && mesh->UpdateFlag)
+            {
+                mesh->RefreshBBox(0);
+                mesh->RefreshOpacity();
+            }
+        });
     entitiesContainer->ClearUpdateFlags();
 }
 
 void c_RENDER_ENGINE::CollectEntities()
 {
-    entitiesContainer->ForEachSpawned([this](c_ENTITY* entity, c_NO_EXTRA&) { services->PoolAdd(entity, 0, 0); });
+    entitiesContainer->ForEachSpawned([this](c_ENTITY* entity, c_NO_EXTRA&)
+                                      { services->PoolAdd(entity, 0, 0); });
 }

@@ -62,9 +62,10 @@ void StepFade(c_FLARE* flare, int visible, unsigned now)
     }
     else
     {
-        flare->FadeMark = flare->Intensity < 1.0f
-                              ? MarkBefore(now, static_cast<unsigned>(std::floor((1.0f - flare->Intensity) * 1000.0f)))
-                              : now;
+        flare->FadeMark =
+            flare->Intensity < 1.0f
+                ? MarkBefore(now, static_cast<unsigned>(std::floor((1.0f - flare->Intensity) * 1000.0f)))
+                : now;
         flare->FadeState = FLARE_FADE_OUT;
     }
     flare->UpdateFlag = 1;
@@ -120,44 +121,49 @@ void c_RENDER_ENGINE::UpdateFlares()
     static const float mapping[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     static const unsigned indices[6] = {0, 1, 2, 0, 2, 3};
 
-    flaresContainer->ForEachSpawned([&](c_FLARE* flare, c_GENERATED_EXTRA& extra) {
-        if (flare->UpdateFlag || !extra.Generated)
+    flaresContainer->ForEachSpawned(
+        [&](c_FLARE* flare, c_GENERATED_EXTRA& extra)
         {
-            RefreshGeneratedEntity(&extra.Generated, 4, 6, 0);
-            c_ENTITY* e = extra.Generated;
-            e->Material = flare->Material;
-            e->Factor = flare->Factor;
-            e->Matrix.Identity();
-            e->Mesh->RefreshOpacity();
-        }
-        c_ENTITY* entity = extra.Generated;
-        c_MESH* mesh = entity->Mesh;
-        if (!mesh)
-            ZV_FATAL_NOMSG();
-        const c_VECTOR& p = flare->Position;
-        const float s = flare->Size;
-        for (int k = 0; k < 4; ++k)
-        {
-            const float u = s * corner[k][0], v = s * corner[k][1];
-            mesh->SetVertex(k, p.x + u * a.x + v * b.x, p.y + u * a.y + v * b.y, p.z + u * a.z + v * b.z, 1.0f);
-            mesh->SetMapping(k, mapping[k][0], mapping[k][1], 0.0f, 0.0f);
-            mesh->SetNormal(k, f.x, f.y, f.z, 1.0f);
-        }
-        for (int i = 0; i < 6; ++i)
-            mesh->SetIndex(i, indices[i]);
-        mesh->RefreshBBox(0);
+            if (flare->UpdateFlag || !extra.Generated)
+            {
+                RefreshGeneratedEntity(&extra.Generated, 4, 6, 0);
+                c_ENTITY* e = extra.Generated;
+                e->Material = flare->Material;
+                e->Factor = flare->Factor;
+                e->Matrix.Identity();
+                e->Mesh->RefreshOpacity();
+            }
+            c_ENTITY* entity = extra.Generated;
+            c_MESH* mesh = entity->Mesh;
+            if (!mesh)
+                ZV_FATAL_NOMSG();
+            const c_VECTOR& p = flare->Position;
+            const float s = flare->Size;
+            for (int k = 0; k < 4; ++k)
+            {
+                const float u = s * corner[k][0], v = s * corner[k][1];
+                mesh->SetVertex(k, p.x + u * a.x + v * b.x, p.y + u * a.y + v * b.y, p.z + u * a.z + v * b.z,
+                                1.0f);
+                mesh->SetMapping(k, mapping[k][0], mapping[k][1], 0.0f, 0.0f);
+                mesh->SetNormal(k, f.x, f.y, f.z, 1.0f);
+            }
+            for (int i = 0; i < 6; ++i)
+                mesh->SetIndex(i, indices[i]);
+            mesh->RefreshBBox(0);
 
-        StepFade(flare, services->IsPointVisible(&p, &clip), FrameTime);
-        entity->AlphaFactor = flare->Intensity;
-        entity->UpdateFlag = 1;
-    });
+            StepFade(flare, services->IsPointVisible(&p, &clip), FrameTime);
+            entity->AlphaFactor = flare->Intensity;
+            entity->UpdateFlag = 1;
+        });
     flaresContainer->ClearUpdateFlags();
 }
 
 void c_RENDER_ENGINE::DrawFlares()
 {
-    flaresContainer->ForEachSpawned([this](c_FLARE* flare, c_GENERATED_EXTRA& extra) {
-        if (flare->Intensity > 0.0f && extra.Generated)
-            services->PoolDrawFlareEntity(extra.Generated);
-    });
+    flaresContainer->ForEachSpawned(
+        [this](c_FLARE* flare, c_GENERATED_EXTRA& extra)
+        {
+            if (flare->Intensity > 0.0f && extra.Generated)
+                services->PoolDrawFlareEntity(extra.Generated);
+        });
 }

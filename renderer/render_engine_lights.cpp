@@ -90,9 +90,11 @@ void c_RENDER_ENGINE::UpdateLights()
     if (lightsContainer->Count() == 0)
         return;
     lightStylesContainer->UpdateAll(FrameTime);
-    lightsContainer->ForEachSpawned([](c_LIGHT* light, c_NO_EXTRA&) {
-        if (light->UpdateFlag)
-            light->Range = ComputeLightRange(light);
-    });
+    lightsContainer->ForEachSpawned(
+        [](c_LIGHT* light, c_NO_EXTRA&)
+        {
+            if (light->UpdateFlag)
+                light->Range = ComputeLightRange(light);
+        });
     lightsContainer->ClearUpdateFlags();
 }

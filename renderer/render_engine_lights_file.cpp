@@ -39,7 +39,8 @@ void c_RENDER_ENGINE::LoadStaticLights(const char* path)
     services->ShowLoadingProgress(line, 0);
 
     // Owned by a smart pointer, so a fatal handler that throws does not leak it.
-    std::unique_ptr<c_SCRIPT_PARSER> parser = std::make_unique<c_SCRIPT_PARSER>(path, PARSER_READ, PARSER_TEXT);
+    std::unique_ptr<c_SCRIPT_PARSER> parser =
+        std::make_unique<c_SCRIPT_PARSER>(path, PARSER_READ, PARSER_TEXT);
     int total = 0;
     parser->GetInt("TotalNumOfEntries", &total, 1);
     for (int i = 0; i < total; ++i)

@@ -113,13 +113,15 @@ void c_RENDER_ENGINE::CheckMeshRemovable(const c_MESH* mesh)
 void c_RENDER_ENGINE::FreeMesh(c_MESH* mesh)
 {
     CheckMeshRemovable(mesh);
-    entityAllocator->ForEachAllocated([mesh](c_ENTITY* entity) {
-        if (entity->Mesh == mesh)
+    entityAllocator->ForEachAllocated(
+        [mesh](c_ENTITY* entity)
         {
-            entity->Mesh = nullptr;
-            entity->UpdateFlag = 1;
-        }
-    });
+            if (entity->Mesh == mesh)
+            {
+                entity->Mesh = nullptr;
+                entity->UpdateFlag = 1;
+            }
+        });
     meshAllocator->Free(mesh);
 }
 
@@ -201,8 +203,8 @@ void c_RENDER_ENGINE::CheckSkinIndices(int vertexes, const int* counts, int** in
     for (int i = 0; i < vertexes; ++i)
         for (int k = 0; k < counts[i]; ++k)
             if (indices[i][k] < 0 || indices[i][k] >= paletteSize)
-                ZV_FATAL("Skin in [%s] has palette index [%i] of vertex [%i] outside its [%i] matrices !", source,
-                         indices[i][k], i, paletteSize);
+                ZV_FATAL("Skin in [%s] has palette index [%i] of vertex [%i] outside its [%i] matrices !",
+                         source, indices[i][k], i, paletteSize);
 }
 
 void c_RENDER_ENGINE::CalculateSoftMeshNormals(c_MESH* mesh)
@@ -300,8 +302,8 @@ void c_RENDER_ENGINE::MorphMesh(c_MESH* destination, c_MESH* from, c_MESH* to, f
         Blend(destination->MappingsTab, from->MappingsTab, to->MappingsTab, t, n);
 }
 
-void c_RENDER_ENGINE::MeshVertexBlending(c_MESH* mesh, const c_MATRIX* palette, int paletteSize, const int* counts,
-                                         float** weights, int** indices)
+void c_RENDER_ENGINE::MeshVertexBlending(c_MESH* mesh, const c_MATRIX* palette, int paletteSize,
+                                         const int* counts, float** weights, int** indices)
 {
     if (!mesh)
         ZV_FATAL_NOMSG();
@@ -314,8 +316,8 @@ void c_RENDER_ENGINE::MeshVertexBlending(c_MESH* mesh, const c_MATRIX* palette, 
     mesh->BBoxDirty = 1;
     if (UseSimd())
     {
-        SIMD_VertexBlending(Vectors(mesh->VertexesTab), Vectors(mesh->NormalsTab), n, palette, paletteSize, counts,
-                            weights, indices);
+        SIMD_VertexBlending(Vectors(mesh->VertexesTab), Vectors(mesh->NormalsTab), n, palette, paletteSize,
+                            counts, weights, indices);
         return;
     }
     for (int i = 0; i < n; ++i)

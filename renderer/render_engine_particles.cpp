@@ -74,7 +74,8 @@ void RebuildSystem(c_RENDER_ENGINE* engine, c_PARTICLE* system, c_GENERATED_EXTR
     const int n = system->NumParticles;
     if (n < 1)
         ZV_FATAL("Cannot tesselate particle with number of entries <= 0 !");
-    const int isNew = engine->RefreshGeneratedEntity(&extra.Generated, 4 * n, 6 * n, system->ColorArray != nullptr);
+    const int isNew =
+        engine->RefreshGeneratedEntity(&extra.Generated, 4 * n, 6 * n, system->ColorArray != nullptr);
     c_ENTITY* entity = extra.Generated;
     c_MESH* mesh = entity->Mesh;
     entity->Material = system->Material;
@@ -145,8 +146,8 @@ void PlaceCorners(const c_MATRIX& view, c_PARTICLE* system, c_MESH* mesh)
     c_VECTOR* normals = reinterpret_cast<c_VECTOR*>(mesh->NormalsTab);
     if (vantelPreSettings.UseSimd)
     {
-        SIMD_ExpandQuads(out, reinterpret_cast<const c_VECTOR*>(system->PositionArray), 4 * n, &c[0], &c[1], &c[2],
-                         &c[3]);
+        SIMD_ExpandQuads(out, reinterpret_cast<const c_VECTOR*>(system->PositionArray), 4 * n, &c[0], &c[1],
+                         &c[2], &c[3]);
         for (int v = 0; v < 4 * n; ++v)
             out[v].w = 1.0f;
         SIMD_FillVectors(normals, 4 * n, &normal);
@@ -175,20 +176,24 @@ void c_RENDER_ENGINE::UpdateParticles()
 {
     if (particlesContainer->Count() == 0)
         return;
-    particlesContainer->ForEachSpawned([this](c_PARTICLE* system, c_GENERATED_EXTRA& extra) {
-        if (system->UpdateFlag || !extra.Generated)
-            RebuildSystem(this, system, extra);
-        if (!extra.Generated->Mesh)
-            ZV_FATAL_NOMSG();
-        PlaceCorners(Camera.View, system, extra.Generated->Mesh);
-    });
+    particlesContainer->ForEachSpawned(
+        [this](c_PARTICLE* system, c_GENERATED_EXTRA& extra)
+        {
+            if (system->UpdateFlag || !extra.Generated)
+                RebuildSystem(this, system, extra);
+            if (!extra.Generated->Mesh)
+                ZV_FATAL_NOMSG();
+            PlaceCorners(Camera.View, system, extra.Generated->Mesh);
+        });
     particlesContainer->ClearUpdateFlags();
 }
 
 void c_RENDER_ENGINE::CollectParticles()
 {
-    particlesContainer->ForEachSpawned([this](c_PARTICLE*, c_GENERATED_EXTRA& extra) {
-        if (extra.Generated)
-            services->PoolAdd(extra.Generated, 1, 0);
-    });
+    particlesContainer->ForEachSpawned(
+        [this](c_PARTICLE*, c_GENERATED_EXTRA& extra)
+        {
+            if (extra.Generated)
+                services->PoolAdd(extra.Generated, 1, 0);
+        });
 }

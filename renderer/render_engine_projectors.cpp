@@ -37,7 +37,6 @@ void c_RENDER_ENGINE::RemoveAllProjectors()
     RemoveAllSpawned(projectorContainer, [this](c_PROJECTOR* p) { FreeProjector(p); });
 }
 
-
 // ---- shadow emitters ----
 
 c_SHADOW_EMITER* c_RENDER_ENGINE::AllocShadowEmiter()

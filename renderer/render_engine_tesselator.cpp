@@ -5,8 +5,8 @@
 #include <cmath>
 
 void c_RENDER_ENGINE::TesselateSurface(const c_VECTOR* centre, const c_VECTOR* normal, float size,
-                                       c_VECTOR* normalOut, c_VECTOR* mappings, c_VECTOR* positions, int* count,
-                                       int capacity)
+                                       c_VECTOR* normalOut, c_VECTOR* mappings, c_VECTOR* positions,
+                                       int* count, int capacity)
 {
     if (capacity < 4)
         ZV_FATAL_NOMSG();

@@ -42,8 +42,8 @@ template <class Traits, int N = Traits::Capacity> class c_SPAWN_CONTAINER
     {
         if (freeCount != N)
         {
-            ZV_LOG("WARNING::%s -- some entries [%i] are still spawned, forced to remove !", Traits::ContainerName,
-                   N - freeCount);
+            ZV_LOG("WARNING::%s -- some entries [%i] are still spawned, forced to remove !",
+                   Traits::ContainerName, N - freeCount);
             ZV_FATAL("!::POSSIBLE MEM LEACK::!");
         }
     }

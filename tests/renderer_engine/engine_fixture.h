@@ -27,14 +27,17 @@ class FakeServices : public c_ENGINE_SERVICES
     std::vector<PoolEntry> pool;
     std::vector<c_ENTITY*> flareDraws;
     std::map<unsigned, c_MATERIAL_INTERFACE*> materials; // loaded handles
-    std::map<unsigned, int> releases;                   // handle -> releases seen
+    std::map<unsigned, int> releases;                    // handle -> releases seen
     std::vector<std::string> deletedByName;
     int baseStateRestores = 0;
     std::function<int(const c_VECTOR&)> visible = [](const c_VECTOR&) { return 1; };
     int liveTextures = 0;
     std::vector<std::string> progress;
 
-    void PoolAdd(c_ENTITY* e, int alreadyVisible, int flags) override { pool.push_back({e, alreadyVisible, flags}); }
+    void PoolAdd(c_ENTITY* e, int alreadyVisible, int flags) override
+    {
+        pool.push_back({e, alreadyVisible, flags});
+    }
     void PoolDrawFlareEntity(c_ENTITY* e) override { flareDraws.push_back(e); }
     unsigned MaterialLoad(const char*, int) override
     {

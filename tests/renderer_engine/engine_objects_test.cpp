@@ -92,7 +92,8 @@ TEST_F(EngineTest, SpawnNeedsARecordThatIsAllocatedNow)
     EXPECT_FATAL(engine->FreeLight(light), "This light is already free !");
 
     c_ENTITY* entity = engine->AllocEntity();
-    EXPECT_FATAL(engine->SpawnFlare(reinterpret_cast<c_FLARE*>(entity)), "Cannot spawn flare not allocated by engine !");
+    EXPECT_FATAL(engine->SpawnFlare(reinterpret_cast<c_FLARE*>(entity)),
+                 "Cannot spawn flare not allocated by engine !");
     EXPECT_FATAL(engine->DeleteEntity(reinterpret_cast<c_ENTITY*>(light), 0, 0),
                  "Cannot remove entity not allocated by engine !");
     engine->DeleteEntity(entity, 0, 0);
@@ -183,7 +184,8 @@ TEST_F(EngineTest, DummyLookupsFindSpawnedDummiesAndWarnOnDuplicates)
     for (int i = 0; i < 3; ++i)
         engine->SpawnDummy(d[i]);
     EXPECT_EQ(d[0], engine->FindDummyByName("Box01"));
-    EXPECT_EQ(1, log.CountContaining("WARNING::c_DUMMYS_CONTAINER::FindByName -- duplicated name found [Box01] !"));
+    EXPECT_EQ(
+        1, log.CountContaining("WARNING::c_DUMMYS_CONTAINER::FindByName -- duplicated name found [Box01] !"));
     engine->SpawnDummy(d[3]);
     log.Clear();
     EXPECT_EQ(d[0], engine->FindDummyByName("Box01"));
@@ -313,7 +315,8 @@ TEST_F(EngineTest, QueryRecordsReturnEachBufferToTheAllocatorItCameFrom)
     EXPECT_EQ(heapBefore + 1, zvHeapBlocks()); // the path's large buffer is on the heap
     engine->FreeCDetInfo(pooled);
     char expected[96];
-    std::snprintf(expected, sizeof expected, "Cannot free invalid pointer in VertexAllocator [%p] !", pooledBuffer);
+    std::snprintf(expected, sizeof expected, "Cannot free invalid pointer in VertexAllocator [%p] !",
+                  pooledBuffer);
     EXPECT_FATAL(engine->VertexFree(pooledBuffer), expected); // it went back already
     engine->RemoveAllPaths(); // teardown frees allocated records of these kinds
     EXPECT_EQ(heapBefore, zvHeapBlocks());
@@ -323,7 +326,8 @@ TEST_F(EngineTest, QueryRecordsReturnEachBufferToTheAllocatorItCameFrom)
 TEST_F(EngineTest, ALightStyleStopsTheLoadAsUnfinished)
 {
     TempDir dir;
-    const std::string script = dir.Write("flicker.script", "// style\n{\n\t\"__TokenID__\" \"INT\" <\"-1\">\n}\n");
+    const std::string script =
+        dir.Write("flicker.script", "// style\n{\n\t\"__TokenID__\" \"INT\" <\"-1\">\n}\n");
     c_LIGHT* light = engine->AllocLight();
     EXPECT_FATAL(c_LIGHT_EXSTYLE(engine.get(), light, script.c_str()), "!::TODO::!");
     EXPECT_FATAL(c_LIGHT_EXSTYLE(engine.get(), nullptr, script.c_str()), "");

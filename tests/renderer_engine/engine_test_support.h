@@ -8,5 +8,6 @@
 // Copies every log line to stderr, so a death test can match a warning logged before the fatal.
 inline void EchoLogToStderr()
 {
-    zvAddLogSink([](void*, const char* line, const char*, int) { std::fprintf(stderr, "%s\n", line); }, nullptr);
+    zvAddLogSink([](void*, const char* line, const char*, int) { std::fprintf(stderr, "%s\n", line); },
+                 nullptr);
 }

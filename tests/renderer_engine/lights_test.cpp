@@ -11,13 +11,13 @@ TEST_F(EngineTest, LightRangesMatchTheHandComputedAttenuationDistances)
         float c, l, q;
         float range;
     } cases[] = {
-        {LT_TYPE_OMNI, 1, 0, 0, 1e8f},         // no attenuation: unlimited
-        {LT_TYPE_OMNI, 0, 1, 0, 10000},        // 1 / d = 0.01 at d = 100
-        {LT_TYPE_SPOT, 0, 0, 1, 100},          // 1 / d² = 0.01 at d = 10
-        {LT_TYPE_OMNI, 200, 1, 0, 1e8f},       // already below 0.01 at d = 0: d = -100
-        {LT_TYPE_DIRECTIONAL, 0, 1, 0, 1e8f},  // directional lights are never limited
-        {LT_TYPE_SPOT90, 0, 1, 0.2f, 400},     // 0.002 d² + 0.01 d - 1 = 0: d = 20
-        {LT_TYPE_OMNI, 0, 0.0001f, 0, 1e8f},   // d = 1e6: d² is not below 1e8
+        {LT_TYPE_OMNI, 1, 0, 0, 1e8f},        // no attenuation: unlimited
+        {LT_TYPE_OMNI, 0, 1, 0, 10000},       // 1 / d = 0.01 at d = 100
+        {LT_TYPE_SPOT, 0, 0, 1, 100},         // 1 / d² = 0.01 at d = 10
+        {LT_TYPE_OMNI, 200, 1, 0, 1e8f},      // already below 0.01 at d = 0: d = -100
+        {LT_TYPE_DIRECTIONAL, 0, 1, 0, 1e8f}, // directional lights are never limited
+        {LT_TYPE_SPOT90, 0, 1, 0.2f, 400},    // 0.002 d² + 0.01 d - 1 = 0: d = 20
+        {LT_TYPE_OMNI, 0, 0.0001f, 0, 1e8f},  // d = 1e6: d² is not below 1e8
     };
     for (const Case& c : cases)
     {
@@ -65,8 +65,9 @@ TEST_F(EngineTest, StaticLightFileSpawnsItsLightEntries)
         TextScript(Key("TotalNumOfEntries", "INT", "4") +
                    LightEntry(0, 2,
                               Key("3DSMAX_Name", "STRING", "Omni01") + Key("position", "VECTOR", "1 2 3 1") +
-                                  Key("direction", "VECTOR", "9 9 9 9") + Key("diffuse", "VECTOR", "1 0.5 0 1") +
-                                  Key("linAtt", "FLOAT", "1") + Key("constAtt", "FLOAT", "0")) +
+                                  Key("direction", "VECTOR", "9 9 9 9") +
+                                  Key("diffuse", "VECTOR", "1 0.5 0 1") + Key("linAtt", "FLOAT", "1") +
+                                  Key("constAtt", "FLOAT", "0")) +
                    LightEntry(1, 5, Key("type", "INT", "0")) + // not a light: never read
                    LightEntry(2, 2,
                               Key("type", "INT", "2") + Key("direction", "VECTOR", "0 0 -1 0") +
@@ -89,7 +90,8 @@ TEST_F(EngineTest, StaticLightFileSpawnsItsLightEntries)
     c_LIGHT* plain = engine->GetNthLight(2);
     EXPECT_FLOAT_EQ(1.0f, plain->ConstAtt);
     EXPECT_TRUE(log.Has("Added static light with 3dsName [Omni01]"));
-    EXPECT_EQ((std::vector<std::string>{"Loading static lights from [" + path + "].", "Done."}), services.progress);
+    EXPECT_EQ((std::vector<std::string>{"Loading static lights from [" + path + "].", "Done."}),
+              services.progress);
     engine->UpdateLights();
     EXPECT_NEAR(10000.0f, omni->Range, 0.1f);
 }
@@ -111,7 +113,8 @@ TEST_F(EngineTest, BadStaticLightEntriesStopTheLoad)
         {"no entry count", LightEntry(0, 2, ""), "Required key not found ! [TotalNumOfEntries]"},
         {"no internal type", Key("TotalNumOfEntries", "INT", "1") + Block(0, ""),
          "Required key not found ! [InternalType]"},
-        {"light style", Key("TotalNumOfEntries", "INT", "1") + LightEntry(0, 2, Key("exStyleScript", "STRING", "x")),
+        {"light style",
+         Key("TotalNumOfEntries", "INT", "1") + LightEntry(0, 2, Key("exStyleScript", "STRING", "x")),
          nullptr},
     };
     for (const Case& c : cases)

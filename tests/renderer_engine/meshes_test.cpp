@@ -28,7 +28,8 @@ TEST_F(EngineTest, MeshAllocationRules)
     EXPECT_EQ(1, external->UpdateFlag);
     EXPECT_EQ(ALLOC_EXTERNAL, external->AllocPlace);
     EXPECT_EQ(nullptr, external->VertexesTab);
-    EXPECT_FATAL(engine->AllocMesh(0, 3, 1, 1, ALLOC_RAM), "Cannot create mesh with [3] faces and [0] vertexes !");
+    EXPECT_FATAL(engine->AllocMesh(0, 3, 1, 1, ALLOC_RAM),
+                 "Cannot create mesh with [3] faces and [0] vertexes !");
     EXPECT_EQ(1, engine->meshAllocator->AllocatedCount()); // the failed call took nothing
 
     c_MESH* mesh = engine->AllocMesh(4, 6, 1, 0, ALLOC_AGP);
@@ -74,7 +75,8 @@ TEST_P(MeshTest, CopyNeedsMatchingMeshesAndCopiesEveryTable)
     c_MESH* target = engine->AllocMesh(12, 6, 1, 1, ALLOC_RAM);
     c_MESH* noColours = engine->AllocMesh(12, 6, 1, 0, ALLOC_RAM);
     for (int i = 0; i < 48; ++i)
-        source->VertexesTab[i] = source->NormalsTab[i] = source->ColorsTab[i] = source->MappingsTab[i] = 0.5f * i;
+        source->VertexesTab[i] = source->NormalsTab[i] = source->ColorsTab[i] = source->MappingsTab[i] =
+            0.5f * i;
     for (int i = 0; i < 6; ++i)
         source->FacesTab[i] = 11 - i;
     source->DecalSpawn = 1;
@@ -139,7 +141,8 @@ TEST_P(MeshTest, MorphGivesExactlyTheEndMeshesAtAndBeyondTheEnds)
     c_MESH* out = engine->AllocMesh(n, 0, 1, 1, ALLOC_RAM);
     for (int i = 0; i < 4 * n; ++i)
     {
-        from->VertexesTab[i] = from->NormalsTab[i] = from->ColorsTab[i] = from->MappingsTab[i] = 0.1f * i + 0.3f;
+        from->VertexesTab[i] = from->NormalsTab[i] = from->ColorsTab[i] = from->MappingsTab[i] =
+            0.1f * i + 0.3f;
         to->VertexesTab[i] = to->NormalsTab[i] = to->ColorsTab[i] = to->MappingsTab[i] = 1.7f - 0.37f * i;
     }
     for (float t : {1.0f, 1.5f, NAN})
@@ -155,7 +158,8 @@ TEST_P(MeshTest, MorphGivesExactlyTheEndMeshesAtAndBeyondTheEnds)
     EXPECT_NEAR(0.3f + (1.7f - 0.3f) * 0.25f, out->VertexesTab[0], 1e-6f);
     EXPECT_EQ(1, out->BBoxDirty);
     c_MESH* shorter = engine->AllocMesh(n - 1, 0, 0, 0, ALLOC_RAM);
-    EXPECT_FATAL(engine->MorphMesh(out, from, shorter, 0.5f), "Cannot morph meshes witch diffrent VertexCount !");
+    EXPECT_FATAL(engine->MorphMesh(out, from, shorter, 0.5f),
+                 "Cannot morph meshes witch diffrent VertexCount !");
     EXPECT_FATAL(engine->MorphMesh(out, out, to, 0.5f), "");
 }
 

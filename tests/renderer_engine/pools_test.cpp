@@ -76,10 +76,12 @@ struct Fixture
     {
         for (int i = container.Count() - 1; i >= 0; --i)
             container.Unspawn(container.GetNth(i));
-        pool.ForEachAllocated([&](Item* r) {
-            r->refuse = 0;
-            pool.Free(r);
-        });
+        pool.ForEachAllocated(
+            [&](Item* r)
+            {
+                r->refuse = 0;
+                pool.Free(r);
+            });
     }
 };
 } // namespace

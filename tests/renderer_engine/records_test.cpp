@@ -97,7 +97,8 @@ TEST(Records, ResetRestoresTheAllocationValuesOfEveryKind)
     EXPECT_FLOAT_EQ(1024.0f, projector.Far);
     EXPECT_FLOAT_EQ(1.0f, projector.AlphaFactor);
     EXPECT_EQ(1, projector.BlendMode);
-    EXPECT_EQ(0, projector.UniqueTexture + projector.NoClamp + projector.Stenciled + projector.RangeAttenuated);
+    EXPECT_EQ(0,
+              projector.UniqueTexture + projector.NoClamp + projector.Stenciled + projector.RangeAttenuated);
     EXPECT_STREQ("", projector.GetBaseName(5));
     EXPECT_TRUE(IsIdentity(projector.Matrix));
 
@@ -168,10 +169,12 @@ TEST(Records, AccessorsStopOutsideTheirTablesWithTheConditionText)
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"vertex == count", [&] { mesh.SetVertex(4, 0, 0, 0, 0); }, "i >= 0 && i < NumOfVertexes && VertexesTab"},
+        {"vertex == count", [&] { mesh.SetVertex(4, 0, 0, 0, 0); },
+         "i >= 0 && i < NumOfVertexes && VertexesTab"},
         {"vertex -1", [&] { mesh.GetVertex(-1); }, "i >= 0 && i < NumOfVertexes && VertexesTab"},
         {"no normals", [&] { mesh.SetNormal(0, 0, 0, 1, 0); }, "i >= 0 && i < NumOfVertexes && NormalsTab"},
-        {"no mappings", [&] { mesh.SetMapping(0, 0, 0, 0, 0); }, "i >= 0 && i < NumOfVertexes && MappingsTab"},
+        {"no mappings", [&] { mesh.SetMapping(0, 0, 0, 0, 0); },
+         "i >= 0 && i < NumOfVertexes && MappingsTab"},
         {"index == count", [&] { mesh.SetIndex(6, 0); }, "i >= 0 && i < NumOfFaces && FacesTab"},
         {"particle == count", [&] { particle.SetPosition(2, 0, 0, 0); },
          "i >= 0 && i < NumParticles && PositionArray"},
