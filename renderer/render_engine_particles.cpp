@@ -166,9 +166,20 @@ void PlaceCorners(const c_MATRIX& view, c_PARTICLE* system, c_MESH* mesh)
                 normals[4 * i + k] = normal;
             }
     }
+    // The mesh box, widened as every refresh does. Since rounding is monotonic, the smallest
+    // centre + corner is the smallest centre plus the smallest corner: the same box as a pass
+    // over all 4n vertexes, from n centres.
+    c_VECTOR centreMin, centreMax;
+    ComputeBoxOfVectors(reinterpret_cast<const c_VECTOR*>(system->PositionArray), n, &centreMin, &centreMax);
+    ComputeBoxOfVectors(c, 4, &mesh->BBoxMin, &mesh->BBoxMax);
+    mesh->BBoxMin.x = (centreMin.x + mesh->BBoxMin.x) - ZV_EPSILON;
+    mesh->BBoxMin.y = (centreMin.y + mesh->BBoxMin.y) - ZV_EPSILON;
+    mesh->BBoxMin.z = (centreMin.z + mesh->BBoxMin.z) - ZV_EPSILON;
+    mesh->BBoxMax.x = (centreMax.x + mesh->BBoxMax.x) + ZV_EPSILON;
+    mesh->BBoxMax.y = (centreMax.y + mesh->BBoxMax.y) + ZV_EPSILON;
+    mesh->BBoxMax.z = (centreMax.z + mesh->BBoxMax.z) + ZV_EPSILON;
+    mesh->BBoxDirty = 0;
     mesh->UpdateFlag = 1;
-    mesh->BBoxDirty = 1;
-    mesh->RefreshBBox(0);
 }
 } // namespace
 

@@ -100,6 +100,11 @@ TEST_P(ParticleTest, SquaresFaceARotatedCameraInWorldSpace)
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(want[k], mesh->GetIndex(6 * i + k));
     }
+    // The box is the one a full refresh of the mesh computes.
+    const c_VECTOR boxMin = mesh->BBoxMin, boxMax = mesh->BBoxMax;
+    mesh->RefreshBBox(1);
+    EXPECT_EQ(0, std::memcmp(&boxMin, &mesh->BBoxMin, sizeof boxMin));
+    EXPECT_EQ(0, std::memcmp(&boxMax, &mesh->BBoxMax, sizeof boxMax));
     // The normal points back at the camera: the eye-space z axis in the system's space.
     const c_VECTOR normal = mesh->GetNormal(0);
     c_VECTOR world;
