@@ -46,3 +46,17 @@ TEST_F(MixerTest, SampleIsDecodedWholeAtTheMixRate)
     EXPECT_EQ(0u, mixer->PlaySample(s, 1.0f, 0.0f));
     EXPECT_EQ(0u, mixer->LoadSample(dir.File("missing.wav").c_str(), 1, ZV_MIX_BUSY_REFUSE));
 }
+
+TEST_F(MixerTest, LoopingSamplePlaybackGoesOnUntilFreed)
+{
+    uint32_t s = mixer->LoadSample(File("s.wav", zvGenSquareWav(44100, 100.0, 0.1)).c_str(), 1, ZV_MIX_BUSY_REFUSE);
+    uint32_t v = mixer->PlaySample(s, 1.0f, 0.0f);
+    int ends = 0;
+    mixer->SetLoop(v, 1);
+    mixer->SetEndCallback(v, CountEnd, &ends, 0);
+    std::vector<int16_t> out = RenderSeconds(0.55);
+    EXPECT_EQ(5, ends);
+    EXPECT_NEAR(1.0, Rms(out), 0.01) << "no gap at the loop points";
+    mixer->Free(v);
+    EXPECT_EQ(0, Peak(RenderSeconds(0.05)));
+}

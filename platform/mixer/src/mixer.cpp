@@ -52,16 +52,24 @@ int FillVoice(zvMixVoice& v, float* out, int frames)
     if (v.sample)
     {
         const std::vector<float>& pcm = v.sample->frames;
-        size_t left = pcm.size() / 2 - v.samplePos;
-        size_t n = std::min<size_t>(left, static_cast<size_t>(frames));
-        std::memcpy(out, pcm.data() + 2 * v.samplePos, n * 2 * sizeof(float));
-        v.samplePos += n;
-        got = static_cast<int>(n);
-        if (v.samplePos * 2 >= pcm.size())
+        size_t total = pcm.size() / 2;
+        while (got < frames)
         {
+            size_t n = std::min<size_t>(total - v.samplePos, static_cast<size_t>(frames - got));
+            std::memcpy(out + 2 * got, pcm.data() + 2 * v.samplePos, n * 2 * sizeof(float));
+            v.samplePos += n;
+            got += static_cast<int>(n);
+            if (v.samplePos < total)
+                break;
             FireEnd(v);
+            if (v.loop && total > 0)
+            {
+                v.samplePos = 0;
+                continue;
+            }
             v.playing = false;
             v.ended = true;
+            break;
         }
         return got;
     }
