@@ -71,8 +71,8 @@ float ReadF32(c_READ_WINDOW& file)
 
 void WriteU32(uint32_t value, FILE* file)
 {
-    const unsigned char b[4] = {(unsigned char)value, (unsigned char)(value >> 8), (unsigned char)(value >> 16),
-                                (unsigned char)(value >> 24)};
+    const unsigned char b[4] = {(unsigned char)value, (unsigned char)(value >> 8),
+                                (unsigned char)(value >> 16), (unsigned char)(value >> 24)};
     WriteChecked(b, 1, 4, file);
 }
 
@@ -83,22 +83,6 @@ void WriteU32(uint32_t value, FILE* file)
     __fucked_error("Corrupt binary script [%s] !", path);
 }
 
-} // namespace
-
-// One record header as read from the file.
-struct c_BIN_FORM::s_RECORD
-{
-    int kind;
-    long at;        // offset of the kind byte
-    long next;      // offset of the record after it
-    int type;       // key records
-    int keyLength;  // key records
-    int valueLength; // key records
-    int token;      // block records
-};
-
-namespace
-{
 int NotFound(const char* key, int required)
 {
     if (required)
@@ -106,6 +90,18 @@ int NotFound(const char* key, int required)
     return 0;
 }
 } // namespace
+
+// One record header as read from the file.
+struct c_BIN_FORM::s_RECORD
+{
+    int kind;
+    long at;         // offset of the kind byte
+    long next;       // offset of the record after it
+    int type;        // key records
+    int keyLength;   // key records
+    int valueLength; // key records
+    int token;       // block records
+};
 
 // Reads the header of the record at `at`, inside contents that end at `end`, and checks it fits.
 void c_BIN_FORM::ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECORD* r)
@@ -143,8 +139,7 @@ void c_BIN_FORM::ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECOR
 
 // Visits the records of the current block in file order until `visit` returns true (1) or the
 // contents end (0). Each visit starts with the file just after the record's header.
-template <typename VISIT>
-int c_BIN_FORM::Walk(const c_SCRIPT_PARSER& p, VISIT visit)
+template <typename VISIT> int c_BIN_FORM::Walk(const c_SCRIPT_PARSER& p, VISIT visit)
 {
     const long start = p.blockStart[p.depth - 1];
     const long end = start + p.blockEnd[p.depth - 1];
@@ -188,16 +183,18 @@ bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, in
     const size_t length = std::strlen(key);
     if (length > MAX_KEY_LENGTH)
         ZV_FATAL_NOMSG();
-    return Walk(p, [&](const s_RECORD& r) {
-               if (r.kind != KIND_KEY || r.type != type || (size_t)r.keyLength != length)
-                   return false;
-               char name[ZV_NAME_SIZE] = {};
-               ReadChecked(name, 1, length, *p.reader);
-               if (std::memcmp(name, key, length) != 0)
-                   return false;
-               *valueLength = r.valueLength;
-               return true;
-           }) == 1;
+    return Walk(p,
+                [&](const s_RECORD& r)
+                {
+                    if (r.kind != KIND_KEY || r.type != type || (size_t)r.keyLength != length)
+                        return false;
+                    char name[ZV_NAME_SIZE] = {};
+                    ReadChecked(name, 1, length, *p.reader);
+                    if (std::memcmp(name, key, length) != 0)
+                        return false;
+                    *valueLength = r.valueLength;
+                    return true;
+                }) == 1;
 }
 
 // FindKey for a value of fixed size `bytes`; a shorter value is corrupt (it would be filled
@@ -267,13 +264,15 @@ int c_BIN_FORM::EnterBlock(c_SCRIPT_PARSER& p, int token)
         return 1;
     }
     long start = 0, length = 0;
-    if (!Walk(p, [&](const s_RECORD& r) {
-            if (r.kind != KIND_BLOCK || r.token != token)
-                return false;
-            start = r.at + 1 + BLOCK_HEADER;
-            length = r.next - start;
-            return true;
-        }))
+    if (!Walk(p,
+              [&](const s_RECORD& r)
+              {
+                  if (r.kind != KIND_BLOCK || r.token != token)
+                      return false;
+                  start = r.at + 1 + BLOCK_HEADER;
+                  length = r.next - start;
+                  return true;
+              }))
         return 0;
     p.blockStart[p.depth] = start;
     p.blockEnd[p.depth] = length;

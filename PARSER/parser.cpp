@@ -30,8 +30,7 @@ int RouteGetter(bool readable, int format, int required, TEXT text, BINARY binar
 }
 
 // scanf-style conversion of one value: 1 when converted, else 0 (also for an empty text).
-template <typename T>
-int ScanOne(const char* text, const char* format, T* out)
+template <typename T> int ScanOne(const char* text, const char* format, T* out)
 {
     if (!text)
         return 0;
@@ -100,9 +99,28 @@ size_t c_READ_WINDOW::Read(void* out, size_t size)
     return done;
 }
 
+int c_READ_WINDOW::SkipLine(long limit)
+{
+    while (pos < limit)
+    {
+        if ((unsigned long)(pos - base) >= (unsigned long)count && !Refill())
+            return -1;
+        const unsigned char* at = data + (pos - base);
+        const long available = count - (pos - base) < limit - pos ? count - (pos - base) : limit - pos;
+        for (long i = 0; i < available; ++i)
+            if (at[i] == '\n' || at[i] == '\r')
+            {
+                pos += i + 1;
+                return 1;
+            }
+        pos += available;
+    }
+    return 0;
+}
+
 c_SCRIPT_PARSER::c_SCRIPT_PARSER(const char* name, int m, int f)
-    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), reader(), texBlocks(), fileSize(0), path{},
-      enterCount(0), leaveCount(0)
+    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), reader(), texBlocks(),
+      fileSize(0), path{}, enterCount(0), leaveCount(0)
 {
     ZV_LOG("***Opening [%s] for parsing***", name ? name : "(null)");
     if (!name || !*name)
@@ -131,7 +149,8 @@ int c_SCRIPT_PARSER::EnterBlock(int token)
     ++enterCount;
     if (!file)
         return 0;
-    return format == PARSER_TEXT ? c_TEX_FORM::EnterBlock(*this, token) : c_BIN_FORM::EnterBlock(*this, token);
+    return format == PARSER_TEXT ? c_TEX_FORM::EnterBlock(*this, token)
+                                 : c_BIN_FORM::EnterBlock(*this, token);
 }
 
 int c_SCRIPT_PARSER::HasBlock(int token)
@@ -156,7 +175,8 @@ int c_SCRIPT_PARSER::GetBool(const char* key, int* out, int required)
 {
     ZV_ASSERT(key != nullptr && out != nullptr);
     return RouteGetter(
-        file && mode == PARSER_READ, format, required, [&] { return c_TEX_FORM::GetBool(*this, key, out, required); },
+        file && mode == PARSER_READ, format, required,
+        [&] { return c_TEX_FORM::GetBool(*this, key, out, required); },
         [&] { return c_BIN_FORM::GetBool(*this, key, out, required); });
 }
 
@@ -164,7 +184,8 @@ int c_SCRIPT_PARSER::GetInt(const char* key, int* out, int required)
 {
     ZV_ASSERT(key != nullptr && out != nullptr);
     return RouteGetter(
-        file && mode == PARSER_READ, format, required, [&] { return c_TEX_FORM::GetInt(*this, key, out, required); },
+        file && mode == PARSER_READ, format, required,
+        [&] { return c_TEX_FORM::GetInt(*this, key, out, required); },
         [&] { return c_BIN_FORM::GetInt(*this, key, out, required); });
 }
 
@@ -172,7 +193,8 @@ int c_SCRIPT_PARSER::GetFloat(const char* key, float* out, int required)
 {
     ZV_ASSERT(key != nullptr && out != nullptr);
     return RouteGetter(
-        file && mode == PARSER_READ, format, required, [&] { return c_TEX_FORM::GetFloat(*this, key, out, required); },
+        file && mode == PARSER_READ, format, required,
+        [&] { return c_TEX_FORM::GetFloat(*this, key, out, required); },
         [&] { return c_BIN_FORM::GetFloat(*this, key, out, required); });
 }
 
@@ -180,7 +202,8 @@ int c_SCRIPT_PARSER::GetVector(const char* key, c_VECTOR* out, int required)
 {
     ZV_ASSERT(key != nullptr && out != nullptr);
     return RouteGetter(
-        file && mode == PARSER_READ, format, required, [&] { return c_TEX_FORM::GetVector(*this, key, out, required); },
+        file && mode == PARSER_READ, format, required,
+        [&] { return c_TEX_FORM::GetVector(*this, key, out, required); },
         [&] { return c_BIN_FORM::GetVector(*this, key, out, required); });
 }
 
@@ -188,7 +211,8 @@ int c_SCRIPT_PARSER::GetMatrix(const char* key, c_MATRIX* out, int required)
 {
     ZV_ASSERT(key != nullptr && out != nullptr);
     return RouteGetter(
-        file && mode == PARSER_READ, format, required, [&] { return c_TEX_FORM::GetMatrix(*this, key, out, required); },
+        file && mode == PARSER_READ, format, required,
+        [&] { return c_TEX_FORM::GetMatrix(*this, key, out, required); },
         [&] { return c_BIN_FORM::GetMatrix(*this, key, out, required); });
 }
 

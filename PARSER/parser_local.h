@@ -44,6 +44,9 @@ class c_READ_WINDOW
     }
     // Copies up to `size` bytes from the position on; returns how many there were.
     size_t Read(void* out, size_t size);
+    // Moves past the next line feed or carriage return that lies before `limit`: 1 when found,
+    // 0 when `limit` comes first (the position is then `limit`), -1 at the end of the file.
+    int SkipLine(long limit);
 
   private:
     enum
@@ -142,6 +145,8 @@ struct c_TEX_FORM
     static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
 
   private:
+    // The current block's range; false when no block is open.
+    static bool CurrentBlock(const c_SCRIPT_PARSER& p, long* start, long* end);
     // Finds `key` with the type word of `type` in the current block and reads its number text
     // (4 x 1024 bytes: four numbers of at most 1023 characters); false when it is not there.
     static bool ValueText(c_SCRIPT_PARSER& p, const char* key, int type, char* text);
@@ -166,8 +171,7 @@ struct c_BIN_FORM
     struct s_RECORD;
     // Reads and checks the header of the record at `at` inside contents ending at `end`.
     static void ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECORD* r);
-    template <typename VISIT>
-    static int Walk(const c_SCRIPT_PARSER& p, VISIT visit);
+    template <typename VISIT> static int Walk(const c_SCRIPT_PARSER& p, VISIT visit);
     static void EnterRoot(c_SCRIPT_PARSER& p, int token);
     static bool FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength);
     static bool FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes);

@@ -82,8 +82,8 @@ class c_SCRIPT_PARSER
     int GetData(const char* key, void* buffer, int size, int required);
 
     // Number conversions of the text form: the count of values converted (1 on success).
-    static int ParseInt(const char* text, int* out);   // like scanf "%i"
-    static int ParseHex(const char* text, int* out);   // like scanf "%X"
+    static int ParseInt(const char* text, int* out);     // like scanf "%i"
+    static int ParseHex(const char* text, int* out);     // like scanf "%X"
     static int ParseFloat(const char* text, float* out); // '.' and ',' both read as the decimal point
     // snprintf / fprintf; the string form never writes more than `size` bytes.
     static void PrintToString(char* buffer, size_t size, const char* format, ...) ZV_PRINTF(3, 4);
@@ -111,16 +111,16 @@ class c_SCRIPT_PARSER
     };
 
     s_WRITE_ENTRY writeStack[MAX_BLOCKS];
-    int depth;                 // open blocks, root included; the current block is depth - 1
+    int depth;                   // open blocks, root included; the current block is depth - 1
     long blockStart[MAX_BLOCKS]; // text: offset after '{'; binary: offset of the first content record
     long blockEnd[MAX_BLOCKS];   // text: offset of the closing '}'; binary: length of the contents
-    int mode;                  // _c_PARSER_MODE
-    int format;                // _c_PARSER_FORMAT
-    std::unique_ptr<FILE, s_FILE_CLOSER> file; // null when there is none
-    std::unique_ptr<c_READ_WINDOW> reader;     // read mode: buffered reads of `file`
+    int mode;                    // _c_PARSER_MODE
+    int format;                  // _c_PARSER_FORMAT
+    std::unique_ptr<FILE, s_FILE_CLOSER> file;    // null when there is none
+    std::unique_ptr<c_READ_WINDOW> reader;        // read mode: buffered reads of `file`
     std::unique_ptr<c_TEX_BLOCK_INDEX> texBlocks; // text form, read mode: child blocks found so far
-    long fileSize;             // read mode: bytes in the file
-    char path[ZV_NAME_SIZE];   // as given, at most 1023 characters
-    int enterCount;            // EnterBlock calls by the caller
-    int leaveCount;            // LeaveBlock calls by the caller
+    long fileSize;                                // read mode: bytes in the file
+    char path[ZV_NAME_SIZE];                      // as given, at most 1023 characters
+    int enterCount;                               // EnterBlock calls by the caller
+    int leaveCount;                               // LeaveBlock calls by the caller
 };

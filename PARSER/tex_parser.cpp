@@ -1,6 +1,7 @@
-// Text form of c_SCRIPT_PARSER: brace blocks holding quoted key lines, scanned straight from the
-// file. Nothing of the file is kept in memory: every operation seeks to the current block's range
-// and scans it, so results never depend on where a previous call left the file position.
+// Text form of c_SCRIPT_PARSER: brace blocks holding quoted key lines, scanned from the file
+// through the parser's read window. No key is kept: every lookup seeks to the current block's range
+// and scans it, so results never depend on where a previous call left the file position. Only the
+// positions (and tokens) of child blocks found by a scan are remembered, in the block index.
 //
 // Lexical rules of every block scan: "//" runs to the end of the line, a backslash makes the next
 // character ordinary, an unescaped '{' opens a block that ends at its matching '}'. A block's own
@@ -45,12 +46,16 @@ bool IsLineEnd(int c)
 class c_TEX_CURSOR
 {
   public:
-    c_TEX_CURSOR(c_READ_WINDOW& w, c_TEX_BLOCK_INDEX& blocks, long at) : window(w), index(blocks) { window.Seek(at); }
+    c_TEX_CURSOR(c_READ_WINDOW& w, c_TEX_BLOCK_INDEX& blocks, long at) : window(w), index(blocks)
+    {
+        window.Seek(at);
+    }
 
     void Seek(long at) { window.Seek(at); }
     long Tell() const { return window.Tell(); }
     int Get() { return window.Get(); }
     int Peek() { return window.Peek(); }
+    int SkipLine(long limit) { return window.SkipLine(limit); }
     // Reads past "//" up to and including the line's end (or up to the end of the file).
     void SkipComment()
     {
@@ -206,16 +211,11 @@ bool SearchSegment(c_TEX_CURSOR& c, const char* key, long segEnd, long* lineStar
             }
         }
         // Not this key: the rest of the line is skipped.
-        for (;;)
-        {
-            if (c.Tell() >= segEnd)
-                return false;
-            ch = c.Get();
-            if (ch == EOF)
-                MALFORMED();
-            if (IsLineEnd(ch))
-                break;
-        }
+        const int skipped = c.SkipLine(segEnd);
+        if (skipped < 0)
+            MALFORMED();
+        if (skipped == 0)
+            return false;
     }
 }
 
@@ -392,12 +392,6 @@ int NotFound(const char* key, int required)
 }
 } // namespace
 
-// The current block's range, or false at depth 0 (no block is open: nothing is found).
-#define CURRENT_BLOCK(p, range)                                                                              \
-    if ((p).depth < 1)                                                                                       \
-        return NotFound(key, required);                                                                      \
-    const s_RANGE range{(p).blockStart[(p).depth - 1], (p).blockEnd[(p).depth - 1]}
-
 namespace
 {
 // Reads the "__TokenID__" INT key at the own level of `block`; missing or malformed is fatal.
@@ -448,11 +442,20 @@ void WriteBlockOpen(FILE* f, int openBlocks, int token)
 }
 } // namespace
 
-bool c_TEX_FORM::ValueText(c_SCRIPT_PARSER& p, const char* key, int type, char* text)
+bool c_TEX_FORM::CurrentBlock(const c_SCRIPT_PARSER& p, long* start, long* end)
 {
     if (p.depth < 1)
-        return false; // no block is open: nothing is found
-    const s_RANGE block{p.blockStart[p.depth - 1], p.blockEnd[p.depth - 1]};
+        return false; // the caller left the root: no block is open and nothing is found
+    *start = p.blockStart[p.depth - 1];
+    *end = p.blockEnd[p.depth - 1];
+    return true;
+}
+
+bool c_TEX_FORM::ValueText(c_SCRIPT_PARSER& p, const char* key, int type, char* text)
+{
+    s_RANGE block;
+    if (!CurrentBlock(p, &block.start, &block.end))
+        return false;
     c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     if (!LocateValue(c, key, block, type))
         return false;
@@ -594,7 +597,9 @@ int c_TEX_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, in
 
 int c_TEX_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required)
 {
-    CURRENT_BLOCK(p, block);
+    s_RANGE block;
+    if (!CurrentBlock(p, &block.start, &block.end))
+        return NotFound(key, required);
     c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     // A matrix is four row keys "<key>_ROW<i>"; it is stored only when all four were read.
     float rows[16];
@@ -616,7 +621,9 @@ int c_TEX_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
 {
     if (size < 2)
         MALFORMED();
-    CURRENT_BLOCK(p, block);
+    s_RANGE block;
+    if (!CurrentBlock(p, &block.start, &block.end))
+        return NotFound(key, required);
     c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     // The type is checked before the destination is touched: a key of another type leaves it as it was.
     if (!LocateValue(c, key, block, KEY_TYPE_STRING))
@@ -647,7 +654,9 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
 {
     if (size < 1)
         MALFORMED();
-    CURRENT_BLOCK(p, block);
+    s_RANGE block;
+    if (!CurrentBlock(p, &block.start, &block.end))
+        return NotFound(key, required);
     c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_DATA))
         return NotFound(key, required);

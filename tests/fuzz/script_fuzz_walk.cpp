@@ -30,7 +30,8 @@ struct DebugFree
 
 const std::string& ScriptPath()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         char name[] = "/tmp/fuzz_scriptXXXXXX";
         const int fd = mkstemp(name);
         if (fd < 0)

@@ -33,7 +33,8 @@ void BuildLargeScript(c_SCRIPT_WRITER& w)
             w.AddFloat(KeyName("Float", i), (float)i * 0.37f + (float)b);
             w.AddBool(KeyName("Bool", i), i & 1);
             w.AddVector(KeyName("Vector", i), c_VECTOR((float)i, (float)b, 0.5f, 1.0f));
-            w.AddString(KeyName("String", i), "data/textures/block" + std::to_string(b) + "_" + std::to_string(i) + ".png");
+            w.AddString(KeyName("String", i),
+                        "data/textures/block" + std::to_string(b) + "_" + std::to_string(i) + ".png");
         }
         w.LeaveBlock();
     }
@@ -126,8 +127,8 @@ void ReadEveryKey(benchmark::State& state, const std::string& path, int format, 
     }
     benchmark::DoNotOptimize(checksum);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
-    state.counters["keys/s"] =
-        benchmark::Counter((double)state.iterations() * BLOCKS * KEYS_PER_TYPE * 5, benchmark::Counter::kIsRate);
+    state.counters["keys/s"] = benchmark::Counter((double)state.iterations() * BLOCKS * KEYS_PER_TYPE * 5,
+                                                  benchmark::Counter::kIsRate);
     state.counters["file_KB"] = (double)bytes / 1024.0;
 }
 

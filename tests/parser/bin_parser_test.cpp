@@ -84,11 +84,12 @@ TEST_F(BinaryForm, ReadsEveryTypeFromHandWrittenRecords)
     std::string matrix;
     for (int k = 0; k < 16; ++k)
         matrix += Float((float)k);
-    auto p = OpenBinary(BinaryScript(KeyRecord("b", KEY_TYPE_BOOL, U32(5)) + KeyRecord("i", KEY_TYPE_INT, U32(-9)) +
-                                     KeyRecord("f", KEY_TYPE_FLOAT, Float(2.5f)) +
-                                     KeyRecord("v", KEY_TYPE_VECTOR, Float(1) + Float(2) + Float(3) + Float(4)) +
-                                     KeyRecord("m", KEY_TYPE_MATRIX, matrix) + KeyRecord("s", KEY_TYPE_STRING, "text") +
-                                     KeyRecord("d", KEY_TYPE_DATA, std::string("\x00\x01\xFF", 3))));
+    auto p = OpenBinary(
+        BinaryScript(KeyRecord("b", KEY_TYPE_BOOL, U32(5)) + KeyRecord("i", KEY_TYPE_INT, U32(-9)) +
+                     KeyRecord("f", KEY_TYPE_FLOAT, Float(2.5f)) +
+                     KeyRecord("v", KEY_TYPE_VECTOR, Float(1) + Float(2) + Float(3) + Float(4)) +
+                     KeyRecord("m", KEY_TYPE_MATRIX, matrix) + KeyRecord("s", KEY_TYPE_STRING, "text") +
+                     KeyRecord("d", KEY_TYPE_DATA, std::string("\x00\x01\xFF", 3))));
     int b = 0, i = 0;
     float f = 0;
     c_VECTOR v;
@@ -115,7 +116,8 @@ TEST_F(BinaryForm, ReadsEveryTypeFromHandWrittenRecords)
 
 TEST_F(BinaryForm, KeyOfAnotherTypeIsSkippedSilently)
 {
-    auto p = OpenBinary(BinaryScript(KeyRecord("speed", KEY_TYPE_INT, U32(3)) + KeyRecord("speed", KEY_TYPE_FLOAT, Float(1.5f))));
+    auto p = OpenBinary(BinaryScript(KeyRecord("speed", KEY_TYPE_INT, U32(3)) +
+                                     KeyRecord("speed", KEY_TYPE_FLOAT, Float(1.5f))));
     float f = 0;
     EXPECT_EQ(1, p->GetFloat("speed", &f, 1));
     EXPECT_EQ(1.5f, f);
@@ -160,7 +162,8 @@ TEST_F(BinaryForm, StringAndDataAreCutToTheCallersBuffer)
 
 TEST_F(BinaryForm, AllocatedBuffersHoldTheWholeValue)
 {
-    auto p = OpenBinary(BinaryScript(KeyRecord("s", KEY_TYPE_STRING, "abcdefghij") + KeyRecord("e", KEY_TYPE_STRING, "") +
+    auto p = OpenBinary(BinaryScript(KeyRecord("s", KEY_TYPE_STRING, "abcdefghij") +
+                                     KeyRecord("e", KEY_TYPE_STRING, "") +
                                      KeyRecord("d", KEY_TYPE_DATA, "0123456789")));
     const size_t blocks = zvHeapBlocks(), bytes = zvHeapBytes();
     char* s = nullptr;
@@ -200,7 +203,8 @@ TEST_F(BinaryForm, WriterRecordsTheBlockSizes)
     {
         c_SCRIPT_PARSER w(rootOnly.c_str(), PARSER_WRITE, PARSER_BINARY);
     }
-    EXPECT_EQ(std::string("\x9F\x99\x66\xF6\x02\x08\x00\x00\x00\xFF\xFF\xFF\xFF", 13), ReadFileBytes(rootOnly));
+    EXPECT_EQ(std::string("\x9F\x99\x66\xF6\x02\x08\x00\x00\x00\xFF\xFF\xFF\xFF", 13),
+              ReadFileBytes(rootOnly));
 }
 
 TEST_F(BinaryForm, AfterLeavingTheRootOnlyTheRootCanBeEntered)
@@ -266,7 +270,8 @@ TEST_F(BinaryForm, CorruptSizesAreFatalWithThePath)
         {"block header cut by the block's end", BinaryScript(std::string("\x02\x08\x00\x00\x00", 5))},
         {"child block of size 0", BinaryScript(BlockRecord(2, "", 0) + next)},
         {"child block of negative size", BinaryScript(BlockRecord(2, "", -9) + next)},
-        {"child block running past its parent", BinaryScript(BlockRecord(2, "", 8 + (int64_t)next.size() + 1) + next)},
+        {"child block running past its parent",
+         BinaryScript(BlockRecord(2, "", 8 + (int64_t)next.size() + 1) + next)},
         {"grandchild running past its parent",
          BinaryScript(BlockRecord(2, BlockRecord(3, "", 8 + 20)) + BlockRecord(4, std::string(20, '\0')))},
         {"INT value of two bytes", BinaryScript(KeyRecord("a", KEY_TYPE_INT, "\x01\x00") + next)},
@@ -363,6 +368,7 @@ TEST_F(BinaryForm, WriteModeFailuresEndTheRun)
 TEST_F(BinaryForm, CannotCreateIsFatalWithThePath)
 {
     const std::string path = dir.File("no/such/folder/w.bin");
-    EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_WRITE, PARSER_BINARY), "Cannot open [" + path + "] for parsing !");
+    EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_WRITE, PARSER_BINARY),
+                 "Cannot open [" + path + "] for parsing !");
 }
 } // namespace

@@ -24,7 +24,10 @@ class ParserTest : public testing::Test
         return std::make_unique<c_SCRIPT_PARSER>(path.c_str(), PARSER_READ, format);
     }
     std::unique_ptr<c_SCRIPT_PARSER> OpenText(const std::string& bytes) { return Open(bytes, PARSER_TEXT); }
-    std::unique_ptr<c_SCRIPT_PARSER> OpenBinary(const std::string& bytes) { return Open(bytes, PARSER_BINARY); }
+    std::unique_ptr<c_SCRIPT_PARSER> OpenBinary(const std::string& bytes)
+    {
+        return Open(bytes, PARSER_BINARY);
+    }
 
     TempDir dir;
     int count = 0;

@@ -84,7 +84,8 @@ TEST_P(BothForms, OpeningAndClosingAreLoggedWithTheCallCounts)
 TEST_P(BothForms, MissingFileIsFatalWithItsPath)
 {
     const std::string path = dir.File("missing.script");
-    EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_READ, GetParam()), "Cannot open [" + path + "] for parsing !");
+    EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_READ, GetParam()),
+                 "Cannot open [" + path + "] for parsing !");
 }
 
 TEST_P(BothForms, UnknownModeIsFatal)
@@ -104,11 +105,17 @@ TEST_P(BothForms, FolderIsNotAScript)
 TEST_P(BothForms, KeyNamesAreCompared8BitExact)
 {
     c_SCRIPT_WRITER w;
-    w.AddInt("Gr\xC3\xB6\xC3\x9F" "e", 5); // UTF-8 bytes above 127
-    w.AddInt("Gr\xC3\xB6\xC3\x9F" "E", 6);
+    w.AddInt("Gr\xC3\xB6\xC3\x9F"
+             "e",
+             5); // UTF-8 bytes above 127
+    w.AddInt("Gr\xC3\xB6\xC3\x9F"
+             "E",
+             6);
     auto p = OpenWritten(w);
     int value = 0;
-    EXPECT_EQ(1, p->GetInt("Gr\xC3\xB6\xC3\x9F" "E", &value, 1));
+    EXPECT_EQ(1, p->GetInt("Gr\xC3\xB6\xC3\x9F"
+                           "E",
+                           &value, 1));
     EXPECT_EQ(6, value);
     EXPECT_EQ(0, p->GetInt("Gr\xC3\xB6\xC3\x9F", &value, 0));
 }

@@ -49,7 +49,7 @@ TEST(ScriptWriter, BinaryFormLayout)
     w.AddInt("ab", 0x01020304);
     w.EnterBlock(2);
     w.LeaveBlock();
-    const std::string expected("\x9F\x99\x66\xF6"                          // magic
+    const std::string expected("\x9F\x99\x66\xF6"                         // magic
                                "\x02\x21\x00\x00\x00\xFF\xFF\xFF\xFF"     // root: 8 + 16 + 9 = 33
                                "\x01\x0F\x00\x00\x00\x12\x02\x00\x00\x00" // key: 9 + 2 + 4, INT, length 2
                                "ab\x04\x03\x02\x01"                       //

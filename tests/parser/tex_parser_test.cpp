@@ -16,9 +16,10 @@ using TextForm = ParserTest;
 TEST_F(TextForm, ReadsOneKeyOfEveryType)
 {
     auto p = OpenText(TextScript(Key("b", "BOOL", "1") + Key("i", "INT", "42") + Key("f", "FLOAT", "0.5") +
-                                 Key("v", "VECTOR", "1 2 3 4") + Key("s", "STRING", "hello") + Key("d", "DATA", "0102ff") +
-                                 Key("m_ROW0", "MATRIX", "1 2 3 4") + Key("m_ROW1", "MATRIX", "5 6 7 8") +
-                                 Key("m_ROW2", "MATRIX", "9 10 11 12") + Key("m_ROW3", "MATRIX", "13 14 15 16")));
+                                 Key("v", "VECTOR", "1 2 3 4") + Key("s", "STRING", "hello") +
+                                 Key("d", "DATA", "0102ff") + Key("m_ROW0", "MATRIX", "1 2 3 4") +
+                                 Key("m_ROW1", "MATRIX", "5 6 7 8") + Key("m_ROW2", "MATRIX", "9 10 11 12") +
+                                 Key("m_ROW3", "MATRIX", "13 14 15 16")));
     int b = 0, i = 0;
     float f = 0;
     c_VECTOR v;
@@ -55,7 +56,8 @@ struct IntCase
 
 TEST_F(TextForm, IntValueTexts)
 {
-    const IntCase cases[] = {{"0x1F", 31}, {"0X1F", 31}, {"010", 8}, {"-7", -7}, {"0", 0}, {"2147483647", 2147483647}};
+    const IntCase cases[] = {{"0x1F", 31}, {"0X1F", 31}, {"010", 8},
+                             {"-7", -7},   {"0", 0},     {"2147483647", 2147483647}};
     for (const IntCase& c : cases)
     {
         auto p = OpenText(TextScript(Key("k", "INT", c.text)));
@@ -67,7 +69,8 @@ TEST_F(TextForm, IntValueTexts)
 
 TEST_F(TextForm, BoolOfAnyNonZeroIsOne)
 {
-    auto p = OpenText(TextScript(Key("five", "BOOL", "5") + Key("zero", "BOOL", "0") + Key("neg", "BOOL", "-1")));
+    auto p =
+        OpenText(TextScript(Key("five", "BOOL", "5") + Key("zero", "BOOL", "0") + Key("neg", "BOOL", "-1")));
     int five = 7, zero = 7, neg = 7;
     p->GetBool("five", &five, 1);
     p->GetBool("zero", &zero, 1);
@@ -79,7 +82,8 @@ TEST_F(TextForm, BoolOfAnyNonZeroIsOne)
 
 TEST_F(TextForm, FloatWithDecimalCommaOrPoint)
 {
-    auto p = OpenText(TextScript(Key("comma", "FLOAT", "2,5") + Key("point", "FLOAT", "2.5") + Key("exp", "FLOAT", "-1e3")));
+    auto p = OpenText(TextScript(Key("comma", "FLOAT", "2,5") + Key("point", "FLOAT", "2.5") +
+                                 Key("exp", "FLOAT", "-1e3")));
     float comma = 0, point = 0, exp = 0;
     p->GetFloat("comma", &comma, 1);
     p->GetFloat("point", &point, 1);
@@ -107,7 +111,8 @@ TEST_F(TextForm, VectorNumbersSeparatedByAnyBlanks)
 TEST_F(TextForm, StringEscapes)
 {
     // a \" b \\ c \n d  ->  a " b \ c LF d
-    auto p = OpenText(TextScript(Key("s", "STRING", "a\\\"b\\\\c\\nd") + Key("t", "STRING", "x\\ty\\rz\\{\\}")));
+    auto p =
+        OpenText(TextScript(Key("s", "STRING", "a\\\"b\\\\c\\nd") + Key("t", "STRING", "x\\ty\\rz\\{\\}")));
     char s[32];
     ASSERT_EQ(1, p->GetString("s", s, sizeof s, 1));
     EXPECT_STREQ("a\"b\\c\nd", s);
@@ -169,8 +174,8 @@ TEST_F(TextForm, AllocatedStringHasTheRequestedSize)
 
 TEST_F(TextForm, KeysOfChildBlocksAreNotKeysOfTheParent)
 {
-    auto p = OpenText(TextScript(Block(3, Key("inner", "INT", "1") + Key("dup", "INT", "30")) + Key("dup", "INT", "1") +
-                                 Key("dup", "INT", "2")));
+    auto p = OpenText(TextScript(Block(3, Key("inner", "INT", "1") + Key("dup", "INT", "30")) +
+                                 Key("dup", "INT", "1") + Key("dup", "INT", "2")));
     int value = 99;
     EXPECT_EQ(0, p->GetInt("inner", &value, 0));
     EXPECT_EQ(99, value);
@@ -185,7 +190,8 @@ TEST_F(TextForm, KeysOfChildBlocksAreNotKeysOfTheParent)
 
 TEST_F(TextForm, KeysAfterAChildBlockAreFound)
 {
-    auto p = OpenText(TextScript(Key("a", "INT", "1") + Block(5, Key("a", "INT", "50")) + Key("b", "INT", "2")));
+    auto p =
+        OpenText(TextScript(Key("a", "INT", "1") + Block(5, Key("a", "INT", "50")) + Key("b", "INT", "2")));
     int b = 0;
     EXPECT_EQ(1, p->GetInt("b", &b, 1));
     EXPECT_EQ(2, b);
@@ -252,7 +258,8 @@ TEST_F(TextForm, CommentsAfterKeyLinesAndCommentedKeys)
 
 TEST_F(TextForm, CarriageReturnsEndLinesToo)
 {
-    auto p = OpenText("{\r\"__TokenID__\" \"INT\" <\"-1\">\r\"a\" \"INT\" <\"3\">\r\n\"b\" \"INT\" <\"4\">\r}\r");
+    auto p =
+        OpenText("{\r\"__TokenID__\" \"INT\" <\"-1\">\r\"a\" \"INT\" <\"3\">\r\n\"b\" \"INT\" <\"4\">\r}\r");
     int a = 0, b = 0;
     EXPECT_EQ(1, p->GetInt("a", &a, 1));
     EXPECT_EQ(1, p->GetInt("b", &b, 1));
@@ -279,10 +286,10 @@ TEST_F(TextForm, BlocksAreFoundInFileOrderAmongDirectChildren)
 
 TEST_F(TextForm, SiblingRightAfterAClosingBraceIsFound)
 {
-    const std::string touching = "{\n" + Key("__TokenID__", "INT", "1") + "}{\n" + Key("__TokenID__", "INT", "2") +
-                                 Key("x", "INT", "22") + "}\n";
-    const std::string spaced = "{\n" + Key("__TokenID__", "INT", "1") + "}\n{\n" + Key("__TokenID__", "INT", "2") +
-                               Key("x", "INT", "22") + "}\n";
+    const std::string touching = "{\n" + Key("__TokenID__", "INT", "1") + "}{\n" +
+                                 Key("__TokenID__", "INT", "2") + Key("x", "INT", "22") + "}\n";
+    const std::string spaced = "{\n" + Key("__TokenID__", "INT", "1") + "}\n{\n" +
+                               Key("__TokenID__", "INT", "2") + Key("x", "INT", "22") + "}\n";
     for (const std::string& children : {touching, spaced})
     {
         auto p = OpenText(TextScript(children));
@@ -538,13 +545,20 @@ TEST_F(TextForm, FailedReadFreesTheBufferItAllocated)
     EXPECT_EQ(before, zvHeapBlocks());
 }
 
-TEST_F(TextForm, WriterWithBlocksLeftOpenIsFatalAtClosing)
+TEST_F(TextForm, WriterWithUnbalancedBlocksIsFatalAtClosing)
 {
     const std::string path = dir.File("open.script");
     EXPECT_DEATH(
         {
             c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_TEXT);
             w.EnterBlock(1);
+        },
+        "FATAL ERROR at \\[.*tex_parser.cpp\\]");
+    // The text writer does not check a LeaveBlock of the root; its closing count does.
+    EXPECT_DEATH(
+        {
+            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_TEXT);
+            w.LeaveBlock();
         },
         "FATAL ERROR at \\[.*tex_parser.cpp\\]");
 }

@@ -14,11 +14,11 @@
 struct c_SCRIPT_WRITER::s_NODE
 {
     bool isBlock = false;
-    int token = 0;                               // blocks
-    std::vector<std::unique_ptr<s_NODE>> items;  // blocks: keys and child blocks in order
-    std::string key;                             // keys
-    int type = 0;                                // keys: _c_PARSER_KEY_TYPE
-    std::string value;                           // keys: the value as the binary form stores it
+    int token = 0;                              // blocks
+    std::vector<std::unique_ptr<s_NODE>> items; // blocks: keys and child blocks in order
+    std::string key;                            // keys
+    int type = 0;                               // keys: _c_PARSER_KEY_TYPE
+    std::string value;                          // keys: the value as the binary form stores it
 
     // Text of this block at nesting `depth` (the root is 0) or of this key line inside such a block.
     void AppendText(std::string& out, int depth) const;
@@ -88,9 +88,15 @@ std::string EscapedText(const std::string& value)
     {
         switch (c)
         {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         case '\\':
         case '"':
         case '{':
@@ -99,7 +105,8 @@ std::string EscapedText(const std::string& value)
             out += '\\';
             out += c;
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;
@@ -266,7 +273,8 @@ void c_SCRIPT_WRITER::s_NODE::AppendText(std::string& out, int depth) const
     case KEY_TYPE_MATRIX:
         CheckTextKey(key, 5); // "_ROW0"
         for (int row = 0; row < 4; ++row)
-            KeyLine(out, depth, key + "_ROW" + std::to_string(row), TypeWord(type), FourFloatsText(value, 16 * (size_t)row));
+            KeyLine(out, depth, key + "_ROW" + std::to_string(row), TypeWord(type),
+                    FourFloatsText(value, 16 * (size_t)row));
         break;
     case KEY_TYPE_STRING:
         CheckTextKey(key, 0);
