@@ -49,7 +49,8 @@ TEST_F(MixerTest, SampleIsDecodedWholeAtTheMixRate)
 
 TEST_F(MixerTest, LoopingSamplePlaybackGoesOnUntilFreed)
 {
-    uint32_t s = mixer->LoadSample(File("s.wav", zvGenSquareWav(44100, 100.0, 0.1)).c_str(), 1, ZV_MIX_BUSY_REFUSE);
+    uint32_t s =
+        mixer->LoadSample(File("s.wav", zvGenSquareWav(44100, 100.0, 0.1)).c_str(), 1, ZV_MIX_BUSY_REFUSE);
     uint32_t v = mixer->PlaySample(s, 1.0f, 0.0f);
     int ends = 0;
     mixer->SetLoop(v, 1);
@@ -59,4 +60,25 @@ TEST_F(MixerTest, LoopingSamplePlaybackGoesOnUntilFreed)
     EXPECT_NEAR(1.0, Rms(out), 0.01) << "no gap at the loop points";
     mixer->Free(v);
     EXPECT_EQ(0, Peak(RenderSeconds(0.05)));
+}
+
+TEST_F(MixerTest, FilesWithoutFramesEndAtOnceEvenWhenLooping)
+{
+    for (int rate : {44100, 22050})
+    {
+        SCOPED_TRACE(rate);
+        std::string path = File("empty.wav", zvGenWav(rate, 1, {}));
+        uint32_t sample = mixer->LoadSample(path.c_str(), 1, ZV_MIX_BUSY_REFUSE);
+        ASSERT_NE(0u, sample);
+        uint32_t playback = mixer->PlaySample(sample, 1.0f, 0.0f);
+        mixer->SetLoop(playback, 1);
+        uint32_t stream = mixer->OpenStream(path.c_str());
+        mixer->SetLoop(stream, 1);
+        mixer->Play(stream, 1);
+        EXPECT_EQ(0, Peak(RenderFrames(1000)));
+        EXPECT_EQ(0, mixer->IsPlaying(playback));
+        EXPECT_EQ(0, mixer->IsPlaying(stream));
+        mixer->Free(stream);
+        mixer->FreeSample(sample);
+    }
 }

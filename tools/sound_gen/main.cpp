@@ -3,6 +3,8 @@
 //   sound_gen --list            prints what it would write
 //   sound_gen --fixture NAME OUT   writes one test fixture: "mp3-source" (a 2 s stereo tone at
 //                                  44,100 Hz, the input of the MP3 made with lame)
+//   sound_gen --fuzz-seeds DIR     writes the seeds of the mixer's fuzz target (a kind byte, then
+//                                  the file: 0 module, 1 WAV stream, 3 sample)
 // Every run prints each file with its size.
 #include "sound_gen.h"
 #include "synth.h"
@@ -49,6 +51,19 @@ int main(int argc, char** argv)
     }
     if (argc == 4 && std::strcmp(argv[1], "--fixture") == 0 && std::strcmp(argv[2], "mp3-source") == 0)
         return WriteFile(argv[3], Mp3Source()) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "--fuzz-seeds") == 0)
+    {
+        auto seed = [](uint8_t kind, std::vector<uint8_t> bytes)
+        {
+            bytes.insert(bytes.begin(), kind);
+            return bytes;
+        };
+        std::filesystem::path dir = argv[2];
+        bool ok = WriteFile(dir / "module", seed(0, zvGenOneVoiceModule(2, true)));
+        ok = WriteFile(dir / "wav_stream", seed(1, zvGenSquareWav(22050, 300.0, 0.02))) && ok;
+        ok = WriteFile(dir / "sample", seed(3, zvGenSquareWav(11025, 300.0, 0.02))) && ok;
+        return ok ? 0 : 1;
+    }
     if (argc == 2 && argv[1][0] != '-')
     {
         bool ok = true;
@@ -56,6 +71,7 @@ int main(int argc, char** argv)
             ok = WriteFile(std::filesystem::path(argv[1]) / f.path, f.bytes) && ok;
         return ok ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: sound_gen OUTDIR | --list | --fixture mp3-source OUT.wav\n");
+    std::fprintf(stderr,
+                 "usage: sound_gen OUTDIR | --list | --fixture mp3-source OUT.wav | --fuzz-seeds DIR\n");
     return 2;
 }

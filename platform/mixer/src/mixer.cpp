@@ -56,7 +56,8 @@ int FillVoice(zvMixVoice& v, float* out, int frames)
         while (got < frames)
         {
             size_t n = std::min<size_t>(total - v.samplePos, static_cast<size_t>(frames - got));
-            std::memcpy(out + 2 * got, pcm.data() + 2 * v.samplePos, n * 2 * sizeof(float));
+            if (n > 0)
+                std::memcpy(out + 2 * got, pcm.data() + 2 * v.samplePos, n * 2 * sizeof(float));
             v.samplePos += n;
             got += static_cast<int>(n);
             if (v.samplePos < total)

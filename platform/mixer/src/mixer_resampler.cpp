@@ -17,7 +17,8 @@ class BufferSource final : public zvMixSource
     {
         size_t left = frames.size() / 2 - pos;
         size_t n = std::min<size_t>(left, static_cast<size_t>(count));
-        std::memcpy(out, frames.data() + 2 * pos, n * 2 * sizeof(float));
+        if (n > 0)
+            std::memcpy(out, frames.data() + 2 * pos, n * 2 * sizeof(float));
         pos += n;
         return static_cast<int>(n);
     }
