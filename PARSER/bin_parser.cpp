@@ -42,11 +42,16 @@ void WriteChecked(const void* buffer, size_t itemSize, size_t count, FILE* file)
         ZV_FATAL_NOMSG();
 }
 
+int32_t DecodeI32(const unsigned char* b)
+{
+    return (int32_t)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24);
+}
+
 uint32_t ReadU32(c_READ_WINDOW& file)
 {
     unsigned char b[4];
     ReadChecked(b, 1, 4, file);
-    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+    return (uint32_t)DecodeI32(b);
 }
 
 int32_t ReadI32(c_READ_WINDOW& file)
@@ -110,13 +115,15 @@ void c_BIN_FORM::ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECOR
     r->at = at;
     r->kind = ReadByte(f);
     const long room = end - at - 1; // bytes after the kind byte that belong to the parent
+    unsigned char header[KEY_HEADER];
     if (r->kind == KIND_KEY)
     {
         if (room < KEY_HEADER)
             Corrupt(p.path, __LINE__);
-        const int32_t size = ReadI32(f);
-        r->type = ReadByte(f);
-        r->keyLength = ReadI32(f);
+        ReadChecked(header, 1, KEY_HEADER, f);
+        const int32_t size = DecodeI32(header);
+        r->type = header[4];
+        r->keyLength = DecodeI32(header + 5);
         if (size < KEY_HEADER || size > room || r->keyLength < 0 || r->keyLength > size - KEY_HEADER)
             Corrupt(p.path, __LINE__);
         r->valueLength = size - KEY_HEADER - r->keyLength;
@@ -127,8 +134,9 @@ void c_BIN_FORM::ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECOR
     {
         if (room < BLOCK_HEADER)
             Corrupt(p.path, __LINE__);
-        const int32_t size = ReadI32(f);
-        r->token = ReadI32(f);
+        ReadChecked(header, 1, BLOCK_HEADER, f);
+        const int32_t size = DecodeI32(header);
+        r->token = DecodeI32(header + 4);
         if (size < BLOCK_HEADER || size > room)
             Corrupt(p.path, __LINE__);
         r->next = at + 1 + size;
@@ -188,7 +196,7 @@ bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, in
                 {
                     if (r.kind != KIND_KEY || r.type != type || (size_t)r.keyLength != length)
                         return false;
-                    char name[ZV_NAME_SIZE] = {};
+                    char name[ZV_NAME_SIZE]; // only the first `length` bytes are compared
                     ReadChecked(name, 1, length, *p.reader);
                     if (std::memcmp(name, key, length) != 0)
                         return false;

@@ -81,7 +81,7 @@ bool c_READ_WINDOW::Refill()
     return count > 0;
 }
 
-size_t c_READ_WINDOW::Read(void* out, size_t size)
+size_t c_READ_WINDOW::ReadAcross(void* out, size_t size)
 {
     unsigned char* to = static_cast<unsigned char*>(out);
     size_t done = 0;

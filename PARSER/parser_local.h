@@ -43,7 +43,17 @@ class c_READ_WINDOW
         return data[pos - base];
     }
     // Copies up to `size` bytes from the position on; returns how many there were.
-    size_t Read(void* out, size_t size);
+    size_t Read(void* out, size_t size)
+    {
+        const long offset = pos - base;
+        if ((unsigned long)offset < (unsigned long)count && (long)size <= count - offset)
+        {
+            std::memcpy(out, data + offset, size);
+            pos += (long)size;
+            return size;
+        }
+        return ReadAcross(out, size);
+    }
     // Moves past the next line feed or carriage return that lies before `limit`: 1 when found,
     // 0 when `limit` comes first (the position is then `limit`), -1 at the end of the file.
     int SkipLine(long limit);
@@ -55,6 +65,8 @@ class c_READ_WINDOW
     };
     // Loads the window starting at `pos`; false at the end of the file.
     bool Refill();
+    // Read for a range that is not wholly in the window.
+    size_t ReadAcross(void* out, size_t size);
 
     FILE* file;
     long base = 0;  // file offset of data[0]
