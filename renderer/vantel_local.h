@@ -161,6 +161,63 @@ int InitExtensionsFrom(const c_GL_FACTS* facts, int rendererType, int compressio
 // glXGetProcAddressARB behind a plain signature.
 void* GetSystemGlProc(const char* name);
 
+// ==== gl_driver.cpp ==============================================================================
+
+// GL_MAX_LIGHTS as the driver keeps it: 0 (or less) is fatal with no message, above 32 cut to 32.
+int CheckedMaxLights(int reported);
+
+// ==== gl_driver_lights.cpp: engine light -> GL light parameters =================================
+
+class c_LIGHT;
+
+struct c_GL_LIGHT_PARAMS
+{
+    float ambient[4], diffuse[4], specular[4];
+    float position[4];      // w 0: directional
+    float spotDirection[4]; // unit length, or all 0 for a degenerate direction
+    float exponent;         // 0..128
+    float cutoff;           // 0..90, or 180 for no cone
+    float constant, linear, quadratic;
+};
+// The parameters of an engine light; a type outside 1..4 is fatal "Unknown light type !".
+void ComputeLightParams(const c_LIGHT* light, c_GL_LIGHT_PARAMS* out);
+// OpenGL's own defaults for light `index` (light 0 has white diffuse and specular).
+void DefaultLightParams(int index, c_GL_LIGHT_PARAMS* out);
+
+// ==== gl_driver_console.cpp: the console's lines =================================================
+
+// The console rules over a driver's count and lines (see c_GLDRIVER::AddConsoleLine).
+void ConsoleAddLine(int* count, char (*lines)[ZV_NAME_SIZE], const char* text);
+void ConsoleReplaceLine(int count, char (*lines)[ZV_NAME_SIZE], const char* text);
+
+// ==== gl_driver_textures.cpp: what 2D and cube-map uploads share =================================
+
+// A picture in memory as the loader made it: who frees it.
+struct c_LOADED_PICTURE
+{
+    void* pixels = nullptr;
+    int fromOstrel = 0; // 1: zvFreePicture, 0: the debug heap
+};
+// Loads one picture for the cache: a file (colour or grey by format) with the alpha map, factor
+// and black rules, or a white image of the given size. width and height are in/out. Returns 0
+// when the picture cannot be loaded (logged); an unsupported format or type is fatal "!::TODO::!".
+int LoadCachePicture(const char* baseName, const char* alphaName, int format, int type, float alphaFactor,
+                     int blackIsTransparent, int maxSize, int* width, int* height, c_LOADED_PICTURE* picture,
+                     int* solidity);
+void FreeCachePicture(c_LOADED_PICTURE* picture);
+// glPushAttrib of the base mask and the pixel store of every upload (no skips, alignment 4).
+void BeginUpload();
+// Wrap, filters, no texture generation on S and T, GL_MODULATE, for the bound texture of target.
+void SetTextureParameters(GLenum target, int repeat, int linear, int mipmap);
+// Components of an upload format: 1 for the grey ones, 4 for GL_BGRA; others fatal "!::TODO::!".
+int UploadComponents(int format);
+// The internal format by the compression and user-format rules.
+int UploadInternalFormat(int format, int type, int compress, int mipmap, int hasInternalFormat,
+                         int internalFormat);
+// Level 0, or every level through the mipmap builder, to target.
+void UploadLevels(GLenum target, int internal, int width, int height, int format, int type, const void* pixels,
+                  int mipmap);
+
 // ==== texmap_pixels.cpp: pixel post-processing of loaded pictures ===============================
 //
 // Pixels are 32-bit words with the alpha in the top byte (bytes R, G, B, A in memory, as Ostrel
