@@ -21,12 +21,6 @@ bool IsGreyFormat(int format)
            format == GL_BLUE;
 }
 
-// Ostrel's 32-bit pixels are bytes R, G, B, A in memory; the records' GL_BGRA names that layout.
-GLenum UploadFormat(int format)
-{
-    return format == GL_BGRA ? GLenum(GL_RGBA) : GLenum(format);
-}
-
 // Alpha map over the colour pixels, logged either way; -1 when it could not be loaded.
 int ApplyAlphaPicture(const char* alphaName, unsigned int* pixels, int width, int height, int maxSize,
                       int blackIsTransparent)
@@ -168,9 +162,9 @@ void UploadLevels(GLenum target, int internal, int width, int height, int format
                   int mipmap)
 {
     if (mipmap)
-        MipmapMaker(target, internal, width, height, UploadFormat(format), GLenum(type), pixels);
+        MipmapMaker(target, internal, width, height, GLenum(format), GLenum(type), pixels);
     else
-        glTexImage2D(target, 0, internal, width, height, 0, UploadFormat(format), GLenum(type), pixels);
+        glTexImage2D(target, 0, internal, width, height, 0, GLenum(format), GLenum(type), pixels);
 }
 
 void ReleaseTexmapReference(c_TEXMAP* t)

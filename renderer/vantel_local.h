@@ -220,8 +220,8 @@ void UploadLevels(GLenum target, int internal, int width, int height, int format
 
 // ==== texmap_pixels.cpp: pixel post-processing of loaded pictures ===============================
 //
-// Pixels are 32-bit words with the alpha in the top byte (bytes R, G, B, A in memory, as Ostrel
-// delivers them); grey pictures are one byte per texel.
+// Pixels are 32-bit words 0xAARRGGBB (bytes B, G, R, A in memory, as Ostrel delivers them and
+// GL_BGRA uploads them); grey pictures are one byte per texel.
 
 enum
 {

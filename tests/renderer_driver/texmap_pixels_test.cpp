@@ -10,7 +10,7 @@ namespace
 {
 unsigned int Pixel(unsigned r, unsigned g, unsigned b, unsigned a)
 {
-    return r | g << 8 | b << 16 | a << 24; // bytes R, G, B, A in memory
+    return a << 24 | r << 16 | g << 8 | b; // 0xAARRGGBB
 }
 unsigned Alpha(unsigned int p)
 {
