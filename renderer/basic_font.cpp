@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 c_BASIC_FONT* basicFont = nullptr;
 
@@ -19,13 +20,14 @@ constexpr int CELLS_PER_ROW = 16;
 
 c_BASIC_FONT::c_BASIC_FONT(const char* pictureName)
 {
-    texture = new c_TEXMAP;
-    zvCopyName(texture->baseName, pictureName ? pictureName : "", sizeof texture->baseName);
-    texture->compress = 0;
-    texture->blackIsTransparent = 1;
-    texture->mipmap = 0;
-    if (!glDriver || !glDriver->LoadTexmap(texture))
+    std::unique_ptr<c_TEXMAP> picture = std::make_unique<c_TEXMAP>();
+    zvCopyName(picture->baseName, pictureName ? pictureName : "", sizeof picture->baseName);
+    picture->compress = 0;
+    picture->blackIsTransparent = 1;
+    picture->mipmap = 0;
+    if (!glDriver || !glDriver->LoadTexmap(picture.get()))
         ZV_FATAL_NOMSG();
+    texture = picture.release();
     for (int i = 0; i < 4; ++i)
         colour[i] = lastColour[i] = 1.0f;
     rows = 20;

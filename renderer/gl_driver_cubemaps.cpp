@@ -84,7 +84,7 @@ int c_GLDRIVER::UploadCubemap(c_TEXMAP_CUBEMAP* c)
     if (!name)
         return 0;
     ZV_CHECK_GL();
-    BeginUpload();
+    BeginUpload(c->format);
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, name);
     ZV_CHECK_GL();
     SetTextureParameters(GL_TEXTURE_CUBE_MAP_ARB, c->repeat, c->linear, c->mipmap);

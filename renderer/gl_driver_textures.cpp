@@ -96,20 +96,24 @@ void FreeCachePicture(c_LOADED_PICTURE* picture)
     *picture = c_LOADED_PICTURE();
 }
 
-void BeginUpload()
+void BeginUpload(int format)
 {
+    // Rows of our pictures are tight: 4-byte colour rows meet an alignment of 4, one-byte grey rows
+    // need 1 (at 4, a grey picture whose width is no multiple of 4 would be read past its end).
+    // Pack and unpack agree, so the mipmap builder reads back what it wrote.
+    const GLint alignment = UploadComponents(format) == 4 ? 4 : 1;
     glPushAttrib(c_GLDRIVER::BASE_STATE_MASK);
     glPixelStorei(GL_PACK_SWAP_BYTES, 0);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     glPixelStorei(GL_UNPACK_SWAP_BYTES, 0);
     glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 void SetTextureParameters(GLenum target, int repeat, int linear, int mipmap)
@@ -233,7 +237,7 @@ int c_GLDRIVER::LoadTexmapPicture(c_TEXMAP* t)
     t->solidity = solidity;
 
     ZV_CHECK_GL();
-    BeginUpload();
+    BeginUpload(t->format);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, name);
     ZV_CHECK_GL();

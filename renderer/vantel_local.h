@@ -205,8 +205,9 @@ int LoadCachePicture(const char* baseName, const char* alphaName, int format, in
                      int blackIsTransparent, int maxSize, int* width, int* height, c_LOADED_PICTURE* picture,
                      int* solidity);
 void FreeCachePicture(c_LOADED_PICTURE* picture);
-// glPushAttrib of the base mask and the pixel store of every upload (no skips, alignment 4).
-void BeginUpload();
+// glPushAttrib of the base mask and the pixel store of every upload: no skips, rows aligned to 4
+// bytes for colour and to 1 for grey formats (their rows are tight).
+void BeginUpload(int format);
 // Wrap, filters, no texture generation on S and T, GL_MODULATE, for the bound texture of target.
 void SetTextureParameters(GLenum target, int repeat, int linear, int mipmap);
 // Components of an upload format: 1 for the grey ones, 4 for GL_BGRA; others fatal "!::TODO::!".

@@ -215,6 +215,18 @@ TEST_F(DriverTest, GreyFormatsAndMissingAlphaMaps)
     grey.compress = 0;
     ASSERT_EQ(1, driver->LoadTexmap(&grey));
     EXPECT_EQ(SOLIDITY_SOLID, grey.solidity);
+    // Rows of three bytes are read tight (an alignment of 4 would read past the picture).
+    c_TEXMAP narrow;
+    Name(narrow, MemoryGrey({10, 20, 30, 40, 50, 60}, 3, 2));
+    narrow.format = GL_LUMINANCE;
+    narrow.compress = 0;
+    ASSERT_EQ(1, driver->LoadTexmap(&narrow));
+    unsigned char texels[6] = {};
+    glBindTexture(GL_TEXTURE_2D, narrow.glName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, texels);
+    EXPECT_EQ(40, texels[3]);
+    EXPECT_EQ(60, texels[5]);
     c_TEXMAP alpha;
     alpha.format = GL_ALPHA;
     alpha.width = alpha.height = 8;

@@ -7,7 +7,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace zvgl
 {
@@ -22,7 +21,8 @@ bool OpenWindow()
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return false;
     }
-    std::atexit(SDL_Quit);
+    // No SDL_Quit at exit: unloading the GL driver would hide its own allocations from the leak
+    // checker's suppressions (their code would be an unknown module by then).
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
