@@ -197,22 +197,26 @@ struct c_DUMMY_KIND : c_KIND_BASE<c_DUMMY, 128>
 
 struct c_PROJECTOR_KIND : c_KIND_BASE<c_PROJECTOR, 8>
 {
+    using SlotExtra = c_TEXTURE_EXTRA;
     static constexpr const char* AllocatorName = "c_PROJECTOR_ALLOCATOR";
     static constexpr const char* ContainerName = "c_PROJECTOR_CONTAINER::";
     static constexpr const char* PluralWord = "Projectors";
     static constexpr const char* SingularWord = "Projector";
     static constexpr const char* ContainerWord = "Projectors";
     static constexpr const char* EngineWord = "Projector";
+    static void ReleaseExtra(Owner* owner, const c_TEXTURE_EXTRA& extra);
 };
 
 struct c_SHADOWE_KIND : c_KIND_BASE<c_SHADOW_EMITER, 8>
 {
+    using SlotExtra = c_TEXTURE_EXTRA;
     static constexpr const char* AllocatorName = "c_SHADOWE_ALLOCATOR";
     static constexpr const char* ContainerName = "c_SHADOWE_CONTAINER::";
     static constexpr const char* PluralWord = "ShadowEmiters";
     static constexpr const char* SingularWord = "ShadowEmiter";
     static constexpr const char* ContainerWord = "ShadowEmiters";
     static constexpr const char* EngineWord = "ShadowEmiter";
+    static void ReleaseExtra(Owner* owner, const c_TEXTURE_EXTRA& extra);
 };
 
 struct c_DETCOL_KIND : c_KIND_BASE<c_CDETINFO, 1024>

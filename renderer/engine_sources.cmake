@@ -19,6 +19,8 @@ target_sources(Vantel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/render_engine_meshes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_engine_particles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_engine_projectors.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render_engine_projector_textures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/engine_driver_services.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_engine_tesselator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_engine_vertex.cpp
 )

@@ -152,12 +152,19 @@ class c_RENDER_ENGINE
     void FreeProjector(c_PROJECTOR* projector);
     int FreeProjectorExist();
     void RemoveAllProjectors();
+    // Creates, keeps or replaces the texture of every spawned projector
+    // (render_engine_projector_textures.cpp).
+    void UpdateProjectorTextures();
     c_SHADOW_EMITER* AllocShadowEmiter();
     void SpawnShadowEmiter(c_SHADOW_EMITER* emiter);
     void UnspawnShadowEmiter(c_SHADOW_EMITER* emiter);
     void FreeShadowEmiter(c_SHADOW_EMITER* emiter);
     int FreeShadowEmiterExist();
     void RemoveAllShadowEmiters();
+    // Creates, keeps or replaces the shadow buffer of every spawned emitter.
+    void UpdateShadowTextures();
+    // Gives a slot's textures back to the driver's cache and deletes the records.
+    void ReleaseSlotTextures(const c_TEXTURE_EXTRA& extra);
 
     // ---- render_engine_colision.cpp, render_engine_pathfinding.cpp, render_engine_raycasting.cpp ----
     void FreeCDetInfo(c_CDETINFO* info);
@@ -225,3 +232,8 @@ class c_RENDER_ENGINE
   private:
     c_ENGINE_SERVICES* services;
 };
+
+// Shadow-buffer descriptions (render_engine_projector_textures.cpp): a private, nearest-filtered,
+// clamped GL_INTENSITY8 white image of size × size texels (on every side of the cube).
+void DescribeSpotShadowTexture(c_TEXMAP* texture, int size);
+void DescribeOmniShadowTexture(c_TEXMAP_CUBEMAP* texture, int size);

@@ -1,6 +1,5 @@
 // Projectors and shadow emitters: the engine operations of the two kinds of capacity 8. Their
-// textures (a projector's picture, an emitter's shadow buffer) are not kept yet: that needs the
-// driver's texture records.
+// textures are kept in render_engine_projector_textures.cpp.
 #include "renderer/render_engine.h"
 
 // ---- projectors ----

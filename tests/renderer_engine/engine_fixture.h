@@ -4,6 +4,7 @@
 
 #include "engine_test_support.h"
 #include "renderer/render_engine.h"
+#include "renderer/texmap.h"
 #include "renderer/vantel_local.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
@@ -31,7 +32,9 @@ class FakeServices : public c_ENGINE_SERVICES
     std::vector<std::string> deletedByName;
     int baseStateRestores = 0;
     std::function<int(const c_VECTOR&)> visible = [](const c_VECTOR&) { return 1; };
+    std::vector<std::string> textureLog; // "load2d <base> <alpha> ..." / "delete2d <glName>" ...
     int liveTextures = 0;
+    int failTextureLoads = 0;
     std::vector<std::string> progress;
 
     void PoolAdd(c_ENTITY* e, int alreadyVisible, int flags) override
@@ -64,15 +67,44 @@ class FakeServices : public c_ENGINE_SERVICES
     }
     void RestoreBaseState() override { ++baseStateRestores; }
     int IsPointVisible(const c_VECTOR* p, const c_MATRIX*) override { return visible(*p); }
-    // Projector and shadow textures are not kept yet: nothing calls the texture cache.
-    int LoadTexmap(c_TEXMAP*) override { return ++liveTextures, 1; }
-    void DeleteTexmap(c_TEXMAP*) override { --liveTextures; }
-    int LoadTexmapCubemap(c_TEXMAP_CUBEMAP*) override { return ++liveTextures, 1; }
-    void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP*) override { --liveTextures; }
+    int LoadTexmap(c_TEXMAP* t) override
+    {
+        if (failTextureLoads)
+            return 0;
+        t->glName = nextGlName++;
+        ++liveTextures;
+        textureLog.push_back("load2d " + std::string(t->baseName) + " repeat=" + std::to_string(t->repeat) +
+                             " black=" + std::to_string(t->blackIsTransparent) +
+                             " size=" + std::to_string(t->width));
+        return 1;
+    }
+    void DeleteTexmap(c_TEXMAP* t) override
+    {
+        --liveTextures;
+        textureLog.push_back("delete2d " + std::to_string(t->glName));
+        t->glName = 0;
+    }
+    int LoadTexmapCubemap(c_TEXMAP_CUBEMAP* t) override
+    {
+        if (failTextureLoads)
+            return 0;
+        t->glName = nextGlName++;
+        ++liveTextures;
+        textureLog.push_back("loadcube " + std::string(t->baseName[0]) +
+                             " size=" + std::to_string(t->width[5]));
+        return 1;
+    }
+    void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* t) override
+    {
+        --liveTextures;
+        textureLog.push_back("deletecube " + std::to_string(t->glName));
+        t->glName = 0;
+    }
     void ShowLoadingProgress(const char* text, int) override { progress.push_back(text); }
 
   private:
     unsigned nextHandle = 1;
+    unsigned nextGlName = 100;
 };
 
 class EngineTest : public testing::Test

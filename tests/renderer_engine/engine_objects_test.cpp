@@ -141,6 +141,9 @@ TEST_F(EngineTest, TeardownRemovesWhatIsSpawnedOfEveryKindAndEveryMesh)
     engine->SpawnProjector(projector);
     engine->SpawnShadowEmiter(engine->AllocShadowEmiter());
     Frame(10); // builds generated entities and meshes for flares and particles
+    engine->UpdateProjectorTextures();
+    engine->UpdateShadowTextures();
+    EXPECT_EQ(2, services.liveTextures);
     EXPECT_GT(zvHeapBlocks(), heapBefore);
 
     engine.reset();
