@@ -106,16 +106,66 @@ void c_SHADOWE_KIND::ReleaseExtra(c_RENDER_ENGINE* owner, const c_TEXTURE_EXTRA&
 
 namespace
 {
-void DropTexture2D(c_RENDER_ENGINE* engine, c_TEXTURE_EXTRA& extra)
+// The slot's pointer of each texture kind, the other kind, and the cache call that loads it.
+c_TEXMAP*& SlotTexture(c_TEXTURE_EXTRA& extra, c_TEXMAP*)
 {
-    engine->ReleaseSlotTextures({extra.Texture2D, nullptr});
-    extra.Texture2D = nullptr;
+    return extra.Texture2D;
+}
+c_TEXMAP_CUBEMAP*& SlotTexture(c_TEXTURE_EXTRA& extra, c_TEXMAP_CUBEMAP*)
+{
+    return extra.Cube;
+}
+// The other kind of texture a slot can hold.
+template <class T> struct c_OTHER_KIND;
+template <> struct c_OTHER_KIND<c_TEXMAP>
+{
+    using type = c_TEXMAP_CUBEMAP;
+};
+template <> struct c_OTHER_KIND<c_TEXMAP_CUBEMAP>
+{
+    using type = c_TEXMAP;
+};
+
+// Gives the slot's texture of kind T back to the cache and clears the slot's pointer.
+template <class T> void Drop(c_RENDER_ENGINE* engine, c_TEXTURE_EXTRA& extra)
+{
+    T*& slot = SlotTexture(extra, static_cast<T*>(nullptr));
+    if (!slot)
+        return;
+    c_TEXTURE_EXTRA released{};
+    SlotTexture(released, static_cast<T*>(nullptr)) = slot;
+    slot = nullptr;
+    engine->ReleaseSlotTextures(released);
+}
+int Load(c_ENGINE_SERVICES* services, c_TEXMAP* texture)
+{
+    return services->LoadTexmap(texture);
+}
+int Load(c_ENGINE_SERVICES* services, c_TEXMAP_CUBEMAP* texture)
+{
+    return services->LoadTexmapCubemap(texture);
 }
 
-void DropCube(c_RENDER_ENGINE* engine, c_TEXTURE_EXTRA& extra)
+// Brings a slot to exactly one texture of kind T: the other kind is given back, a texture that
+// keep() accepts stays, anything else is replaced by a new one that describe() fills. A texture
+// that cannot be created is fatal with `failure`.
+template <class T, class Keep, class Describe>
+void RefreshSlotTexture(c_RENDER_ENGINE* engine, c_ENGINE_SERVICES* services, c_TEXTURE_EXTRA& extra,
+                        Keep keep, Describe describe, const char* failure)
 {
-    engine->ReleaseSlotTextures({nullptr, extra.Cube});
-    extra.Cube = nullptr;
+    Drop<typename c_OTHER_KIND<T>::type>(engine, extra);
+    T*& slot = SlotTexture(extra, static_cast<T*>(nullptr));
+    if (slot && keep(slot))
+        return;
+    Drop<T>(engine, extra);
+    T* texture = new T;
+    describe(texture);
+    if (!Load(services, texture))
+    {
+        delete texture;
+        ZV_FATAL("%s", failure);
+    }
+    slot = texture;
 }
 
 int SameProjectorCube(const c_TEXMAP_CUBEMAP* cube, const c_PROJECTOR* p, const c_PROJECTOR_OPTIONS& options)
@@ -156,45 +206,32 @@ void c_RENDER_ENGINE::UpdateProjectorTextures()
             if (!p->UpdateFlag && (omni ? extra.Cube != nullptr : extra.Texture2D != nullptr))
                 return;
             const c_PROJECTOR_OPTIONS options = OptionsOf(p);
+            const char* failure = "Cannot create texture asociated with Projector !";
             if (omni)
-            {
-                if (extra.Texture2D)
-                    DropTexture2D(this, extra);
-                if (extra.Cube && SameProjectorCube(extra.Cube, p, options))
-                    return;
-                if (extra.Cube)
-                    DropCube(this, extra);
-                c_TEXMAP_CUBEMAP* cube = new c_TEXMAP_CUBEMAP;
-                for (int side = 0; side < 6; ++side)
-                {
-                    zvCopyName(cube->baseName[side], p->BaseNames[side], ZV_NAME_SIZE);
-                    zvCopyName(cube->alphaName[side], p->AlphaNames[side], ZV_NAME_SIZE);
-                }
-                Describe(cube, options);
-                if (!services->LoadTexmapCubemap(cube))
-                {
-                    delete cube;
-                    ZV_FATAL("Cannot create texture asociated with Projector !");
-                }
-                extra.Cube = cube;
-                return;
-            }
-            if (extra.Cube)
-                DropCube(this, extra);
-            if (extra.Texture2D && SameProjectorPicture(extra.Texture2D, p, options))
-                return;
-            if (extra.Texture2D)
-                DropTexture2D(this, extra);
-            c_TEXMAP* texture = new c_TEXMAP;
-            zvCopyName(texture->baseName, p->BaseNames[0], ZV_NAME_SIZE);
-            zvCopyName(texture->alphaName, p->AlphaNames[0], ZV_NAME_SIZE);
-            Describe(texture, options);
-            if (!services->LoadTexmap(texture))
-            {
-                delete texture;
-                ZV_FATAL("Cannot create texture asociated with Projector !");
-            }
-            extra.Texture2D = texture;
+                RefreshSlotTexture<c_TEXMAP_CUBEMAP>(
+                    this, services, extra,
+                    [&](const c_TEXMAP_CUBEMAP* t) { return SameProjectorCube(t, p, options); },
+                    [&](c_TEXMAP_CUBEMAP* t)
+                    {
+                        for (int side = 0; side < 6; ++side)
+                        {
+                            zvCopyName(t->baseName[side], p->BaseNames[side], ZV_NAME_SIZE);
+                            zvCopyName(t->alphaName[side], p->AlphaNames[side], ZV_NAME_SIZE);
+                        }
+                        Describe(t, options);
+                    },
+                    failure);
+            else
+                RefreshSlotTexture<c_TEXMAP>(
+                    this, services, extra,
+                    [&](const c_TEXMAP* t) { return SameProjectorPicture(t, p, options); },
+                    [&](c_TEXMAP* t)
+                    {
+                        zvCopyName(t->baseName, p->BaseNames[0], ZV_NAME_SIZE);
+                        zvCopyName(t->alphaName, p->AlphaNames[0], ZV_NAME_SIZE);
+                        Describe(t, options);
+                    },
+                    failure);
         });
 }
 
@@ -211,37 +248,15 @@ void c_RENDER_ENGINE::UpdateShadowTextures()
             const int size = ShadowBufferSize(e->SizeCode);
             if (size == 0)
                 ZV_FATAL("Unsupported ShadowEmiter shadowbuffer size !");
+            const char* failure = "Cannot create texture asociated with ShadowEmiter !";
             if (omni)
-            {
-                if (extra.Texture2D)
-                    DropTexture2D(this, extra);
-                if (extra.Cube && CubeHasSize(extra.Cube, size))
-                    return;
-                if (extra.Cube)
-                    DropCube(this, extra);
-                c_TEXMAP_CUBEMAP* cube = new c_TEXMAP_CUBEMAP;
-                DescribeOmniShadowTexture(cube, size);
-                if (!services->LoadTexmapCubemap(cube))
-                {
-                    delete cube;
-                    ZV_FATAL("Cannot create texture asociated with ShadowEmiter !");
-                }
-                extra.Cube = cube;
-                return;
-            }
-            if (extra.Cube)
-                DropCube(this, extra);
-            if (extra.Texture2D && extra.Texture2D->width == size && extra.Texture2D->height == size)
-                return;
-            if (extra.Texture2D)
-                DropTexture2D(this, extra);
-            c_TEXMAP* texture = new c_TEXMAP;
-            DescribeSpotShadowTexture(texture, size);
-            if (!services->LoadTexmap(texture))
-            {
-                delete texture;
-                ZV_FATAL("Cannot create texture asociated with ShadowEmiter !");
-            }
-            extra.Texture2D = texture;
+                RefreshSlotTexture<c_TEXMAP_CUBEMAP>(
+                    this, services, extra, [&](const c_TEXMAP_CUBEMAP* t) { return CubeHasSize(t, size); },
+                    [&](c_TEXMAP_CUBEMAP* t) { DescribeOmniShadowTexture(t, size); }, failure);
+            else
+                RefreshSlotTexture<c_TEXMAP>(
+                    this, services, extra,
+                    [&](const c_TEXMAP* t) { return t->width == size && t->height == size; },
+                    [&](c_TEXMAP* t) { DescribeSpotShadowTexture(t, size); }, failure);
         });
 }

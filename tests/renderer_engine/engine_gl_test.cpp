@@ -5,10 +5,7 @@
 #include "renderer/render_engine.h"
 #include "renderer/texmap.h"
 #include "renderer/vantel_local.h"
-#include "support/fatal_trap.h"
-#include "support_gl/gl_window.h"
-
-#include "ostrel.h"
+#include "renderer_driver/driver_fixture.h"
 
 #include <memory>
 #include <vector>
@@ -28,25 +25,21 @@ class GlServices : public c_DRIVER_ENGINE_SERVICES
     void ShowLoadingProgress(const char*, int) override {}
 };
 
-class EngineGlTest : public GlTest
+// The driver tests' fixture (window, fresh driver, Ostrel) with an engine over that driver.
+class EngineGlTest : public DriverTest
 {
   protected:
     void SetUp() override
     {
-        GlTest::SetUp();
+        DriverTest::SetUp();
         if (HasFatalFailure())
             return;
-        vantelPreSettings = c_VANTEL_PRESETTINGS();
-        driver = new c_GLDRIVER(zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE);
         engine = std::make_unique<c_RENDER_ENGINE>(&services);
     }
     void TearDown() override
     {
         engine.reset();
-        delete driver;
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
+        DriverTest::TearDown();
     }
 
     // Clears depth to the far plane and, when asked, draws a quad at NDC depth -0.5 over the
@@ -77,16 +70,9 @@ class EngineGlTest : public GlTest
     }
 
     GlServices services;
-    c_GLDRIVER* driver = nullptr;
     std::unique_ptr<c_RENDER_ENGINE> engine;
 };
 
-class OstrelEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override { zvOstrelInit(); }
-    void TearDown() override { zvOstrelDeInit(); }
-};
 testing::Environment* const ostrel = testing::AddGlobalTestEnvironment(new OstrelEnvironment);
 } // namespace
 
