@@ -1,6 +1,6 @@
 // SSE paths of the SIMD routines: four lanes of a vector at once, aligned loads, non-temporal
 // stores (fresh vertex data should not evict the cache before the GPU reads it) and a store fence
-// at the end of each routine. Callers guarantee the alignment (see simd.h); simd.cpp dispatches.
+// at the end of each routine; the routines that rewrite their input in place store normally. Callers guarantee the alignment (see simd.h); simd.cpp dispatches.
 //
 // Normals use the hardware reciprocal square root estimate without refinement, after the same
 // length test as the plain path, so a degenerate triangle gives a zero normal, never NaN.
@@ -121,8 +121,7 @@ void SimdSse_VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const in
             _mm_store_ps(&normals[i].x, _mm_add_ps(Load(normals + i), n));
     }
     for (int i = 0; i < vertexCount; ++i)
-        Stream(normals + i, Normalise(Load(normals + i)));
-    _mm_sfence();
+        _mm_store_ps(&normals[i].x, Normalise(Load(normals + i))); // in place, see VertexBlending
 }
 
 void SimdSse_LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out, float t, int count)
@@ -211,8 +210,9 @@ void SimdSse_VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCo
         const __m128 normal = _mm_add_ps(_mm_add_ps(_mm_mul_ps(col[0], _mm_set1_ps(nor.x)),
                                                     _mm_mul_ps(col[1], _mm_set1_ps(nor.y))),
                                          _mm_mul_ps(col[2], _mm_set1_ps(nor.z)));
-        Stream(positions + i, _mm_add_ps(rotated, col[3]));
-        Stream(normals + i, Normalise(normal));
+        // In place: ordinary stores. A streaming store into a line that the next vertex is about
+        // to read flushes the line and made this loop ten times slower than the plain path.
+        _mm_store_ps(&positions[i].x, _mm_add_ps(rotated, col[3]));
+        _mm_store_ps(&normals[i].x, Normalise(normal));
     }
-    _mm_sfence();
 }
