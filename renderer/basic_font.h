@@ -34,11 +34,11 @@ class c_BASIC_FONT
     // The whole text stretched over width x height from (x, y).
     void OutTextFree(float x, float y, float width, float height, const char* text);
 
-    c_TEXMAP* texture;    // owned
-    float colour[4];      // r, g, b, a in 0..1
-    float lastColour[4];  // the colour last given to glColor4f by this font
-    int rows;             // text rows on the screen
-    int columns;          // text columns on the screen
+    c_TEXMAP* texture;   // owned
+    float colour[4];     // r, g, b, a in 0..1
+    float lastColour[4]; // the colour last given to glColor4f by this font
+    int rows;            // text rows on the screen
+    int columns;         // text columns on the screen
 
   private:
     // Draws text from (x, y) in cells of cellW x cellH.

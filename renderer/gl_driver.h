@@ -94,16 +94,16 @@ class c_GLDRIVER
     // without one); the font's colour and grid are restored afterwards.
     void RenderConsole();
 
-    int maxLights;                           // GL_MAX_LIGHTS, at most 32
-    int consoleCount;                        // lines in use, 0..32
+    int maxLights;    // GL_MAX_LIGHTS, at most 32
+    int consoleCount; // lines in use, 0..32
     char consoleLines[CONSOLE_LINES][ZV_NAME_SIZE];
-    int viewportWidth;                       // pixels
+    int viewportWidth; // pixels
     int viewportHeight;
-    int maxTextureSize;                      // GL_MAX_TEXTURE_SIZE
-    int maxCubeMapSize;                      // GL_MAX_CUBE_MAP_TEXTURE_SIZE_ARB
-    int compressionAvailable;                // extension present and pre-setting on
-    int state2D;                             // STATE2D_*
-    c_LINKED_LIST<TexmapRecord> textures;    // the 2D cache, in load order
+    int maxTextureSize;                   // GL_MAX_TEXTURE_SIZE
+    int maxCubeMapSize;                   // GL_MAX_CUBE_MAP_TEXTURE_SIZE_ARB
+    int compressionAvailable;             // extension present and pre-setting on
+    int state2D;                          // STATE2D_*
+    c_LINKED_LIST<TexmapRecord> textures; // the 2D cache, in load order
     c_LINKED_LIST<CubemapRecord> cubeMaps;
 
   private:
@@ -112,6 +112,50 @@ class c_GLDRIVER
     int UploadCubemap(c_TEXMAP_CUBEMAP* c);
     void CheckCubemapSide(const c_TEXMAP_CUBEMAP* c, int side);
 };
+
+// Drops t's reference to the cache record holding its GL name (t's glName becomes 0 either way).
+// Returns the GL name to delete when that was the last reference (the record is then gone), else 0.
+// NULL, or a name that no record holds, is fatal "Cannot delete texture !".
+template <class Record, class T>
+GLuint DropCacheReference(c_LINKED_LIST<Record>& cache, T* t, T Record::*texture)
+{
+    if (!t)
+        ZV_FATAL("Cannot delete texture !");
+    if (!t->glName)
+        return 0;
+    for (Record* r : cache)
+        if ((r->*texture).glName == t->glName)
+        {
+            const GLuint name = t->glName; // t may be the record's own copy (driver destruction)
+            t->glName = 0;                 // this reference is given back once; Reset and destruction skip it
+            if (r->refCount-- > 1)
+                return 0;
+            (r->*texture).glName = 0;
+            cache.Remove(r, true);
+            return name;
+        }
+    ZV_FATAL("Cannot delete texture !");
+}
+
+// First record whose picture name matches by fnamecmp; a second match logs a warning naming
+// `caller`. NULL when none.
+template <class Record, class NameOf>
+Record* FindCachedByName(const c_LINKED_LIST<Record>& cache, const char* name, const char* caller,
+                         NameOf nameOf)
+{
+    Record* found = nullptr;
+    for (Record* r : cache)
+        if (fnamecmp(nameOf(r), name) == 0)
+        {
+            if (found)
+            {
+                ZV_LOG("WARNING::c_GLDRIVER::%s -- duplicated name found [%s] !", caller, name);
+                break;
+            }
+            found = r;
+        }
+    return found;
+}
 
 // The library's driver: set by the constructor, cleared by the destructor; NULL while none exists.
 extern c_GLDRIVER* glDriver;

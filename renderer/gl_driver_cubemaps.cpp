@@ -55,8 +55,8 @@ namespace
 {
 bool CubemapSideFits(const c_TEXMAP_CUBEMAP* c, int side)
 {
-    return c->width[side] == c->width[0] && c->height[side] == c->height[0] && c->width[side] == c->height[side] &&
-           c->width[side] <= glDriver->maxCubeMapSize;
+    return c->width[side] == c->width[0] && c->height[side] == c->height[0] &&
+           c->width[side] == c->height[side] && c->width[side] <= glDriver->maxCubeMapSize;
 }
 } // namespace
 
@@ -75,8 +75,8 @@ void c_GLDRIVER::CheckCubemapSide(const c_TEXMAP_CUBEMAP* c, int side)
 int c_GLDRIVER::UploadCubemap(c_TEXMAP_CUBEMAP* c)
 {
     // The format rules are fatal before anything is allocated.
-    const int internal =
-        UploadInternalFormat(c->format, c->type, c->compress, c->mipmap, c->hasInternalFormat, c->internalFormat);
+    const int internal = UploadInternalFormat(c->format, c->type, c->compress, c->mipmap,
+                                              c->hasInternalFormat, c->internalFormat);
     RestoreBaseState();
     glEnable(GL_TEXTURE_CUBE_MAP_ARB);
     GLuint name = 0;
@@ -129,48 +129,19 @@ int c_GLDRIVER::UploadCubemap(c_TEXMAP_CUBEMAP* c)
 void c_GLDRIVER::DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* c)
 {
     ZV_CHECK_GL();
-    if (!c)
-        ZV_FATAL("Cannot delete texture !");
-    if (!c->glName)
+    GLuint name = DropCacheReference(cubeMaps, c, &CubemapRecord::cubemap);
+    if (!name)
         return;
-    CubemapRecord* record = nullptr;
-    for (CubemapRecord* r : cubeMaps)
-        if (r->cubemap.glName == c->glName)
-        {
-            record = r;
-            break;
-        }
-    if (!record)
-        ZV_FATAL("Cannot delete texture !");
-    if (record->refCount-- > 1)
-    {
-        c->glName = 0; // this record's reference is given back; it must not be given twice
-        return;
-    }
     RestoreBaseState();
     glEnable(GL_TEXTURE_CUBE_MAP_ARB);
-    GLuint name = record->cubemap.glName;
     glDeleteTextures(1, &name);
     glDisable(GL_TEXTURE_CUBE_MAP_ARB);
-    record->cubemap.glName = 0;
-    c->glName = 0;
-    cubeMaps.Remove(record, true);
 }
 
 c_GLDRIVER::CubemapRecord* c_GLDRIVER::FindTexmapCubemapByName(const char* name, int side)
 {
     if (side < 0 || side > 5)
         ZV_FATAL_NOMSG();
-    CubemapRecord* found = nullptr;
-    for (CubemapRecord* r : cubeMaps)
-        if (fnamecmp(r->cubemap.baseName[side], name) == 0)
-        {
-            if (found)
-            {
-                ZV_LOG("WARNING::c_GLDRIVER::FindTexmapCubemapByName -- duplicated name found [%s] !", name);
-                break;
-            }
-            found = r;
-        }
-    return found;
+    return FindCachedByName(cubeMaps, name, "FindTexmapCubemapByName",
+                            [side](const CubemapRecord* r) { return r->cubemap.baseName[side]; });
 }

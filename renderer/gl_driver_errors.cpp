@@ -29,6 +29,7 @@ int CheckGlError(const char* sourceFile, int line)
         return 0;
     __zv__debug__line_set__(line);
     __zv__debug__file_set__(sourceFile);
-    __zvLogger("WARNING: At [%s][%i] found glError(%i) -->%s", sourceFile, line, int(error), GlErrorName(error));
+    __zvLogger("WARNING: At [%s][%i] found glError(%i) -->%s", sourceFile, line, int(error),
+               GlErrorName(error));
     return int(error);
 }

@@ -54,11 +54,12 @@ int LoadCachePicture(const char* baseName, const char* alphaName, int format, in
     {
         char path[ZV_NAME_SIZE];
         zvJoinName(path, sizeof path, TEXTURE_FOLDER, baseName);
-        const int ok = colour ? zvLoadPicture(path, width, height, reinterpret_cast<unsigned int**>(&picture->pixels),
-                                              1, maxSize, maxSize)
-                              : zvLoadPictureGray(path, width, height,
-                                                  reinterpret_cast<unsigned char**>(&picture->pixels), 1, maxSize,
-                                                  maxSize);
+        const int ok =
+            colour
+                ? zvLoadPicture(path, width, height, reinterpret_cast<unsigned int**>(&picture->pixels), 1,
+                                maxSize, maxSize)
+                : zvLoadPictureGray(path, width, height, reinterpret_cast<unsigned char**>(&picture->pixels),
+                                    1, maxSize, maxSize);
         if (!ok)
         {
             ZV_LOG("Cannot preload picture [%s] as texmap", baseName);
@@ -80,10 +81,11 @@ int LoadCachePicture(const char* baseName, const char* alphaName, int format, in
         return 1;
     }
     unsigned int* pixels = static_cast<unsigned int*>(picture->pixels);
-    const int mapped = alphaName[0] ? ApplyAlphaPicture(alphaName, pixels, *width, *height, maxSize,
-                                                        blackIsTransparent)
-                                    : -1;
-    *solidity = mapped >= 0 ? mapped : ApplyAlphaFactor(pixels, *width * *height, alphaFactor, blackIsTransparent);
+    const int mapped =
+        alphaName[0] ? ApplyAlphaPicture(alphaName, pixels, *width, *height, maxSize, blackIsTransparent)
+                     : -1;
+    *solidity =
+        mapped >= 0 ? mapped : ApplyAlphaFactor(pixels, *width * *height, alphaFactor, blackIsTransparent);
     return 1;
 }
 
@@ -140,7 +142,8 @@ int UploadComponents(int format)
     ZV_FATAL("!::TODO::!");
 }
 
-int UploadInternalFormat(int format, int type, int compress, int mipmap, int hasInternalFormat, int internalFormat)
+int UploadInternalFormat(int format, int type, int compress, int mipmap, int hasInternalFormat,
+                         int internalFormat)
 {
     const int components = UploadComponents(format);
     if (compress && glDriver && glDriver->compressionAvailable && type == GL_UNSIGNED_BYTE)
@@ -162,8 +165,8 @@ int UploadInternalFormat(int format, int type, int compress, int mipmap, int has
     return (hasInternalFormat && !mipmap) ? internalFormat : components;
 }
 
-void UploadLevels(GLenum target, int internal, int width, int height, int format, int type, const void* pixels,
-                  int mipmap)
+void UploadLevels(GLenum target, int internal, int width, int height, int format, int type,
+                  const void* pixels, int mipmap)
 {
     if (mipmap)
         MipmapMaker(target, internal, width, height, GLenum(format), GLenum(type), pixels);
@@ -218,8 +221,8 @@ int c_GLDRIVER::LoadTexmapPicture(c_TEXMAP* t)
     if (!t->baseName[0] && (t->width == 0 || t->height == 0))
         return 0;
     // The format rules are fatal before anything is allocated.
-    const int internal =
-        UploadInternalFormat(t->format, t->type, t->compress, t->mipmap, t->hasInternalFormat, t->internalFormat);
+    const int internal = UploadInternalFormat(t->format, t->type, t->compress, t->mipmap,
+                                              t->hasInternalFormat, t->internalFormat);
     RestoreBaseState();
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -228,8 +231,8 @@ int c_GLDRIVER::LoadTexmapPicture(c_TEXMAP* t)
     t->solidity = SOLIDITY_UNKNOWN;
     c_LOADED_PICTURE picture;
     int solidity = SOLIDITY_UNKNOWN;
-    if (!LoadCachePicture(t->baseName, t->alphaName, t->format, t->type, t->alphaFactor, t->blackIsTransparent,
-                          maxTextureSize, &t->width, &t->height, &picture, &solidity))
+    if (!LoadCachePicture(t->baseName, t->alphaName, t->format, t->type, t->alphaFactor,
+                          t->blackIsTransparent, maxTextureSize, &t->width, &t->height, &picture, &solidity))
     {
         glDeleteTextures(1, &name);
         return 0;
@@ -253,44 +256,15 @@ int c_GLDRIVER::LoadTexmapPicture(c_TEXMAP* t)
 void c_GLDRIVER::DeleteTexmap(c_TEXMAP* t)
 {
     ZV_CHECK_GL();
-    if (!t)
-        ZV_FATAL("Cannot delete texture !");
-    if (!t->glName)
+    GLuint name = DropCacheReference(textures, t, &TexmapRecord::texmap);
+    if (!name)
         return;
-    TexmapRecord* record = nullptr;
-    for (TexmapRecord* r : textures)
-        if (r->texmap.glName == t->glName)
-        {
-            record = r;
-            break;
-        }
-    if (!record)
-        ZV_FATAL("Cannot delete texture !");
-    if (record->refCount-- > 1)
-    {
-        t->glName = 0; // this record's reference is given back; it must not be given twice
-        return;
-    }
     RestoreBaseState();
-    GLuint name = record->texmap.glName;
     glDeleteTextures(1, &name);
-    record->texmap.glName = 0;
-    t->glName = 0;
-    textures.Remove(record, true);
 }
 
 c_GLDRIVER::TexmapRecord* c_GLDRIVER::FindTexmapByName(const char* baseName)
 {
-    TexmapRecord* found = nullptr;
-    for (TexmapRecord* r : textures)
-        if (fnamecmp(r->texmap.baseName, baseName) == 0)
-        {
-            if (found)
-            {
-                ZV_LOG("WARNING::c_GLDRIVER::FindTexmapByName -- duplicated name found [%s] !", baseName);
-                break;
-            }
-            found = r;
-        }
-    return found;
+    return FindCachedByName(textures, baseName, "FindTexmapByName",
+                            [](const TexmapRecord* r) { return r->texmap.baseName; });
 }

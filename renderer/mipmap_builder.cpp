@@ -232,10 +232,12 @@ int ScaleImageWithStore(GLenum format, int widthIn, int heightIn, GLenum typeIn,
 {
     const int comps = MipmapComponents(format);
     const int sizeIn = ScaleElementSize(typeIn), sizeOut = ScaleElementSize(typeOut);
-    if (comps == 0 || sizeIn == 0 || sizeOut == 0 || widthIn < 1 || heightIn < 1 || widthOut < 1 || heightOut < 1)
+    if (comps == 0 || sizeIn == 0 || sizeOut == 0 || widthIn < 1 || heightIn < 1 || widthOut < 1 ||
+        heightOut < 1)
         return 1;
 
-    float* src = static_cast<float*>(ZV_MALLOC(CheckedBytes(size_t(widthIn) * heightIn * comps, sizeof(float))));
+    float* src =
+        static_cast<float*>(ZV_MALLOC(CheckedBytes(size_t(widthIn) * heightIn * comps, sizeof(float))));
     float* dst =
         static_cast<float*>(ZV_MALLOC(CheckedBytes(size_t(widthOut) * heightOut * comps, sizeof(float))));
 
@@ -358,6 +360,6 @@ int ScaleImage(GLenum format, int widthIn, int heightIn, GLenum typeIn, const vo
 {
     c_PIXEL_STORE unpack, pack;
     ReadPixelStores(&unpack, &pack);
-    return ScaleImageWithStore(format, widthIn, heightIn, typeIn, in, widthOut, heightOut, typeOut, out, &unpack,
-                               &pack);
+    return ScaleImageWithStore(format, widthIn, heightIn, typeIn, in, widthOut, heightOut, typeOut, out,
+                               &unpack, &pack);
 }

@@ -82,8 +82,8 @@ void SIMD_ReplicateVectors(c_VECTOR* out, const c_VECTOR* in, int count)
         SimdPlain_ReplicateVectors(out, in, count);
 }
 
-void SIMD_ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, const c_VECTOR* c0, const c_VECTOR* c1,
-                      const c_VECTOR* c2, const c_VECTOR* c3)
+void SIMD_ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, const c_VECTOR* c0,
+                      const c_VECTOR* c1, const c_VECTOR* c2, const c_VECTOR* c3)
 {
     RequireSimd();
     if (count >= 8 && IsAligned16(out) && IsAligned16(centres))
@@ -97,7 +97,8 @@ void SIMD_VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCount
 {
     RequireSimd();
     if (vertexCount >= 8 && IsAligned16(positions) && IsAligned16(normals) && IsAligned16(palette))
-        SimdSse_VertexBlending(positions, normals, vertexCount, palette, influenceCounts, weights, matrixIndices);
+        SimdSse_VertexBlending(positions, normals, vertexCount, palette, influenceCounts, weights,
+                               matrixIndices);
     else
         SimdPlain_VertexBlending(positions, normals, vertexCount, palette, influenceCounts, weights,
                                  matrixIndices);

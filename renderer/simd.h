@@ -33,8 +33,8 @@ void SIMD_FillVectors(c_VECTOR* out, int count, const c_VECTOR* value);
 void SIMD_ReplicateVectors(c_VECTOR* out, const c_VECTOR* in, int count);
 // count output vertexes, four per centre: out[4i + k] = centres[i] + ck. The plain path writes
 // x, y, z only; the SSE path (count >= 8, out and centres aligned) writes w = centre.w + ck.w.
-void SIMD_ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, const c_VECTOR* c0, const c_VECTOR* c1,
-                      const c_VECTOR* c2, const c_VECTOR* c3);
+void SIMD_ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, const c_VECTOR* c0,
+                      const c_VECTOR* c1, const c_VECTOR* c2, const c_VECTOR* c3);
 // Skinning in place: for each vertex with influenceCounts[i] > 0, M = sum of weights[i][k] *
 // palette[matrixIndices[i][k]]; position = M * (x, y, z, 1); normal = rotation of M applied to
 // it, normalised. paletteSize is not used. SSE when vertexCount >= 8 and positions, normals and

@@ -34,8 +34,8 @@ c_VECTOR TriangleCross(const c_VECTOR& a, const c_VECTOR& b, const c_VECTOR& c)
 }
 } // namespace
 
-void SimdPlain_PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0, float scaleX, float scaleY,
-                             int count)
+void SimdPlain_PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0, float scaleX,
+                             float scaleY, int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = c_VECTOR((in[i].x - x0) * scaleX, (in[i].y - y0) * scaleY, 0.0f, 0.0f);
@@ -126,8 +126,9 @@ void SimdPlain_ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, co
         }
 }
 
-void SimdPlain_VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCount, const c_MATRIX* palette,
-                              const int* influenceCounts, float** weights, int** matrixIndices)
+void SimdPlain_VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCount,
+                              const c_MATRIX* palette, const int* influenceCounts, float** weights,
+                              int** matrixIndices)
 {
     for (int i = 0; i < vertexCount; ++i)
     {

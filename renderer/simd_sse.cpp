@@ -1,6 +1,7 @@
 // SSE paths of the SIMD routines: four lanes of a vector at once, aligned loads, non-temporal
 // stores (fresh vertex data should not evict the cache before the GPU reads it) and a store fence
-// at the end of each routine; the routines that rewrite their input in place store normally. Callers guarantee the alignment (see simd.h); simd.cpp dispatches.
+// at the end of each routine; the routines that rewrite their input in place store normally. Callers
+// guarantee the alignment (see simd.h); simd.cpp dispatches.
 //
 // Normals use the hardware reciprocal square root estimate without refinement, after the same
 // length test as the plain path, so a degenerate triangle gives a zero normal, never NaN.
@@ -203,13 +204,13 @@ void SimdSse_VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCo
                 col[c] = _mm_add_ps(col[c], _mm_mul_ps(w, _mm_load_ps(p + 4 * c)));
         }
         const c_VECTOR& pos = positions[i];
-        const __m128 rotated = _mm_add_ps(_mm_add_ps(_mm_mul_ps(col[0], _mm_set1_ps(pos.x)),
-                                                     _mm_mul_ps(col[1], _mm_set1_ps(pos.y))),
-                                          _mm_mul_ps(col[2], _mm_set1_ps(pos.z)));
+        const __m128 rotated = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(col[0], _mm_set1_ps(pos.x)), _mm_mul_ps(col[1], _mm_set1_ps(pos.y))),
+            _mm_mul_ps(col[2], _mm_set1_ps(pos.z)));
         const c_VECTOR& nor = normals[i];
-        const __m128 normal = _mm_add_ps(_mm_add_ps(_mm_mul_ps(col[0], _mm_set1_ps(nor.x)),
-                                                    _mm_mul_ps(col[1], _mm_set1_ps(nor.y))),
-                                         _mm_mul_ps(col[2], _mm_set1_ps(nor.z)));
+        const __m128 normal = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(col[0], _mm_set1_ps(nor.x)), _mm_mul_ps(col[1], _mm_set1_ps(nor.y))),
+            _mm_mul_ps(col[2], _mm_set1_ps(nor.z)));
         // In place: ordinary stores. A streaming store into a line that the next vertex is about
         // to read flushes the line and made this loop ten times slower than the plain path.
         _mm_store_ps(&positions[i].x, _mm_add_ps(rotated, col[3]));

@@ -160,8 +160,8 @@ int c_TEXMAP_CUBEMAP::IsSameAs(const c_TEXMAP_CUBEMAP* t) const
     if (t->doNotShare)
         return 0;
     for (int i = 0; i < 6; ++i)
-        if (!SameSide(baseName[i], alphaName[i], width[i], height[i], t->baseName[i], t->alphaName[i], t->width[i],
-                      t->height[i]))
+        if (!SameSide(baseName[i], alphaName[i], width[i], height[i], t->baseName[i], t->alphaName[i],
+                      t->width[i], t->height[i]))
             return 0;
     return SameOptions(*this, *t);
 }

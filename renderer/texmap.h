@@ -13,23 +13,23 @@
 class c_TEXMAP
 {
   public:
-    unsigned int glName;        // OpenGL texture name; 0 = not loaded
-    char baseName[ZV_NAME_SIZE]; // picture file; empty = white image of width x height
+    unsigned int glName;          // OpenGL texture name; 0 = not loaded
+    char baseName[ZV_NAME_SIZE];  // picture file; empty = white image of width x height
     char alphaName[ZV_NAME_SIZE]; // grey picture that becomes the alpha channel; empty = none
-    int hasInternalFormat;      // upload with internalFormat (only without mipmaps)
+    int hasInternalFormat;        // upload with internalFormat (only without mipmaps)
     int internalFormat;
-    int compress;               // ask for compression when the driver offers it
-    int blackIsTransparent;     // RGB exactly 0 becomes fully transparent (without an alpha map)
-    int doNotShare;             // this request never shares a cached texture
-    int mipmap;                 // build mipmaps
-    int linear;                 // linear filtering, else nearest
-    int repeat;                 // GL_REPEAT, else GL_CLAMP_TO_EDGE
-    float alphaFactor;          // alpha of the whole picture without an alpha map; clamped to 0..1
-    int width;                  // texels; set by loading, by the user for a white image
+    int compress;           // ask for compression when the driver offers it
+    int blackIsTransparent; // RGB exactly 0 becomes fully transparent (without an alpha map)
+    int doNotShare;         // this request never shares a cached texture
+    int mipmap;             // build mipmaps
+    int linear;             // linear filtering, else nearest
+    int repeat;             // GL_REPEAT, else GL_CLAMP_TO_EDGE
+    float alphaFactor;      // alpha of the whole picture without an alpha map; clamped to 0..1
+    int width;              // texels; set by loading, by the user for a white image
     int height;
-    int format;                 // GL_BGRA (32-bit colour), GL_LUMINANCE, GL_ALPHA, GL_RED, GL_GREEN, GL_BLUE
-    int type;                   // GL_UNSIGNED_BYTE
-    int solidity;               // SOLIDITY_SOLID 1, SOLIDITY_BLENDED 2, SOLIDITY_UNKNOWN 3
+    int format;   // GL_BGRA (32-bit colour), GL_LUMINANCE, GL_ALPHA, GL_RED, GL_GREEN, GL_BLUE
+    int type;     // GL_UNSIGNED_BYTE
+    int solidity; // SOLIDITY_SOLID 1, SOLIDITY_BLENDED 2, SOLIDITY_UNKNOWN 3
 
     c_TEXMAP();
     ~c_TEXMAP();

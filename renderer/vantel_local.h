@@ -51,15 +51,15 @@ typedef void (*ZV_PFNFREEMEMORYNV)(void* pointer);
 // The GL 1.2 imaging entries: gl.h declares their prototypes (never called directly) but no
 // pointer types, so the types are taken from the prototypes.
 #define ZV_GL_IMAGING_ENTRIES(X)                                                                             \
-    X(decltype(&::glBlendColor), glBlendColor)                                                                     \
-    X(decltype(&::glBlendEquation), glBlendEquation)                                                               \
-    X(decltype(&::glDrawRangeElements), glDrawRangeElements)                                                       \
-    X(decltype(&::glColorTable), glColorTable)                                                                     \
-    X(decltype(&::glColorTableParameterfv), glColorTableParameterfv)                                               \
-    X(decltype(&::glColorTableParameteriv), glColorTableParameteriv)                                               \
-    X(decltype(&::glCopyColorTable), glCopyColorTable)                                                             \
-    X(decltype(&::glGetColorTable), glGetColorTable)                                                               \
-    X(decltype(&::glGetColorTableParameterfv), glGetColorTableParameterfv)                                         \
+    X(decltype(&::glBlendColor), glBlendColor)                                                               \
+    X(decltype(&::glBlendEquation), glBlendEquation)                                                         \
+    X(decltype(&::glDrawRangeElements), glDrawRangeElements)                                                 \
+    X(decltype(&::glColorTable), glColorTable)                                                               \
+    X(decltype(&::glColorTableParameterfv), glColorTableParameterfv)                                         \
+    X(decltype(&::glColorTableParameteriv), glColorTableParameteriv)                                         \
+    X(decltype(&::glCopyColorTable), glCopyColorTable)                                                       \
+    X(decltype(&::glGetColorTable), glGetColorTable)                                                         \
+    X(decltype(&::glGetColorTableParameterfv), glGetColorTableParameterfv)                                   \
     X(decltype(&::glGetColorTableParameteriv), glGetColorTableParameteriv)
 
 #define ZV_GL_VERTEX_ARRAY_ENTRIES(X)                                                                        \
@@ -143,9 +143,9 @@ ZV_GL_FENCE_ENTRIES(ZV_GL_DECLARE_ENTRY)
 // from the current context; tests hand in strings of their own.
 struct c_GL_FACTS
 {
-    const char* version;                    // GL_VERSION
-    const char* extensions;                 // GL_EXTENSIONS
-    void* (*getProcAddress)(const char*);   // NULL result: the name is missing
+    const char* version;                  // GL_VERSION
+    const char* extensions;               // GL_EXTENSIONS
+    void* (*getProcAddress)(const char*); // NULL result: the name is missing
 };
 
 // 1 when `name` appears in the blank-separated `extensions` as a whole word; an empty name, a
@@ -216,8 +216,8 @@ int UploadComponents(int format);
 int UploadInternalFormat(int format, int type, int compress, int mipmap, int hasInternalFormat,
                          int internalFormat);
 // Level 0, or every level through the mipmap builder, to target.
-void UploadLevels(GLenum target, int internal, int width, int height, int format, int type, const void* pixels,
-                  int mipmap);
+void UploadLevels(GLenum target, int internal, int width, int height, int format, int type,
+                  const void* pixels, int mipmap);
 
 // ==== texmap_pixels.cpp: pixel post-processing of loaded pictures ===============================
 //
@@ -288,10 +288,10 @@ c_VERTEX_MEMORY_PROVIDER* ChosenVertexMemoryProvider();
 
 #define ZV_SIMD_PATH_DECLARATIONS(prefix)                                                                    \
     void prefix##PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0, float scaleX,          \
-                               float scaleY, int count);                                                      \
+                               float scaleY, int count);                                                     \
     void prefix##FaceNormals(const c_VECTOR* vertices, c_VECTOR* normals, int vertexCount);                  \
     void prefix##VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const int* indices,              \
-                               int indexCount, int vertexCount);                                              \
+                               int indexCount, int vertexCount);                                             \
     void prefix##LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out, float t, int count);   \
     void prefix##BoundingBox(const c_VECTOR* v, int count, c_VECTOR box[2]);                                 \
     void prefix##FillVectors(c_VECTOR* out, int count, const c_VECTOR* value);                               \

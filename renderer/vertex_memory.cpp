@@ -25,9 +25,7 @@ bool IsNvidia()
 }
 } // namespace
 
-void EmptyFunctionOneArg(int)
-{
-}
+void EmptyFunctionOneArg(int) {}
 
 c_VERTEX_ALLOCATOR::c_VERTEX_ALLOCATOR(c_RENDER_ENGINE* anOwner) : owner(anOwner)
 {
@@ -82,7 +80,8 @@ c_VERTEX_ALLOCATOR::~c_VERTEX_ALLOCATOR()
         if (records[i].pointer)
         {
             if (!warned)
-                ZV_LOG("WARNING::c_VERTEX_ALLOCATOR -- Some number of entries are still allocated, forced to remove !");
+                ZV_LOG("WARNING::c_VERTEX_ALLOCATOR -- Some number of entries are still allocated, forced to "
+                       "remove !");
             warned = true;
             Release(records[i]);
         }

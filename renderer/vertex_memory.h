@@ -87,7 +87,8 @@ class c_VERTEX_ALLOCATOR
   private:
     // Each fills the record r it is given; AllocBlocks and AllocTemporary return NULL when their
     // memory is full (the caller then goes to the heap).
-    void* AllocBlocks(Record& r, int size, int place, unsigned char* used, int blockCount, unsigned char* base);
+    void* AllocBlocks(Record& r, int size, int place, unsigned char* used, int blockCount,
+                      unsigned char* base);
     void* AllocTemporary(Record& r, int size);
     void* AllocHeap(Record& r, int size);
     Record& TakeRecord();

@@ -197,7 +197,8 @@ TEST_F(BasicFontTest, TheConsoleDrawsItsLinesInGreen)
     EXPECT_TRUE(zvgl::SaveScreenshot("console.png"));
     EXPECT_EQ(c_GLDRIVER::STATE2D_BASIC_FONT, driver->state2D);
     // 35 rows of 256 / 35 pixels: line i covers y from i * 7.3 to (i + 1) * 7.3 from the top.
-    auto lineLit = [](int line, int* nonGreen) {
+    auto lineLit = [](int line, int* nonGreen)
+    {
         const int top = line * 256 / 35 + 1, bottom = (line + 1) * 256 / 35 - 1;
         int lit = 0;
         for (uint32_t p : zvgl::ReadPixels(0, 256 - bottom, 256, bottom - top))
@@ -210,7 +211,7 @@ TEST_F(BasicFontTest, TheConsoleDrawsItsLinesInGreen)
     int nonGreen = 0;
     EXPECT_GT(lineLit(0, &nonGreen), 20);
     EXPECT_GT(lineLit(2, &nonGreen), 20);
-    EXPECT_EQ(0, lineLit(3, &nonGreen)); // the empty line
+    EXPECT_EQ(0, lineLit(3, &nonGreen));  // the empty line
     EXPECT_GT(lineLit(5, &nonGreen), 20); // the replaced slot after the last line
     EXPECT_EQ(0, lineLit(6, &nonGreen));
     EXPECT_EQ(0, nonGreen);

@@ -123,8 +123,8 @@ template <bool Sse> void BM_VertexBlending(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        (Sse ? SimdSse_VertexBlending : SimdPlain_VertexBlending)(positions.v, normals.v, VERTEXES, palette,
-                                                                  counts.data(), weights.data(), matrices.data());
+        (Sse ? SimdSse_VertexBlending : SimdPlain_VertexBlending)(
+            positions.v, normals.v, VERTEXES, palette, counts.data(), weights.data(), matrices.data());
         benchmark::ClobberMemory();
     }
     std::free(palette);

@@ -18,9 +18,7 @@ const std::string NVIDIA = std::string(GENERIC) + " GL_NV_register_combiners GL_
                                                   "GL_NV_vertex_array_range2 GL_NV_fence";
 
 std::vector<std::string> requested;
-void Dummy()
-{
-}
+void Dummy() {}
 void* FakeProc(const char* name)
 {
     requested.push_back(name);
@@ -54,15 +52,21 @@ TEST(Extensions, NamesMatchOnlyAsWholeWords)
         const char* name;
         int found;
     } cases[] = {
-        {"GL_EXT_abgr", 1},        {"GL_ARB_multitexture", 1}, {"GL_NV_vertex_array_range2", 1},
+        {"GL_EXT_abgr", 1},
+        {"GL_ARB_multitexture", 1},
+        {"GL_NV_vertex_array_range2", 1},
         {"GL_NV_vertex_array_range", 0}, // a prefix of a listed name
-        {"GL_EXT_ab", 0},          {"abgr", 0},               {"EXT_abgr", 0},
-        {"", 0},                   {"GL_EXT_abgr GL_NV_vertex_array_range2", 0}, // a blank in the name
+        {"GL_EXT_ab", 0},
+        {"abgr", 0},
+        {"EXT_abgr", 0},
+        {"", 0},
+        {"GL_EXT_abgr GL_NV_vertex_array_range2", 0}, // a blank in the name
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.found, IsExtensionInList(list, c.name)) << "[" << c.name << "]";
     EXPECT_EQ(0, IsExtensionInList(nullptr, "GL_EXT_abgr"));
-    EXPECT_EQ(1, IsExtensionInList("GL_NV_vertex_array_range2 GL_NV_vertex_array_range", "GL_NV_vertex_array_range"));
+    EXPECT_EQ(1, IsExtensionInList("GL_NV_vertex_array_range2 GL_NV_vertex_array_range",
+                                   "GL_NV_vertex_array_range"));
 }
 
 TEST(Extensions, VersionGateReadsTheFirstThreeCharacters)
@@ -109,14 +113,14 @@ TEST(Extensions, CompressionNeedsTheExtensionAndThePreSetting)
 
 TEST(Extensions, EachMissingRequiredExtensionStopsWithItsName)
 {
-    for (const char* name :
-         {"GL_EXT_abgr", "GL_NV_blend_square", "GL_EXT_vertex_array", "GL_EXT_compiled_vertex_array",
-          "GL_ARB_multitexture"})
+    for (const char* name : {"GL_EXT_abgr", "GL_NV_blend_square", "GL_EXT_vertex_array",
+                             "GL_EXT_compiled_vertex_array", "GL_ARB_multitexture"})
         EXPECT_FATAL(Init(Without(GENERIC, name), HW_TYPE_GENERIC), std::string(name) + " not supported !");
     // The first missing one in the driver's order is named.
     EXPECT_FATAL(Init("GL_ARB_multitexture", HW_TYPE_GENERIC), "GL_EXT_abgr not supported !");
     // The version comes before every extension.
-    EXPECT_FATAL(Init("", HW_TYPE_GENERIC, 1, "1.1"), "I need OpenGL 1.2 support (current version is 1.100000) !");
+    EXPECT_FATAL(Init("", HW_TYPE_GENERIC, 1, "1.1"),
+                 "I need OpenGL 1.2 support (current version is 1.100000) !");
 }
 
 TEST(Extensions, NvidiaTypeNeedsCombinersRangesAndFences)

@@ -27,7 +27,8 @@ TEST_F(DriverTest, MesaGivesAGenericDriver)
     EXPECT_NE(nullptr, zglLockArraysEXT);
     EXPECT_EQ(100000000, c_GLDRIVER::GetVertexArrayRangeLimit());
     EXPECT_EQ(0, driver->consoleCount);
-    EXPECT_TRUE(log.Has("Maximum number of lights supported by hardware = " + std::to_string(driver->maxLights)));
+    EXPECT_TRUE(
+        log.Has("Maximum number of lights supported by hardware = " + std::to_string(driver->maxLights)));
     EXPECT_EQ(0, ZV_CHECK_GL());
 }
 

@@ -30,8 +30,8 @@ std::vector<Level> Build(int width, int height, int maxSize, GLenum format = GL_
     std::vector<unsigned char> pixels(size_t(std::max(width, 1)) * size_t(std::max(height, 1)) * 8, 100);
     std::vector<Level> levels;
     c_PIXEL_STORE unpack, pack;
-    BuildMipmapLevels(GL_TEXTURE_2D, 1, width, height, format, type, pixels.data(), maxSize, &unpack, &pack, Record,
-                      &levels);
+    BuildMipmapLevels(GL_TEXTURE_2D, 1, width, height, format, type, pixels.data(), maxSize, &unpack, &pack,
+                      Record, &levels);
     return levels;
 }
 
@@ -46,8 +46,8 @@ std::string Sizes(const std::vector<Level>& levels)
 
 TEST(Mipmaps, SidesRoundToTheNearerPowerOfTwoWithTiesGoingUp)
 {
-    const int cases[][2] = {{1, 1}, {2, 2}, {3, 4}, {5, 4}, {6, 8}, {7, 8}, {40, 32}, {48, 64},
-                            {200, 256}, {300, 256}, {480, 512}, {640, 512}, {1024, 1024}};
+    const int cases[][2] = {{1, 1},   {2, 2},     {3, 4},     {5, 4},     {6, 8},     {7, 8},      {40, 32},
+                            {48, 64}, {200, 256}, {300, 256}, {480, 512}, {640, 512}, {1024, 1024}};
     for (const auto& c : cases)
         EXPECT_EQ(c[1], MipmapRoundSize(c[0])) << c[0];
 }
@@ -81,7 +81,8 @@ TEST(Mipmaps, BadSizesFormatsAndTypesAreFatal)
 {
     EXPECT_FATAL(Build(0, 4, 256), "");
     EXPECT_FATAL(Build(4, -1, 256), "");
-    EXPECT_FATAL(Build(4, 4, 256, 0x1234), "MipmapMaker::Unsupported format or type of texture [1234 1401] !");
+    EXPECT_FATAL(Build(4, 4, 256, 0x1234),
+                 "MipmapMaker::Unsupported format or type of texture [1234 1401] !");
     EXPECT_FATAL(Build(4, 4, 256, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8),
                  "MipmapMaker::Unsupported format or type of texture [1908 8035] !");
     // Two bytes per pixel are accepted.
@@ -94,13 +95,13 @@ TEST(Mipmaps, BitmapTypePassesTheSizeCheckButNotTheFirstResampling)
     std::vector<Level> levels;
     std::vector<unsigned char> pixels(64, 0);
     c_PIXEL_STORE unpack, pack;
-    EXPECT_FATAL(BuildMipmapLevels(GL_TEXTURE_2D, 1, 2, 2, GL_COLOR_INDEX, GL_BITMAP, pixels.data(), 256, &unpack,
-                                   &pack, Record, &levels),
+    EXPECT_FATAL(BuildMipmapLevels(GL_TEXTURE_2D, 1, 2, 2, GL_COLOR_INDEX, GL_BITMAP, pixels.data(), 256,
+                                   &unpack, &pack, Record, &levels),
                  "");
     EXPECT_EQ(1u, levels.size()); // level 0 went up unchanged, level 1 failed
     levels.clear();
-    EXPECT_FATAL(BuildMipmapLevels(GL_TEXTURE_2D, 1, 3, 3, GL_COLOR_INDEX, GL_BITMAP, pixels.data(), 256, &unpack,
-                                   &pack, Record, &levels),
+    EXPECT_FATAL(BuildMipmapLevels(GL_TEXTURE_2D, 1, 3, 3, GL_COLOR_INDEX, GL_BITMAP, pixels.data(), 256,
+                                   &unpack, &pack, Record, &levels),
                  "");
     EXPECT_TRUE(levels.empty()); // 3x3 must be resized first
 }
@@ -113,15 +114,15 @@ TEST(Mipmaps, HalvingFourByFourAveragesOnlyWhatTheScaleFactorReaches)
         in[i] = (unsigned char)(i * 10 + 1);
     c_PIXEL_STORE unpack, pack;
     unpack.alignment = pack.alignment = 1;
-    ASSERT_EQ(0, ScaleImageWithStore(GL_LUMINANCE, 4, 4, GL_UNSIGNED_BYTE, in, 2, 2, GL_UNSIGNED_BYTE, out, &unpack,
-                                     &pack));
-    EXPECT_EQ((1 + 11 + 41 + 51) / 4, out[0]);    // 26, exact
-    EXPECT_EQ((31 + 71) / 2, out[1]); // rows 0..1 of column 3 alone (j1 is cut to 3)
+    ASSERT_EQ(0, ScaleImageWithStore(GL_LUMINANCE, 4, 4, GL_UNSIGNED_BYTE, in, 2, 2, GL_UNSIGNED_BYTE, out,
+                                     &unpack, &pack));
+    EXPECT_EQ((1 + 11 + 41 + 51) / 4, out[0]); // 26, exact
+    EXPECT_EQ((31 + 71) / 2, out[1]);          // rows 0..1 of column 3 alone (j1 is cut to 3)
     EXPECT_EQ(151, out[3]);
     // Averages are truncated: 1, 2, 2, 2 -> 1.75 -> 1.
     unsigned char small[4] = {1, 2, 2, 2}, one = 0;
-    ASSERT_EQ(0, ScaleImageWithStore(GL_LUMINANCE, 2, 2, GL_UNSIGNED_BYTE, small, 1, 1, GL_UNSIGNED_BYTE, &one,
-                                     &unpack, &pack));
+    ASSERT_EQ(0, ScaleImageWithStore(GL_LUMINANCE, 2, 2, GL_UNSIGNED_BYTE, small, 1, 1, GL_UNSIGNED_BYTE,
+                                     &one, &unpack, &pack));
     EXPECT_EQ(1, one);
 }
 
@@ -157,8 +158,8 @@ TEST(Mipmaps, ScaleImageHonoursTheUnpackAndPackStore)
     pack.rowLength = 3;
     pack.skipRows = 1;
     pack.skipPixels = 1;
-    ASSERT_EQ(0, ScaleImageWithStore(GL_RGB, 2, 2, GL_UNSIGNED_BYTE, in.data(), 1, 1, GL_UNSIGNED_BYTE, out.data(),
-                                     &unpack, &pack));
+    ASSERT_EQ(0, ScaleImageWithStore(GL_RGB, 2, 2, GL_UNSIGNED_BYTE, in.data(), 1, 1, GL_UNSIGNED_BYTE,
+                                     out.data(), &unpack, &pack));
     for (size_t i = 0; i < out.size(); ++i)
     {
         const bool written = i >= 12 + 3 && i < 12 + 6;
@@ -174,8 +175,8 @@ TEST(Mipmaps, RowAlignmentCountsInElementsForWideTypes)
     std::fill(out, out + 8, 0xBEEF);
     c_PIXEL_STORE store;
     store.alignment = 8;
-    ASSERT_EQ(0, ScaleImageWithStore(GL_LUMINANCE, 3, 2, GL_UNSIGNED_SHORT, in, 3, 2, GL_UNSIGNED_SHORT, out, &store,
-                                     &store));
+    ASSERT_EQ(0, ScaleImageWithStore(GL_LUMINANCE, 3, 2, GL_UNSIGNED_SHORT, in, 3, 2, GL_UNSIGNED_SHORT, out,
+                                     &store, &store));
     for (int i : {0, 1, 2, 4, 5, 6})
         EXPECT_EQ(7, out[i]) << i; // the padding 999 never entered an average
     EXPECT_EQ(0xBEEF, out[3]);
@@ -186,7 +187,9 @@ TEST(Mipmaps, ScaleImageRefusesWhatItCannotConvert)
 {
     unsigned char in[4] = {}, out[4] = {};
     c_PIXEL_STORE s;
-    EXPECT_EQ(1, ScaleImageWithStore(0x1234, 2, 2, GL_UNSIGNED_BYTE, in, 1, 1, GL_UNSIGNED_BYTE, out, &s, &s));
+    EXPECT_EQ(1,
+              ScaleImageWithStore(0x1234, 2, 2, GL_UNSIGNED_BYTE, in, 1, 1, GL_UNSIGNED_BYTE, out, &s, &s));
     EXPECT_EQ(1, ScaleImageWithStore(GL_LUMINANCE, 2, 2, GL_BITMAP, in, 1, 1, GL_UNSIGNED_BYTE, out, &s, &s));
-    EXPECT_EQ(1, ScaleImageWithStore(GL_LUMINANCE, 2, 2, GL_UNSIGNED_BYTE, in, 1, 1, GL_HALF_FLOAT, out, &s, &s));
+    EXPECT_EQ(
+        1, ScaleImageWithStore(GL_LUMINANCE, 2, 2, GL_UNSIGNED_BYTE, in, 1, 1, GL_HALF_FLOAT, out, &s, &s));
 }

@@ -26,7 +26,8 @@ class Vectors
   private:
     unsigned char* Base()
     {
-        return reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(bytes.data()) + 15) & ~uintptr_t(15));
+        return reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(bytes.data()) + 15) &
+                                                ~uintptr_t(15));
     }
     std::vector<unsigned char> bytes;
 };
@@ -132,9 +133,10 @@ TEST_F(Simd, FaceNormalsAgreeAndDispatchAtTheEdges)
         ExpectNear(plain.Aligned(), sse.Aligned(), covered, NORMAL_EPS);
         EXPECT_TRUE(SameBits(viaDispatch.Aligned(), e.sse ? sse.Aligned() : plain.Aligned(), e.count));
         for (int i = 0; i < covered; ++i)
-            EXPECT_NEAR(1.0f, std::sqrt(plain.Aligned()[i].x * plain.Aligned()[i].x +
-                                        plain.Aligned()[i].y * plain.Aligned()[i].y +
-                                        plain.Aligned()[i].z * plain.Aligned()[i].z),
+            EXPECT_NEAR(1.0f,
+                        std::sqrt(plain.Aligned()[i].x * plain.Aligned()[i].x +
+                                  plain.Aligned()[i].y * plain.Aligned()[i].y +
+                                  plain.Aligned()[i].z * plain.Aligned()[i].z),
                         NORMAL_EPS);
         // Vertexes past the last whole triangle are not touched.
         for (int i = covered; i < e.count; ++i)
@@ -227,10 +229,9 @@ TEST_F(Simd, LerpFillAndReplicateMatchOnEveryPath)
         SIMD_LerpVectors(a, to.Aligned(), out.Aligned(), 0.25f, e.count);
         for (int i = 0; i < e.count; ++i)
         {
-            expect.Aligned()[i] = c_VECTOR((to.Aligned()[i].x - a[i].x) * 0.25f + a[i].x,
-                                           (to.Aligned()[i].y - a[i].y) * 0.25f + a[i].y,
-                                           (to.Aligned()[i].z - a[i].z) * 0.25f + a[i].z,
-                                           (to.Aligned()[i].w - a[i].w) * 0.25f + a[i].w);
+            expect.Aligned()[i] = c_VECTOR(
+                (to.Aligned()[i].x - a[i].x) * 0.25f + a[i].x, (to.Aligned()[i].y - a[i].y) * 0.25f + a[i].y,
+                (to.Aligned()[i].z - a[i].z) * 0.25f + a[i].z, (to.Aligned()[i].w - a[i].w) * 0.25f + a[i].w);
         }
         EXPECT_TRUE(SameBits(out.Aligned(), expect.Aligned(), e.count));
 
@@ -352,8 +353,8 @@ TEST_F(Simd, VertexBlendingAgreesAndSkipsVertexesWithoutInfluences)
         std::memcpy(norPlain.Aligned(), nor.Aligned(), sizeof(c_VECTOR) * n);
         std::memcpy(posSse.Aligned(), pos.Aligned(), sizeof(c_VECTOR) * n);
         std::memcpy(norSse.Aligned(), nor.Aligned(), sizeof(c_VECTOR) * n);
-        SimdPlain_VertexBlending(posPlain.Aligned(), norPlain.Aligned(), count, palette, counts.data(), wp.data(),
-                                 ip.data());
+        SimdPlain_VertexBlending(posPlain.Aligned(), norPlain.Aligned(), count, palette, counts.data(),
+                                 wp.data(), ip.data());
         SimdSse_VertexBlending(posSse.Aligned(), norSse.Aligned(), count, palette, counts.data(), wp.data(),
                                ip.data());
         ExpectNear(posPlain.Aligned(), posSse.Aligned(), n, 1e-4f);
@@ -367,7 +368,8 @@ TEST_F(Simd, VertexBlendingAgreesAndSkipsVertexesWithoutInfluences)
         Vectors posD(n), norD(n);
         std::memcpy(posD.Aligned(), pos.Aligned(), sizeof(c_VECTOR) * n);
         std::memcpy(norD.Aligned(), nor.Aligned(), sizeof(c_VECTOR) * n);
-        SIMD_VertexBlending(posD.Aligned(), norD.Aligned(), count, palette, 3, counts.data(), wp.data(), ip.data());
+        SIMD_VertexBlending(posD.Aligned(), norD.Aligned(), count, palette, 3, counts.data(), wp.data(),
+                            ip.data());
         EXPECT_TRUE(SameBits(norD.Aligned(), count >= 8 ? norSse.Aligned() : norPlain.Aligned(), n));
     }
     // Vertex 3 has one influence: weight 1/3 of matrix 0.

@@ -104,7 +104,8 @@ TEST_F(DriverTest, DoNotShareAndOtherOptionsGetTexturesOfTheirOwn)
     ASSERT_EQ(1, driver->LoadTexmap(&later));
     EXPECT_EQ(first.glName, later.glName); // the first equal cached record
     EXPECT_EQ(first.glName, driver->FindTexmapByName(picture.c_str())->texmap.glName);
-    EXPECT_TRUE(log.Has("WARNING::c_GLDRIVER::FindTexmapByName -- duplicated name found [" + picture + "] !"));
+    EXPECT_TRUE(
+        log.Has("WARNING::c_GLDRIVER::FindTexmapByName -- duplicated name found [" + picture + "] !"));
     EXPECT_EQ(nullptr, driver->FindTexmapByName("nothing.png"));
 }
 
@@ -161,9 +162,9 @@ TEST_F(DriverTest, UploadedTexelsFollowTheBlackAndAlphaRules)
     ASSERT_EQ(1, driver->LoadTexmap(&t));
     EXPECT_EQ(SOLIDITY_SOLID, t.solidity);
     const std::vector<unsigned int> texels = TexturePixels(t.glName, 4, 4);
-    EXPECT_EQ(0u, texels[0]);           // black became transparent
-    EXPECT_EQ(0xFF000001u, texels[1]);  // (0, 0, 1) stays opaque
-    EXPECT_EQ(pixels[7], texels[7]);    // 0xAARRGGBB reaches the texture unchanged
+    EXPECT_EQ(0u, texels[0]);          // black became transparent
+    EXPECT_EQ(0xFF000001u, texels[1]); // (0, 0, 1) stays opaque
+    EXPECT_EQ(pixels[7], texels[7]);   // 0xAARRGGBB reaches the texture unchanged
 
     // A 2 x 2 alpha map tiled over the picture; only 0 and 255 with black-is-transparent: solid.
     c_TEXMAP masked;
@@ -335,7 +336,8 @@ TEST_F(DriverTest, CubeMapsShareAndCheckTheirSides)
         uneven.width[i] = uneven.height[i] = 256;
     uneven.width[3] = uneven.height[3] = 128;
     uneven.compress = 0;
-    EXPECT_FATAL(driver->LoadTexmapCubemap(&uneven), "HW_LIMITATION::All cubemap sides must have same size !");
+    EXPECT_FATAL(driver->LoadTexmapCubemap(&uneven),
+                 "HW_LIMITATION::All cubemap sides must have same size !");
     EXPECT_EQ(0u, uneven.glName);
 
     c_TEXMAP_CUBEMAP flat;
@@ -345,7 +347,8 @@ TEST_F(DriverTest, CubeMapsShareAndCheckTheirSides)
         flat.height[i] = 32;
     }
     flat.compress = 0;
-    EXPECT_FATAL(driver->LoadTexmapCubemap(&flat), "HW_LIMITATION::All cubemap sides must have same X and Y dimensions !");
+    EXPECT_FATAL(driver->LoadTexmapCubemap(&flat),
+                 "HW_LIMITATION::All cubemap sides must have same X and Y dimensions !");
 
     c_TEXMAP_CUBEMAP pictures;
     const std::string side = MemoryPicture(SamplePixels(), 4, 4);

@@ -279,7 +279,8 @@ TEST_F(VertexMemory, BadRequestsAreFatal)
     EXPECT_FATAL(Alloc(16, ALLOC_EXTERNAL), "Unknown alloc destination !");
     EXPECT_FATAL(Alloc(16, _c_ALLOC_PLACE(0)), "Unknown alloc destination !");
     char* p = Alloc(64, ALLOC_RAM);
-    auto invalid = [](const void* q) {
+    auto invalid = [](const void* q)
+    {
         char text[96];
         std::snprintf(text, sizeof text, "Cannot free invalid pointer in VertexAllocator [%p] !", q);
         return std::string(text);
