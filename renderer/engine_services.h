@@ -5,8 +5,10 @@
 //   - the GL driver (base state, the depth-read point test of flares, the 2D and cube texture
 //     cache of projectors and shadow buffers),
 //   - the loading screen's progress lines.
-// Vantel implements it over its real render pool, material manager and driver; tests implement a
-// recording fake. Calls happen on the renderer's one thread.
+// c_DRIVER_ENGINE_SERVICES (engine_driver_services.h) implements the driver group over the real
+// c_GLDRIVER; the render pool, material manager and loading-screen groups are implemented where
+// those parts are built, by a class that derives from it. Tests implement a recording fake.
+// Calls happen on the renderer's one thread.
 #pragma once
 
 #include "renderer-shared/entity.h"

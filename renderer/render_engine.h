@@ -4,9 +4,10 @@
 // collect their drawable entities. One instance per created library, built and destroyed on the
 // renderer's thread; records handed out stay owned by the pools.
 //
-// What the engine needs from the frame sequence (camera matrices, frame time) lives in its fields
-// below; everything else outside the engine goes through c_ENGINE_SERVICES (render pool, material
-// manager, GL driver, loading screen).
+// The seam to what comes later: the frame sequence writes FrameTime and Camera (view and
+// projection × view) before the per-frame updates run; everything else outside the engine goes
+// through c_ENGINE_SERVICES (render pool add and flare draw, material manager, GL driver, loading
+// screen).
 #pragma once
 
 #include "renderer/engine_kinds.h"
@@ -40,7 +41,6 @@ class c_RENDER_ENGINE
     c_ENGINE_CAMERA Camera;
     void GetCameraViewMatrix(c_MATRIX* out) const { *out = Camera.View; }
     void GetCameraClipMatrix(c_MATRIX* out) const { *out = Camera.Clip; }
-    c_ENGINE_SERVICES* Services() const { return services; }
 
     // ---- render_engine_vertex.cpp ----
     void* VertexAlloc(int bytes, _c_ALLOC_PLACE place);
