@@ -85,16 +85,14 @@ c_VERTEX_ALLOCATOR::~c_VERTEX_ALLOCATOR()
             warned = true;
             Release(records[i]);
         }
-    if (IsNvidia())
+    // The blocks exist only on the NVIDIA type; they are given back whatever the setting says now.
+    if (agpMemory)
     {
-        if (agpMemory)
-        {
-            provider->ReleaseRange();
-            provider->Free(agpMemory);
-        }
-        if (vramMemory)
-            provider->Free(vramMemory);
+        provider->ReleaseRange();
+        provider->Free(agpMemory);
     }
+    if (vramMemory)
+        provider->Free(vramMemory);
     ZV_FREE(ramArea);
 }
 

@@ -209,6 +209,11 @@ TEST_F(Simd, VertexNormalsAgreeAndWeighByArea)
         ExpectNear(plain.Aligned(), sse.Aligned(), count, NORMAL_EPS);
         EXPECT_TRUE(SameBits(viaDispatch.Aligned(), n >= 8 ? sse.Aligned() : plain.Aligned(), count));
     }
+    // An unaligned output array takes the plain path even with many indices.
+    Vectors unaligned(count);
+    SIMD_VertexNormals(v.Aligned(), unaligned.Unaligned(), indices.data(), int(indices.size()), count);
+    SimdPlain_VertexNormals(v.Aligned(), plain.Aligned(), indices.data(), int(indices.size()), count);
+    EXPECT_TRUE(SameBits(unaligned.Unaligned(), plain.Aligned(), count));
     // Upward faces of a flat grid: every normal is (0, 1, 0) or (0, -1, 0) by winding.
     for (int i = 0; i < count; ++i)
         v.Aligned()[i].y = 0;
@@ -309,6 +314,17 @@ TEST_F(Simd, ExpandQuadsFillsWholeQuadsOnly)
         EXPECT_EQ(-777.0f, plain.Aligned()[i].x);
         EXPECT_EQ(-777.0f, sse.Aligned()[i].x);
     }
+    // Seven vertexes, or an unaligned output: the plain path (w left alone), one whole quad.
+    Vectors unaligned(12);
+    for (c_VECTOR* out : {viaDispatch.Aligned(), unaligned.Unaligned()})
+    {
+        FillSentinel(out, 12);
+        SIMD_ExpandQuads(out, centres.Aligned(), out == viaDispatch.Aligned() ? 7 : 10, &c0, &c1, &c2, &c3);
+        EXPECT_EQ(centres.Aligned()[0].x + c2.x, out[2].x);
+        EXPECT_EQ(-777.0f, out[2].w);
+    }
+    EXPECT_EQ(-777.0f, viaDispatch.Aligned()[4].x);
+    EXPECT_EQ(centres.Aligned()[1].y + c1.y, unaligned.Unaligned()[5].y);
 }
 
 TEST_F(Simd, VertexBlendingAgreesAndSkipsVertexesWithoutInfluences)

@@ -226,6 +226,7 @@ TEST_F(VertexMemory, NvidiaWithVertexArrayRangeAllowsOnlyAgpDraws)
     EXPECT_FATAL(allocator->CheckPlace(ALLOC_VRAM), "Vertexes outside VAR are undefined !");
     allocator->FlushVertexArrayRange();
     EXPECT_EQ(1, provider.flushes);
+    vantelPreSettings.rendererType = HW_TYPE_GENERIC; // a later change of the setting leaks nothing
     allocator.reset();
     EXPECT_EQ(1, provider.releases);
     EXPECT_EQ(2, provider.frees);
