@@ -1,30 +1,14 @@
 // Plain paths of the SIMD routines: one vector at a time in single-precision floats, for small
-// or unaligned arrays. Normalising uses the classic bit-trick inverse square root with one Newton
-// step and zeroes vectors whose squared length is below 0.0005.
+// or unaligned arrays. Normalising and the bounding box are the scene engine's own helpers
+// (engine_math.cpp): the bit-trick inverse square root with one Newton step, zero below a squared
+// length of 0.0005.
+#include "renderer/engine_local.h"
 #include "renderer/vantel_local.h"
 
-#include <bit>
-#include <cstdint>
 #include <initializer_list>
 
 namespace
 {
-void Normalise(c_VECTOR* v)
-{
-    const float s = v->x * v->x + v->y * v->y + v->z * v->z;
-    if (!(s >= 0.0005f))
-    {
-        v->Zero();
-        return;
-    }
-    const float y0 = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<uint32_t>(s) >> 1));
-    const float f = y0 * (1.5f - 0.5f * s * y0 * y0);
-    v->x *= f;
-    v->y *= f;
-    v->z *= f;
-    v->w = 0.0f;
-}
-
 // (b - a) x (c - b) over x, y, z; w 0.
 c_VECTOR TriangleCross(const c_VECTOR& a, const c_VECTOR& b, const c_VECTOR& c)
 {
@@ -47,7 +31,7 @@ void SimdPlain_FaceNormals(const c_VECTOR* vertices, c_VECTOR* normals, int vert
     {
         const c_VECTOR* p = vertices + 3 * t;
         c_VECTOR n = TriangleCross(p[0], p[1], p[2]);
-        Normalise(&n);
+        NormalizeFast(&n.x);
         normals[3 * t] = normals[3 * t + 1] = normals[3 * t + 2] = n;
     }
 }
@@ -69,7 +53,7 @@ void SimdPlain_VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const 
         }
     }
     for (int i = 0; i < vertexCount; ++i)
-        Normalise(&normals[i]);
+        NormalizeFast(&normals[i].x);
 }
 
 void SimdPlain_LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out, float t, int count)
@@ -81,23 +65,7 @@ void SimdPlain_LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* o
 
 void SimdPlain_BoundingBox(const c_VECTOR* v, int count, c_VECTOR box[2])
 {
-    box[0] = c_VECTOR(1e8f, 1e8f, 1e8f, 1e8f);
-    box[1] = c_VECTOR(-1e8f, -1e8f, -1e8f, -1e8f);
-    for (int i = 0; i < count; ++i)
-    {
-        if (v[i].x < box[0].x)
-            box[0].x = v[i].x;
-        if (v[i].y < box[0].y)
-            box[0].y = v[i].y;
-        if (v[i].z < box[0].z)
-            box[0].z = v[i].z;
-        if (v[i].x > box[1].x)
-            box[1].x = v[i].x;
-        if (v[i].y > box[1].y)
-            box[1].y = v[i].y;
-        if (v[i].z > box[1].z)
-            box[1].z = v[i].z;
-    }
+    ComputeBoxOfVectors(v, count, &box[0], &box[1]);
 }
 
 void SimdPlain_FillVectors(c_VECTOR* out, int count, const c_VECTOR* value)
@@ -149,6 +117,6 @@ void SimdPlain_VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertex
         m.m[12] = m.m[13] = m.m[14] = 0.0f;
         m.m[15] = 1.0f;
         m.TransformPoint(&normals[i], &normals[i]);
-        Normalise(&normals[i]);
+        NormalizeFast(&normals[i].x);
     }
 }
