@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -54,18 +55,24 @@ c_MUSIC_ENGINE::~c_MUSIC_ENGINE()
 void c_MUSIC_ENGINE::ReadList()
 {
     auto script = std::make_unique<c_SCRIPT_PARSER>(kListScript, PARSER_READ, PARSER_TEXT);
-    script->GetInt("NumberOfMods", &trackCount, 1);
-    if (trackCount < 1)
+    int count = 0;
+    script->GetInt("NumberOfMods", &count, 1);
+    if (count < 1)
         ZV_FATAL_NOMSG();
-    trackNames = static_cast<char**>(ZV_MALLOC(sizeof(char*) * static_cast<size_t>(trackCount)));
-    for (int i = 0; i < trackCount; ++i)
-        trackNames[i] = static_cast<char*>(ZV_MALLOC(ZV_NAME_SIZE));
-    for (int i = 0; i < trackCount; ++i)
+    // Each name is read before the next buffer is allocated, and the list grows only with the
+    // names read: a count beyond the keys in the file ends at its first missing key, never in an
+    // allocation sized by the count alone.
+    std::vector<char*> names;
+    for (int i = 0; i < count; ++i)
     {
         char key[64];
         std::snprintf(key, sizeof key, "%s%i", "MusicNumber_", i);
-        script->GetString(key, trackNames[i], ZV_NAME_SIZE, 1);
+        names.push_back(static_cast<char*>(ZV_MALLOC(ZV_NAME_SIZE)));
+        script->GetString(key, names.back(), ZV_NAME_SIZE, 1);
     }
+    trackNames = static_cast<char**>(ZV_MALLOC(sizeof(char*) * names.size()));
+    std::memcpy(trackNames, names.data(), sizeof(char*) * names.size());
+    trackCount = count;
 }
 
 void c_MUSIC_ENGINE::Play(const char* name, int prefixFlag)

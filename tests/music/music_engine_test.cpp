@@ -179,6 +179,10 @@ TEST_F(EngineTest, BrokenMusicListsAreFatal)
         {MusicList({}, 0), ""},
         {MusicList({"a.xm"}, -3), ""},
         {MusicList({"a.xm"}, 2), "Required key not found ! [MusicNumber_1]"},
+        // A count far beyond the keys present fails at the first missing key, before the list
+        // grows; 8 x 536870913 bytes of pointers would wrap to 8 in a 32-bit size.
+        {MusicList({"a.xm"}, 536870913), "Required key not found ! [MusicNumber_1]"},
+        {MusicList({"a.xm", "b.xm"}, 2147483647), "Required key not found ! [MusicNumber_2]"},
     };
     for (const Case& c : cases)
     {
