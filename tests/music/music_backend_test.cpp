@@ -1,6 +1,7 @@
 #include "backend_fixture.h"
 
 #include "mixer_offline_port.h"
+#include "support/log_capture.h"
 
 TYPED_TEST_SUITE(BackendTest, Backends);
 
@@ -64,6 +65,22 @@ TYPED_TEST(BackendTest, MissingOrTooLongFilesAreFatalNamingTheNameAsPassed)
     EXPECT_FATAL(this->backend->Play(deep.c_str(), 0), this->CannotLoad(deep));
     this->backend->Play("data/sound/ok.wav", 0);
     EXPECT_GT(Rms(RenderSeconds(0.1)), 0.9);
+}
+
+// The log names the path opened: the name behind "data/sound/" with the prefix flag, the name
+// itself without it.
+TYPED_TEST(BackendTest, PlayLogsThePathItOpens)
+{
+    this->tree.Music("tone.wav", zvGenSquareWav(44100, 441.0, 0.2));
+    LogCapture log;
+    this->backend->Play("tone.wav", 1);
+    this->backend->Play("data/sound/tone.wav", 0);
+    const std::string line = std::string(BackendName<TypeParam>::tag) + "::Play [data/sound/tone.wav]";
+    std::vector<std::string> plays;
+    for (const std::string& l : log.Lines())
+        if (l.find("::Play [") != std::string::npos)
+            plays.push_back(l);
+    EXPECT_EQ(std::vector<std::string>({line, line}), plays);
 }
 
 TYPED_TEST(BackendTest, FinishedIsSetAtTheFirstEndWhileTheStreamLoops)
@@ -152,6 +169,24 @@ TYPED_TEST(BackendTest, DestructionClosesTheOutputAndAllowsANewInstance)
     this->backend = std::make_unique<TypeParam>();
     this->backend->Play("chimes.wav", 1);
     EXPECT_GT(Rms(RenderSeconds(0.5)), 0.01);
+}
+
+// Both back-ends drive the one sound output: while one holds it, the other cannot initialise.
+TEST(BackendDeath, AnOutputAlreadyInUseEndsTheRunWithTheInitMessage)
+{
+    SoundTree tree;
+    EXPECT_EXIT(
+        {
+            c_MUSIC_FMOD f;
+            c_MUSIC_BASS b;
+        },
+        testing::ExitedWithCode(1), "Cannot init BASS !");
+    EXPECT_EXIT(
+        {
+            c_MUSIC_BASS b;
+            c_MUSIC_FMOD f;
+        },
+        testing::ExitedWithCode(1), "Cannot init FMOD !");
 }
 
 TEST(BackendDeath, AMissingGameSampleEndsTheRun)
