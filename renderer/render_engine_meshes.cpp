@@ -6,6 +6,7 @@
 #include "renderer/simd.h"
 #include "renderer/vantel_local.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -59,7 +60,8 @@ void Blend(float* out, const float* from, const float* to, float t, int count)
 
 c_MESH* c_RENDER_ENGINE::AllocMesh(int vertexes, int faces, int mappings, int colours, _c_ALLOC_PLACE place)
 {
-    if (vertexes < 1 && place != ALLOC_EXTERNAL)
+    // Table sizes are int bytes: counts whose tables would not fit are refused like empty ones.
+    if ((vertexes < 1 || vertexes > INT_MAX / 16 || faces > INT_MAX / 4) && place != ALLOC_EXTERNAL)
         ZV_FATAL("Cannot create mesh with [%i] faces and [%i] vertexes !", faces, vertexes);
     if (place < ALLOC_VRAM || place > ALLOC_EXTERNAL)
         ZV_FATAL("Unknown alloc destination !");

@@ -6,6 +6,7 @@
 #include "renderer/simd.h"
 #include "renderer/vantel_local.h"
 
+#include <climits>
 #include <cstring>
 
 c_PARTICLE* c_RENDER_ENGINE::AllocParticle(int entries, int withColours)
@@ -14,6 +15,8 @@ c_PARTICLE* c_RENDER_ENGINE::AllocParticle(int entries, int withColours)
         ZV_FATAL("No free entries left, cannot alloc more than [%i] particles !", c_PARTICLE_KIND::Capacity);
     if (entries < 1)
         ZV_FATAL("Cannot alloc particles with number of entries <= 0 !");
+    if (entries > INT_MAX / 16) // the arrays' size in bytes must fit the vertex memory's int sizes
+        ZV_FATAL("Cannot alloc particles with [%i] entries !", entries);
     c_PARTICLE* particle = particleAllocator->Alloc();
     particle->PositionArray = static_cast<float*>(VertexAlloc(16 * entries, ALLOC_RAM));
     particle->NumParticles = entries;

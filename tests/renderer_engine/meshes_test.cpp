@@ -217,6 +217,28 @@ TEST_P(MeshTest, VertexBlendingMatchesAReferenceSkin)
     EXPECT_EQ(1, mesh->BBoxDirty);
 }
 
+// Counts that loaders take from files: a table whose size in bytes does not fit the vertex
+// memory's int sizes would be allocated short (the multiplication wraps), so such counts are
+// refused before anything is taken.
+TEST_F(EngineTest, CountsWhoseTablesCannotBeSizedAreRefused)
+{
+    struct Case
+    {
+        int vertexes, faces;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0x10000001, 0, "Cannot create mesh with [0] faces and [268435457] vertexes !"},
+        {0x08000000, 0, "Cannot create mesh with [0] faces and [134217728] vertexes !"},
+        {3, 0x40000001, "Cannot create mesh with [1073741825] faces and [3] vertexes !"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FATAL(engine->AllocMesh(c.vertexes, c.faces, 1, 1, ALLOC_RAM), c.message);
+    EXPECT_FATAL(engine->AllocParticle(0x10000001, 1), "Cannot alloc particles with [268435457] entries !");
+    EXPECT_EQ(0, engine->meshAllocator->AllocatedCount());
+    EXPECT_EQ(0, engine->particleAllocator->AllocatedCount());
+}
+
 TEST_F(EngineTest, SkinAndMeshIndexChecksForLoaders)
 {
     int counts[2] = {1, 2};
@@ -234,4 +256,54 @@ TEST_F(EngineTest, SkinAndMeshIndexChecksForLoaders)
                  "Mesh in [level.oct] has vertex index [3] at [2] outside its [3] vertexes !");
     mesh->SetIndex(2, 2);
     c_RENDER_ENGINE::CheckMeshIndices(mesh, "level.oct");
+}
+
+// The SIMD routines take over only for longer tables, so the two paths are compared on a mesh long
+// enough for them, with a degenerate triangle, a tiny one below the normalising threshold and (for
+// the index table) a vertex that no triangle names.
+TEST_F(EngineTest, SimdNormalsEqualThePlainOnes)
+{
+    const int n = 24;
+    c_MESH* flat[2];
+    c_MESH* smooth[2];
+    for (int simd = 0; simd < 2; ++simd)
+    {
+        flat[simd] = engine->AllocMesh(n, 0, 0, 0, ALLOC_RAM);
+        smooth[simd] = engine->AllocMesh(n, 3 * (n / 3 - 1), 0, 0, ALLOC_RAM);
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = std::sin(0.7f * i) * (1.0f + i), y = std::cos(1.3f * i) * 2.0f, z = 0.25f * i;
+            flat[simd]->SetVertex(i, x, y, z, 1);
+            smooth[simd]->SetVertex(i, x, y, z, 1);
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            flat[simd]->SetVertex(3 + k, 1, 1, 1, 1);                // degenerate: zero area
+            flat[simd]->SetVertex(6 + k, 0.01f * (k == 1), 0.01f * (k == 2), 0, 1); // |n|² below 0.0005
+        }
+        for (int t = 0; t < n / 3 - 1; ++t)
+            for (int k = 0; k < 3; ++k)
+                smooth[simd]->SetIndex(3 * t + k, (unsigned)((5 * t + 7 * k) % (n - 1))); // vertex n-1 unused
+    }
+    for (int simd = 0; simd < 2; ++simd)
+    {
+        vantelPreSettings.UseSimd = simd;
+        engine->CalculateSoftMeshNormals(flat[simd]);
+        engine->CalculateSoftMeshNormals(smooth[simd]);
+    }
+    vantelPreSettings.UseSimd = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        SCOPED_TRACE(i);
+        for (c_MESH** pair : {flat, smooth})
+        {
+            const c_VECTOR plain = pair[0]->GetNormal(i), simd = pair[1]->GetNormal(i);
+            // The plain path's one-step fast inverse square root and the SSE estimate differ by
+            // well under 0.3 percent.
+            ExpectVector(simd, plain.x, plain.y, plain.z, plain.w, 3e-3f);
+        }
+    }
+    ExpectVector(flat[0]->GetNormal(3), 0, 0, 0, 0);
+    ExpectVector(flat[0]->GetNormal(7), 0, 0, 0, 0);
+    ExpectVector(smooth[0]->GetNormal(n - 1), 0, 0, 0, 0);
 }
