@@ -67,6 +67,19 @@ TEST_F(BassLayer, OneTimeEndSyncRunsOnceWhileTheStreamLoops)
     EXPECT_EQ(0u, BASS_ChannelSetSync(s, 7, 0, OnSync, 1)) << "only end syncs";
 }
 
+// syncCalls adds the user value, so the sum tells which of the two syncs ran.
+TEST_F(BassLayer, ALaterSyncOnAChannelReplacesTheEarlierOne)
+{
+    syncCalls = 0;
+    HSTREAM s = BASS_StreamCreateFile(0, File("t.wav", zvGenSquareWav(44100, 100.0, 0.1)).c_str(), 0, 0,
+                                      BASS_SAMPLE_LOOP);
+    ASSERT_NE(0u, BASS_ChannelSetSync(s, BASS_SYNC_END, 0, OnSync, 1));
+    ASSERT_NE(0u, BASS_ChannelSetSync(s, BASS_SYNC_END | BASS_SYNC_ONETIME, 0, OnSync, 100));
+    BASS_StreamPlay(s, 1, 0);
+    RenderSeconds(0.55);
+    EXPECT_EQ(100, syncCalls) << "only the second sync, once";
+}
+
 TEST_F(BassLayer, MusicPlaysFromTheOrderAskedAndFreesItsHandle)
 {
     HMUSIC m = BASS_MusicLoad(0, File("theme.xm", zvGenThemeModule()).c_str(), 0, 0,

@@ -217,9 +217,11 @@ HSYNC BASS_ChannelSetSync(uint32_t handle, uint32_t type, uint64_t param, SYNCPR
 {
     if (!bass.mixer || !proc || (type & ~BASS_SYNC_ONETIME) != BASS_SYNC_END || !bass.mixer->Exists(handle))
         return 0;
-    std::erase_if(bass.syncs, [handle](const std::unique_ptr<Sync>& s) { return s->channel == handle; });
     auto sync = std::make_unique<Sync>(Sync{++bass.lastSync, handle, proc, user});
+    // The mixer takes the new record (under its lock) before the one it replaces is freed, so the
+    // audio thread never runs a sync that is gone.
     bass.mixer->SetEndCallback(handle, RunSync, sync.get(), (type & BASS_SYNC_ONETIME) ? 1 : 0);
+    std::erase_if(bass.syncs, [handle](const std::unique_ptr<Sync>& s) { return s->channel == handle; });
     bass.syncs.push_back(std::move(sync));
     return bass.lastSync;
 }
