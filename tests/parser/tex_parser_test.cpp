@@ -6,6 +6,7 @@
 
 #include "hubrik.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -351,6 +352,24 @@ TEST_F(TextForm, WriterSkeletonReadsBack)
         r.LeaveBlock();
     }
     EXPECT_TRUE(log.Has("***Parsing done [2 2]***"));
+}
+
+// The text writer counts open blocks only for the indentation: it nests past the reader's 511.
+TEST_F(TextForm, WriterNestsWithoutALimit)
+{
+    const std::string path = dir.File("deep.script");
+    {
+        c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_TEXT);
+        for (int token = 1; token <= 600; ++token)
+            ASSERT_EQ(1, w.EnterBlock(token));
+        for (int token = 1; token <= 600; ++token)
+            w.LeaveBlock();
+    }
+    const std::string text = ReadFileBytes(path);
+    EXPECT_EQ(601, std::count(text.begin(), text.end(), '{'));
+    EXPECT_EQ(601, std::count(text.begin(), text.end(), '}'));
+    EXPECT_NE(std::string::npos, text.find("\n\n" + std::string(600, '\t') + "{\n" + std::string(601, '\t') +
+                                           "  \"__TokenID__\"   \"INT\"   <\"600\">"));
 }
 
 TEST_F(TextForm, AfterLeavingTheRootOnlyTheRootCanBeEntered)
