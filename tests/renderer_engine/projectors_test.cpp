@@ -100,3 +100,40 @@ TEST_F(EngineTest, ShadowBuffersFollowTheSizeCode)
     EXPECT_EQ(0, services.liveTextures);
     engine->FreeShadowEmiter(e);
 }
+
+// Which changes of a flagged spot projector keep its texture and which make a new one.
+TEST_F(EngineTest, ProjectorOptionsDecideWhetherTheTextureIsKept)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(c_PROJECTOR*)> apply;
+        int replaced;
+    };
+    const Case cases[] = {
+        {"alpha factor within the tolerance", [](c_PROJECTOR* p) { p->AlphaFactor = 0.9996f; }, 0},
+        {"alpha factor beyond it", [](c_PROJECTOR* p) { p->AlphaFactor = 0.9f; }, 1},
+        {"do not share", [](c_PROJECTOR* p) { p->UniqueTexture = 1; }, 1},
+        {"black is transparent", [](c_PROJECTOR* p) { p->Stenciled = 1; }, 1},
+        {"another alpha picture", [](c_PROJECTOR* p) { p->SetAlphaName(0, "mask.png"); }, 1},
+        {"a name of an unused cube side", [](c_PROJECTOR* p) { p->SetBaseName(3, "other.png"); }, 0},
+        {"the same name with '\\'", [](c_PROJECTOR* p) { p->SetBaseName(0, "maps\\spot.png"); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        c_PROJECTOR* p = engine->AllocProjector();
+        p->SetBaseName(0, "maps/spot.png");
+        engine->SpawnProjector(p);
+        engine->UpdateProjectorTextures();
+        const size_t before = services.textureLog.size();
+        c.apply(p);
+        p->UpdateFlag = 1;
+        engine->UpdateProjectorTextures();
+        EXPECT_EQ(before + 2 * c.replaced, services.textureLog.size()); // a delete and a load
+        EXPECT_EQ(1, services.liveTextures);
+        EXPECT_NEAR(p->AlphaFactor, engine->projectorContainer->GetNthExtra(0).Texture2D->alphaFactor,
+                    ZV_EPSILON);
+        engine->FreeProjector(p);
+    }
+}
