@@ -58,9 +58,12 @@ void c_RENDER_ENGINE::LoadStaticLights(const char* path)
 }
 
 // Checks the light type before the light is taken from the pool, so a bad entry leaves the pools
-// as they were.
+// as they were; the entry's name is logged first, so the log tells which light was bad.
 void c_RENDER_ENGINE::AddStaticLight(c_SCRIPT_PARSER* parser)
 {
+    char name[ZV_NAME_SIZE];
+    if (parser->GetString("3DSMAX_Name", name, sizeof name, 0))
+        ZV_LOG("Added static light with 3dsName [%s]", name);
     int type = LT_TYPE_OMNI;
     const int typeRead = parser->GetInt("type", &type, 0);
     if (type < LT_TYPE_OMNI || type > LT_TYPE_DIRECTIONAL)
@@ -71,9 +74,6 @@ void c_RENDER_ENGINE::AddStaticLight(c_SCRIPT_PARSER* parser)
     c_LIGHT* light = AllocLight();
     if (styleRead && style[0])
         lightStylesContainer->Add(new c_LIGHT_EXSTYLE(this, light, style));
-    char name[ZV_NAME_SIZE];
-    if (parser->GetString("3DSMAX_Name", name, sizeof name, 0))
-        ZV_LOG("Added static light with 3dsName [%s]", name);
     light->Type = type;
     if (typeRead)
         light->UpdateFlag = 1;

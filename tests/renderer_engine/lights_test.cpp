@@ -138,6 +138,15 @@ TEST_F(EngineTest, BadStaticLightEntriesStopTheLoad)
         EXPECT_EQ(0, engine->lightAllocator->AllocatedCount() - (c.message ? 0 : 1));
         engine->lightAllocator->ForEachAllocated([&](c_LIGHT* l) { engine->FreeLight(l); });
     }
+    // The entry's modelling-package name is logged before its type is judged, so the log says
+    // which light of the level is bad.
+    LogCapture log;
+    const std::string named = dir.Write(
+        "named.ent", TextScript(Key("TotalNumOfEntries", "INT", "1") +
+                                LightEntry(0, 2, Key("3DSMAX_Name", "STRING", "lamp07") + Key("type", "INT", "9"))));
+    EXPECT_FATAL(engine->LoadStaticLights(named.c_str()), "Unknown light type !");
+    EXPECT_TRUE(log.Has("Added static light with 3dsName [lamp07]"));
+    EXPECT_EQ(0, engine->lightAllocator->AllocatedCount());
     engine->LoadStaticLights(dir.File("missing.ent").c_str()); // no file, no lights, no message
     EXPECT_EQ(0, engine->GetLightsCount());
 }
