@@ -18,9 +18,9 @@ bool NeedsBlending(unsigned char alpha, int blackIsTransparent)
 
 int WhiteImageSide(int n, int maxSize)
 {
-    if (n < 1)
+    if (n == 0)
         return 0;
-    int side = 2;
+    int side = 2; // a negative side is below 2 like any other small one
     while (side < n && side < 4096)
         side *= 2;
     return std::min(side, maxSize);

@@ -231,8 +231,8 @@ enum
     SOLIDITY_UNKNOWN = 3  // not determined
 };
 
-// Side of a nameless (white) texture: the next power of two from 2 up to 4096, cut to maxSize;
-// 0 stays 0 (such a request fails).
+// Side of a nameless (white) texture: the next power of two from 2 up to 4096, cut to maxSize
+// (a negative side gives 2); 0 stays 0 (such a request fails).
 int WhiteImageSide(int n, int maxSize);
 // Alpha channel from a grey picture, tiled when smaller; returns the solidity of the samples used:
 // blended when some sample is 1..254, or 0 while black is not transparent.
