@@ -72,6 +72,31 @@ TEST(OstrelFormats, PngGreyStaysGreyAndExpandsToOpaqueColour)
         ExpectRgba({grey[i], grey[i], grey[i], 255}, c.At(i % 2, i / 2), 0, "grey png as colour");
 }
 
+TEST(OstrelFormats, PngSamplesComeBackAsStoredWhateverTheGammaChunk)
+{
+    // Alpha maps and masks are grey PNGs whose values are used as they are: a gAMA chunk (1.0 from
+    // linear tools, 1/1.8 from old Macs) must not bend them, just as JPEG and GIF samples are not.
+    TempDir dir;
+    const std::vector<unsigned char> grey = {0, 1, 64, 128, 200, 255};
+    const std::vector<unsigned char> rgba = {10, 100, 200, 128, 50, 60, 70, 255, 128, 128, 128, 0};
+    std::vector<unsigned char> words; // bytes B, G, R, A
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        words.insert(words.end(), {rgba[i + 2], rgba[i + 1], rgba[i], rgba[i + 3]});
+    for (double gamma : {1.0, 1.0 / 1.8, 1.0 / 2.2, 0.25})
+    {
+        SCOPED_TRACE(gamma);
+        const std::string greyPath = dir.File("grey_gamma.png"), colourPath = dir.File("colour_gamma.png");
+        WritePngWithGamma(greyPath, 3, 2, 1, grey, gamma);
+        WritePngWithGamma(colourPath, 3, 1, 4, rgba, gamma);
+        Loaded g = LoadGrey(greyPath);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(grey, g.bytes);
+        Loaded c = Load32(colourPath);
+        ASSERT_TRUE(c.ok);
+        EXPECT_EQ(words, c.bytes);
+    }
+}
+
 TEST(OstrelFormats, JpegColourAndGreyWithinCompressionTolerance)
 {
     TempDir dir;

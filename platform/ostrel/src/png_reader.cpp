@@ -1,14 +1,114 @@
-// PNG files through libpng's simplified reading API, which keeps libpng's own error jumps inside
-// libpng: a broken file comes back as a failed call with a message, never as a longjmp through us.
-// 16-bit samples are taken as sRGB-encoded and cut to 8 bits, like 8-bit ones.
+// PNG files through libpng's full reader, decoded straight to B, G, R, A (or grey for grey files
+// without transparency). The samples come back as stored: no gamma or colour conversion is asked
+// for, so a grey alpha map or mask keeps its values whatever gAMA chunk the file carries, as JPEG
+// and GIF samples do. 16-bit samples are scaled to 8 bits. libpng reports errors by longjmp to
+// png_jmpbuf; DecodePng therefore holds no C++ objects with destructors, keeps what it allocated
+// in volatile locals and frees it on the error branch.
 #include "ostrel_local.h"
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace ostrel
 {
+namespace
+{
+constexpr size_t kWhySize = 160;
+
+struct PngSource
+{
+    const unsigned char* data;
+    size_t size;
+    size_t pos;
+    char why[kWhySize]; // libpng's message for a failed read
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t count)
+{
+    PngSource* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > src->size - src->pos)
+        png_error(png, "the file ends early");
+    std::memcpy(out, src->data + src->pos, count);
+    src->pos += count;
+}
+
+[[noreturn]] void ErrorExit(png_structp png, png_const_charp message)
+{
+    PngSource* src = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(src->why, sizeof src->why, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings (benign problems libpng reads past) go nowhere.
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Returns the pixels (a debug-heap block) or NULL with `src->why` set (empty when the failure
+// was already logged).
+unsigned char* DecodePng(PngSource* src, const char* name, int* width, int* height, int* channels)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, src, ErrorExit, IgnoreWarning);
+    if (!png)
+    {
+        std::snprintf(src->why, sizeof src->why, "out of memory");
+        return nullptr;
+    }
+    png_infop info = png_create_info_struct(png);
+    unsigned char* volatile pixels = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (rows)
+            ZV_FREE(rows);
+        if (pixels)
+            ZV_FREE(pixels);
+        return nullptr;
+    }
+    if (!info)
+        png_error(png, "out of memory");
+    png_set_read_fn(png, src, ReadFromMemory);
+    png_read_info(png, info);
+
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    if (!CheckDimensions(w, h, name))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    const bool grey = !(colour & PNG_COLOR_MASK_COLOR) && !alpha;
+    const int ch = grey ? kGrey : kBgra;
+    png_set_expand(png); // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
+    png_set_scale_16(png);
+    if (!grey)
+    {
+        png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER); // only where the file has no alpha of its own
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t stride = static_cast<size_t>(w) * ch;
+    if (png_get_rowbytes(png, info) != stride)
+        png_error(png, "unexpected row layout");
+
+    pixels = AllocPixels(static_cast<int>(w), static_cast<int>(h), ch);
+    rows = static_cast<png_bytep*>(ZV_MALLOC(sizeof(png_bytep) * h));
+    for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = pixels + y * stride;
+    png_read_image(png, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    ZV_FREE(rows);
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    *channels = ch;
+    return pixels;
+}
+} // namespace
 
 bool IsPng(const unsigned char* data, size_t size)
 {
@@ -18,33 +118,13 @@ bool IsPng(const unsigned char* data, size_t size)
 
 bool ReadPng(const unsigned char* data, size_t size, const char* name, Picture* out)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size))
+    PngSource src{data, size, 0, ""};
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = DecodePng(&src, name, &width, &height, &channels);
+    if (!pixels)
     {
-        Reject(name, image.message);
-        return false;
-    }
-    if (!CheckDimensions(image.width, image.height, name))
-    {
-        png_image_free(&image);
-        return false;
-    }
-    const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0;
-    const int channels = grey ? kGrey : kBgra;
-    image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_BGRA;
-    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-
-    const int width = static_cast<int>(image.width);
-    const int height = static_cast<int>(image.height);
-    unsigned char* pixels = AllocPixels(width, height, channels);
-    // finish_read frees libpng's state itself; the second free on failure is a harmless no-op.
-    if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr))
-    {
-        png_image_free(&image);
-        ZV_FREE(pixels);
-        Reject(name, image.message);
+        if (src.why[0])
+            Reject(name, src.why);
         return false;
     }
     out->Adopt(width, height, channels, pixels);
