@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 
 TEST(DebugHeap, BlocksAreZeroedCountedAndReleased)
 {
@@ -40,6 +45,48 @@ TEST(DebugHeap, BadFreesAndSizesAreFatal)
     EXPECT_THROW(ZV_FREE(&local), ZvFatal); // foreign
     EXPECT_FATAL(ZV_MALLOC(-1), "__malloc_debug: negative size [-1] !");
     ZV_FREE(nullptr); // allowed
+}
+
+TEST(DebugHeap, SizesBeyondTheHeapsIntAreFatalNeverCut)
+{
+    // 2^32 + 16 bytes must not become a 16-byte block, nor INT_MAX + 1 a "negative" one.
+    EXPECT_FATAL(ZV_MALLOC((size_t(1) << 32) + 16), "__malloc_debug: size [4294967312] does not fit !");
+    EXPECT_FATAL(ZV_MALLOC(size_t(INT_MAX) + 1), "__malloc_debug: size [2147483648] does not fit !");
+    EXPECT_FATAL(ZV_MALLOC(-5000000000LL), "__malloc_debug: size [-5000000000] does not fit !");
+    void* p = ZV_MALLOC(static_cast<unsigned char>(3)); // narrow types still work
+    ZV_FREE(p);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_UNDER_ASAN 1
+#endif
+#endif
+
+// Leaves 64 MiB of address space above what the process has, then asks for 1 GiB.
+[[maybe_unused]] void AllocateBeyondTheAddressSpace()
+{
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+        std::_Exit(3);
+    std::fclose(statm);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+    ZV_MALLOC(1 << 30);
+}
+
+TEST(DebugHeapDeathTest, ExhaustedHeapIsFatal)
+{
+#ifdef ZV_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator reports exhaustion itself";
+#else
+    EXPECT_EXIT(AllocateBeyondTheAddressSpace(), testing::ExitedWithCode(1),
+                "__malloc_debug: out of memory for \\[1073741824\\] bytes !");
+#endif
 }
 
 TEST(DebugHeap, FinalReportListsWhatIsLeft)

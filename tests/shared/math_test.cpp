@@ -113,6 +113,33 @@ TEST(Matrix, InvertGivesTheInverseOrLeavesASingularMatrixAlone)
     EXPECT_EQ(0, std::memcmp(before.m, s.m, sizeof s.m));
 }
 
+TEST(Matrix, InvertRefusesEverySingularShapeWithoutTouchingTheMatrix)
+{
+    // Exact small integers, so each case reaches its exact 0.0 pivot: in column 0, in column 1
+    // after elimination (two equal rows), in column 2, and in row 3's last element.
+    struct Case
+    {
+        const char* what;
+        float rows[4][4]; // rows[r][c] is element (r, c)
+    } cases[] = {
+        {"zero column 0", {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 1, 1}}},
+        {"rows 0 and 1 equal", {{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 1, 0, 0}, {0, 0, 1, 1}}},
+        {"row 2 = row 0 + row 1", {{1, 0, 0, 2}, {0, 1, 0, 3}, {1, 1, 0, 5}, {0, 0, 0, 1}}},
+        {"last diagonal element 0", {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}}},
+        {"row 3 = row 1 - row 2", {{2, 0, 0, 0}, {0, 1, 1, 1}, {0, 1, 2, 3}, {0, 0, -1, -2}}},
+    };
+    for (const Case& c : cases)
+    {
+        c_MATRIX m;
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 4; ++col)
+                m.At(r, col) = c.rows[r][col];
+        const c_MATRIX before = m;
+        EXPECT_EQ(0, m.Invert()) << c.what;
+        EXPECT_EQ(0, std::memcmp(before.m, m.m, sizeof m.m)) << c.what;
+    }
+}
+
 TEST(Matrix, InvertNeedsPivoting)
 {
     c_MATRIX p; // a permutation: zero on the first diagonal element

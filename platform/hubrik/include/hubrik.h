@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <type_traits>
+#include <utility>
 
 #if defined(__GNUC__)
 #define ZV_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -86,5 +88,18 @@ enum
 #define ZV_FATAL_NOMSG() (ZV_SOURCE_POS(), __fucked_error(nullptr))
 // Programmer-mistake check: fatal with the expression's text (e.g. "current != NULL").
 #define ZV_ASSERT(expr) ((expr) ? (void)0 : ZV_FATAL("%s", #expr))
-#define ZV_MALLOC(size) __malloc_debug((int)(size), __LINE__, __FILE__)
+// ZV_MALLOC's size in the heap's int: callers compute sizes in any integer type, and one that does
+// not fit is fatal here rather than cut to a smaller block that the caller would overrun.
+template <class N> inline int zvHeapSize(N size, int line, const char* file)
+{
+    if (std::in_range<int>(size))
+        return static_cast<int>(size);
+    __zv__debug__line_set__(line);
+    __zv__debug__file_set__(file);
+    if constexpr (std::is_signed_v<N>)
+        __fucked_error("__malloc_debug: size [%lld] does not fit !", static_cast<long long>(size));
+    else
+        __fucked_error("__malloc_debug: size [%llu] does not fit !", static_cast<unsigned long long>(size));
+}
+#define ZV_MALLOC(size) __malloc_debug(zvHeapSize(+(size), __LINE__, __FILE__), __LINE__, __FILE__)
 #define ZV_FREE(block) __free_debug((block), __LINE__, __FILE__)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -59,10 +60,22 @@ extern "C" void* __malloc_debug(int size, int line, const char* file)
         __fucked_error("__malloc_debug: out of memory for [%i] bytes !", size);
     }
     Heap& heap = TheHeap();
-    std::lock_guard<std::mutex> guard(heap.lock);
-    heap.live[block] = {static_cast<size_t>(size), file, line, heap.serial++};
-    heap.bytes += static_cast<size_t>(size);
-    return block;
+    {
+        std::lock_guard<std::mutex> guard(heap.lock);
+        try
+        {
+            heap.live[block] = {static_cast<size_t>(size), file, line, heap.serial++};
+            heap.bytes += static_cast<size_t>(size);
+            return block;
+        }
+        catch (const std::bad_alloc&)
+        {
+            std::free(block); // no room left to record it: exhausted all the same
+        }
+    }
+    __zv__debug__line_set__(line);
+    __zv__debug__file_set__(file);
+    __fucked_error("__malloc_debug: out of memory for [%i] bytes !", size);
 }
 
 extern "C" void __free_debug(void* block, int line, const char* file)

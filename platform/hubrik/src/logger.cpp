@@ -29,8 +29,10 @@ struct LogState
 
 LogState& State()
 {
-    static LogState state;
-    return state;
+    // Never destroyed: a fatal's exit runs static destructors while other threads, and destructors
+    // that run later, may still log.
+    static LogState* state = new LogState;
+    return *state;
 }
 
 // The position is per thread: a log call on one thread never picks up another's position.
