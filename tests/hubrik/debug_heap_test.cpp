@@ -7,9 +7,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 TEST(DebugHeap, BlocksAreZeroedCountedAndReleased)
 {
@@ -45,6 +49,51 @@ TEST(DebugHeap, BadFreesAndSizesAreFatal)
     EXPECT_THROW(ZV_FREE(&local), ZvFatal); // foreign
     EXPECT_FATAL(ZV_MALLOC(-1), "__malloc_debug: negative size [-1] !");
     ZV_FREE(nullptr); // allowed
+}
+
+TEST(DebugHeap, HeapAndLogTakeCallsFromManyThreads)
+{
+    // Each thread logs lines naming itself and keeps a few blocks alive while allocating more;
+    // every line must arrive whole, with the position its own thread set, and every block return.
+    struct Tally
+    {
+        std::atomic<int> lines{0}, torn{0};
+    } tally;
+    const int id = zvAddLogSink(
+        [](void* user, const char* text, const char* file, int line) {
+            auto* t = static_cast<Tally*>(user);
+            int thread = -1, n = -1;
+            if (std::sscanf(text, "thread %d line %d", &thread, &n) != 2)
+                return;
+            t->lines++;
+            if (line != 1000 + thread || std::strcmp(file, "threads.cpp") != 0)
+                t->torn++;
+        },
+        &tally);
+    const size_t blocks = zvHeapBlocks(), bytes = zvHeapBytes();
+    constexpr int kThreads = 8, kRounds = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            void* keep[4] = {};
+            for (int i = 0; i < kRounds; ++i)
+            {
+                ZV_FREE(keep[i % 4]);
+                keep[i % 4] = ZV_MALLOC(16 + (i * 7 + t) % 200);
+                __zv__debug__line_set__(1000 + t);
+                __zv__debug__file_set__("threads.cpp");
+                __zvLogger("thread %d line %d", t, i);
+            }
+            for (void* p : keep)
+                ZV_FREE(p);
+        });
+    for (std::thread& th : threads)
+        th.join();
+    zvRemoveLogSink(id);
+    EXPECT_EQ(kThreads * kRounds, tally.lines.load());
+    EXPECT_EQ(0, tally.torn.load());
+    EXPECT_EQ(blocks, zvHeapBlocks());
+    EXPECT_EQ(bytes, zvHeapBytes());
 }
 
 TEST(DebugHeap, SizesBeyondTheHeapsIntAreFatalNeverCut)

@@ -34,8 +34,10 @@ struct Registry
 
 Registry& TheRegistry()
 {
-    static Registry registry;
-    return registry;
+    // Never destroyed, like Hubrik's heap and log: a fatal's exit may run static destructors
+    // while another thread still loads.
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 const char kTag[] = "<ostrel-memory-";
