@@ -229,6 +229,13 @@ class c_RENDER_ENGINE
     void BuildMarkEntity(c_ENTITY** slot, const c_TESSELATOR_BUFFERS& buffers, int n, unsigned material,
                          float factor);
 
+    // ---- what the materials and level loaders read (until the frame sequence owns them) ----
+    int LightState = 1;            // 1: hardware lighting from the spawned lights
+    int FogState = 0;              // 1: the material passes enable fog
+    c_TEXMAP* RangeMap = nullptr;  // the render pool's depth-encoding map
+    c_TEXMAP* RadialMap = nullptr; // the render pool's radial falloff map
+    c_ENGINE_SERVICES* GetServices() const { return services; }
+
   private:
     c_ENGINE_SERVICES* services;
 };
