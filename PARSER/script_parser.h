@@ -80,6 +80,8 @@ class c_SCRIPT_PARSER
     // The same into the caller's buffer of `size` bytes; a null buffer is fatal.
     int GetString(const char* key, char* buffer, int size, int required);
     int GetData(const char* key, void* buffer, int size, int required);
+    // Bytes stored under a DATA key, so a reader can check a table's size before reading it.
+    int GetDataSize(const char* key, int* out, int required);
 
     // Number conversions of the text form: the count of values converted (1 on success).
     static int ParseInt(const char* text, int* out);     // like scanf "%i"

@@ -691,3 +691,19 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
     dest.Keep(buffer);
     return 1;
 }
+
+int c_TEX_FORM::GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
+{
+    s_RANGE block;
+    if (!CurrentBlock(p, &block.start, &block.end))
+        return NotFound(key, required);
+    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
+    if (!LocateValue(c, key, block, KEY_TYPE_DATA))
+        return NotFound(key, required);
+    // Two hexadecimal digits a byte; a single digit before the closing mark is a byte too.
+    int digits = 0;
+    while (c.LineGet() != '"')
+        ++digits;
+    *out = (digits + 1) / 2;
+    return 1;
+}
