@@ -4,6 +4,8 @@
 // every stage leaving the GL state it found.
 #include "scene_fixture.h"
 
+#include <GL/glu.h>
+
 #include <cmath>
 
 namespace
@@ -278,4 +280,67 @@ TEST_F(SceneTest, EveryStageLeavesTheStateItFound)
     before.erase("projection");
     EXPECT_EQ(std::vector<std::string>{}, zvgl::StateDifferences(before, after)) << "shadow buffers";
     engine->FreeProjector(projector);
+}
+
+// GLU is the oracle of the two builders: the same parameters give the same matrices.
+TEST_F(SceneTest, BuildersMatchGlu)
+{
+    struct Case
+    {
+        float fov, aspect, near, far;
+        float eye[3], target[3], up[3];
+    } cases[] = {
+        {45, 1, 1, 1024, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+        {90, 1.333f, 0.5f, 100, {3, -2, 7}, {0, 0, 0}, {0, 0, 1}},
+        {30, 0.75f, 2, 50, {-1, 4, 2}, {5, 1, -3}, {0, 1, 0}},
+        {170, 2, 0.1f, 10, {0, 0, 10}, {0, 0, 0}, {0, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        c_MATRIX mine;
+        GLfloat glu[16];
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(c.fov, c.aspect, c.near, c.far);
+        glGetFloatv(GL_PROJECTION_MATRIX, glu);
+        MakePerspectiveMatrix(&mine, c.fov, c.aspect, c.near, c.far);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i]))) << "perspective " << c.fov << " " << i;
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2], c.up[0], c.up[1], c.up[2]);
+        glGetFloatv(GL_MODELVIEW_MATRIX, glu);
+        MakeLookAtMatrix(&mine, c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2], c.up[0],
+                         c.up[1], c.up[2]);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i]))) << "look-at " << c.fov << " " << i;
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The shadow pass draws into the frame buffer first: the frame must not show its white where
+// nothing else is drawn, nor keep its depth for the scene.
+TEST_F(SceneTest, ShadowPassLeavesNeitherColourNorDepthToTheFrame)
+{
+    const unsigned white = Phong("white", c_VECTOR(1, 1, 1, 1));
+    const unsigned glass = Phong("glass", c_VECTOR(1, 1, 1, 1), c_VECTOR(0, 0, 0, 1));
+    Box(white, c_VECTOR(-0.5f, -0.5f, 3, 1), c_VECTOR(0.5f, 0.5f, 3.2f, 1));
+    c_ENTITY* blended = Ground(glass, 8.0f, 0.0f, 4);
+    blended->AlphaFactor = 0.5f;
+    Omni(c_VECTOR(0, 0, 10, 1));
+    c_SHADOW_EMITER* e = Emitter(engine.get(), SH_TYPE_OMNI, c_VECTOR(0, 0, 6, 1), c_VECTOR(0, 0, 0, 1));
+    e->Near = 5.0f;
+    TopCamera(20.0f);
+    glClearColor(0, 0, 0, 0);
+    Frame();
+    Frame(1016);
+    Screenshot("after_shadow_pass.png");
+    // Outside the ground nothing is drawn: black, not the shadow pass's white.
+    const Rgb corner = Mean(0, 0, 4, 4);
+    EXPECT_LT(Brightness(corner), 3.0f);
+    // The blended ground is drawn everywhere (no stale depth from the casters' views hides it).
+    EXPECT_GT(Brightness(ColourAt(c_VECTOR(5, -5, 0, 1))), 30.0f);
+    EXPECT_EQ(1, log.CountContaining("WARNING::Near shadow emiter plane is ignored for omni lights !"))
+        << "once per emitter, not per face and frame";
 }
