@@ -2,7 +2,7 @@
 // points. Extensions, textures, cube maps, lights and the console have files of their own.
 #include "renderer/driver/gl_driver.h"
 
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <GL/glext.h>
 

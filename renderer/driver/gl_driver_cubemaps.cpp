@@ -1,7 +1,7 @@
 // The cube-map cache: six sides loaded like 2D textures, checked against the hardware's cube-map
 // rules, uploaded to one GL cube texture and shared by reference count.
 #include "renderer/driver/gl_driver.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <GL/glext.h>
 

@@ -1,7 +1,7 @@
 // The version gate, the extension checks and the entry points beyond OpenGL 1.1, in the order
 // the renderer types need them. Entry points are looked up with glXGetProcAddressARB (through
 // c_GL_FACTS, so tests can hand in strings and a lookup of their own) and kept in zgl... pointers.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <GL/glx.h>
 

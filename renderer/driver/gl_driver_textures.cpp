@@ -3,7 +3,7 @@
 // the cube maps too (gl_driver_cubemaps.cpp).
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/mipmap_builder.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "ostrel.h"
 

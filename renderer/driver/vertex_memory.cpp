@@ -3,7 +3,7 @@
 // from the provider (vertex_memory_provider.cpp).
 #include "renderer/driver/vertex_memory.h"
 
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <cstring>
 

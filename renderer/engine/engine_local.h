@@ -2,6 +2,10 @@
 // c_RENDER_ENGINE). Declarations are grouped under the file that implements them.
 #pragma once
 
+#ifndef ZV_VANTEL_INTERNALS
+#error "engine_local.h is private to Vantel: include renderer/library/vantel.h"
+#endif
+
 #include "hubrik.h"
 #include "renderer-shared/colision.h"
 #include "renderer-shared/decal.h"

@@ -1,6 +1,10 @@
 // Private state of the FMOD-shaped layer, shared by its files.
 #pragma once
 
+#ifndef ZV_FMOD_INTERNALS
+#error "fmod_local.h is private to the FMOD layer: include fmod_layer.h"
+#endif
+
 #include "fmod_layer.h"
 #include "mixer.h"
 

@@ -1,6 +1,10 @@
 // Private to Hubrik: state shared by its files.
 #pragma once
 
+#ifndef ZV_HUBRIK_INTERNALS
+#error "hubrik_local.h is private to Hubrik: include hubrik.h"
+#endif
+
 #include <mutex>
 
 namespace hubrik
