@@ -3,6 +3,7 @@ option(ZV_BUILD_TESTS "Build the GoogleTest suites and register them with CTest"
 option(ZV_BUILD_BENCHMARKS "Build the Google Benchmark programs (never part of the test run)" ON)
 option(ZV_BUILD_FUZZERS "Build the libFuzzer targets (needs clang)" OFF)
 option(ZV_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ZV_WERROR "Treat compiler warnings as errors (the CI build sets it)" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)

@@ -27,7 +27,8 @@ int Ink(const unsigned int* pixels, int code, bool border)
             const bool ring = x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1;
             if (border && !ring)
                 continue;
-            const size_t i = (static_cast<size_t>((code / kGrid) * kCell + y) * kSide + (code % kGrid) * kCell + x) * 4;
+            const size_t i =
+                (static_cast<size_t>((code / kGrid) * kCell + y) * kSide + (code % kGrid) * kCell + x) * 4;
             if (p[i + 3] != 0)
                 ++count;
         }
@@ -89,10 +90,12 @@ TEST(BasicFont, CapitalsShareTheBaselineAndLowerCaseDescends)
     ASSERT_TRUE(basic_font::Render(kFont, picture, error)) << error;
     using namespace basic_font;
     // Lowest inked row inside the cell of `code`.
-    auto bottom = [&](int code) {
+    auto bottom = [&](int code)
+    {
         for (int y = kCell - 1; y >= 0; --y)
             for (int x = 0; x < kCell; ++x)
-                if (picture.grey[static_cast<size_t>((code / kGrid) * kCell + y) * kSide + (code % kGrid) * kCell + x] > 128)
+                if (picture.grey[static_cast<size_t>((code / kGrid) * kCell + y) * kSide +
+                                 (code % kGrid) * kCell + x] > 128)
                     return y;
         return -1;
     };

@@ -143,7 +143,8 @@ bool WriteGif(const std::string& path, const Picture& picture, std::string& erro
     }
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = GifColorType{static_cast<GifByteType>(i), static_cast<GifByteType>(i), static_cast<GifByteType>(i)};
+        colours[i] = GifColorType{static_cast<GifByteType>(i), static_cast<GifByteType>(i),
+                                  static_cast<GifByteType>(i)};
     ColorMapObject* map = GifMakeMapObject(256, colours);
     EGifSetGifVersion(gif, true);
 
@@ -176,7 +177,8 @@ std::string Describe(const Picture& picture)
     char head[48];
     for (int row = 0; row < kGrid; ++row)
     {
-        std::snprintf(head, sizeof head, "row %2d (codes %3d-%3d): ", row, row * kGrid, row * kGrid + kGrid - 1);
+        std::snprintf(head, sizeof head, "row %2d (codes %3d-%3d): ", row, row * kGrid,
+                      row * kGrid + kGrid - 1);
         std::string cells;
         for (int col = 0; col < kGrid; ++col)
         {

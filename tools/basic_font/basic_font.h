@@ -11,9 +11,9 @@
 namespace basic_font
 {
 
-constexpr int kCell = 16;              // cell side in texels
-constexpr int kGrid = 16;              // cells per row and rows
-constexpr int kSide = kCell * kGrid;   // picture side in texels
+constexpr int kCell = 16;            // cell side in texels
+constexpr int kGrid = 16;            // cells per row and rows
+constexpr int kSide = kCell * kGrid; // picture side in texels
 
 struct Picture
 {

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     std::printf("wrote %s: %d x %d GIF, %d x %d cells of %d x %d texels, %zu glyphs of %s (%s), "
                 "white on black, index 0 transparent\n%s",
                 output.c_str(), basic_font::kSide, basic_font::kSide, basic_font::kGrid, basic_font::kGrid,
-                basic_font::kCell, basic_font::kCell, picture.codes.size(), picture.fontName.c_str(), font.c_str(),
-                basic_font::Describe(picture).c_str());
+                basic_font::kCell, basic_font::kCell, picture.codes.size(), picture.fontName.c_str(),
+                font.c_str(), basic_font::Describe(picture).c_str());
     return 0;
 }

@@ -94,7 +94,8 @@ extern "C" void __free_debug(void* block, int line, const char* file)
             return;
         }
     }
-    HeapFatal(line, file, "__free_debug: block [%p] was not allocated by this heap or is already free !", block);
+    HeapFatal(line, file, "__free_debug: block [%p] was not allocated by this heap or is already free !",
+              block);
 }
 
 extern "C" void FinalAllocRaport(void)
