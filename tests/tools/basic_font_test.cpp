@@ -1,6 +1,6 @@
 // The basic font picture: regenerated, it matches the committed file byte for byte, loads through
 // Ostrel at 256 x 256, and every glyph sits inside its cell's border.
-#include "basic_font.h"
+#include "tools/basic_font/font_picture.h"
 
 #include "ostrel.h"
 #include "support/temp_dir.h"
@@ -42,7 +42,7 @@ TEST(BasicFont, RegeneratedPictureMatchesTheCommittedFile)
     ASSERT_FALSE(committed.empty()) << "missing " << kCommitted;
 
     TempDir dir;
-    basic_font::Picture picture;
+    basic_font::c_FONT_PICTURE picture;
     std::string error;
     ASSERT_TRUE(basic_font::Render(kFont, picture, error)) << error;
     ASSERT_TRUE(basic_font::WriteGif(dir.File("font.gif"), picture, error)) << error;
@@ -50,7 +50,7 @@ TEST(BasicFont, RegeneratedPictureMatchesTheCommittedFile)
         << "regenerate with: basic_font_gif data/textures/EngineStuff/Vantel_Font.gif";
 
     // Same font, same picture: the generator keeps no state between runs.
-    basic_font::Picture again;
+    basic_font::c_FONT_PICTURE again;
     ASSERT_TRUE(basic_font::Render(kFont, again, error));
     EXPECT_EQ(picture.grey, again.grey);
 }
@@ -85,7 +85,7 @@ TEST(BasicFont, CommittedPictureLoadsWithEveryGlyphInItsCell)
 
 TEST(BasicFont, CapitalsShareTheBaselineAndLowerCaseDescends)
 {
-    basic_font::Picture picture;
+    basic_font::c_FONT_PICTURE picture;
     std::string error;
     ASSERT_TRUE(basic_font::Render(kFont, picture, error)) << error;
     using namespace basic_font;

@@ -10,12 +10,12 @@
 namespace hubrik
 {
 // The position set by the last __zv__debug__line_set__ / __zv__debug__file_set__ pair.
-struct SourcePos
+struct c_SOURCE_POS
 {
     int line;
     const char* file;
 };
-SourcePos CurrentPos();
+c_SOURCE_POS CurrentPos();
 
 // Writes one finished line to the file and every sink. Safe to call from any non-audio thread.
 void WriteLogLine(const char* text, const char* file, int line);
