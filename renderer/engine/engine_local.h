@@ -20,6 +20,11 @@
 #include "renderer/engine/spawn_container.h"
 #include "shared/math_matrix.h"
 
+// Bytes of one entry of a mesh's or particle system's tables: a vertex, normal, mapping or colour
+// is four floats; a face table holds 32-bit vertex indices.
+constexpr int TABLE_ENTRY_BYTES = 4 * sizeof(float);
+constexpr int FACE_INDEX_BYTES = sizeof(unsigned);
+
 // ---- engine_math.cpp: vector helpers of the mesh and particle operations ----
 
 // box[min, max] of x, y, z over count vectors: min starts at (1e8, ...), max at (-1e8, ...); the
