@@ -16,6 +16,8 @@
 #define ZV_PRINTF(fmt, args)
 #endif
 
+// Everything declared from here on is Hubrik's interface; the rest of the library is hidden.
+#pragma GCC visibility push(default)
 extern "C" {
 
 // Source position for the next log or fatal call. `file` must outlive the call (a literal).
@@ -105,3 +107,5 @@ template <class N> inline int zvHeapSize(N size, int line, const char* file)
 }
 #define ZV_MALLOC(size) __malloc_debug(zvHeapSize(+(size), __LINE__, __FILE__), __LINE__, __FILE__)
 #define ZV_FREE(block) __free_debug((block), __LINE__, __FILE__)
+
+#pragma GCC visibility pop
