@@ -2,6 +2,10 @@
 // two forms (tex_parser.cpp, bin_parser.cpp). Nothing here leaves the library.
 #pragma once
 
+#ifndef ZV_PARSER_INTERNALS
+#error "parser_local.h is private to the script parser: include PARSER/script_parser.h"
+#endif
+
 #include "PARSER/script_parser.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "renderer/driver/texmap.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/materials/material_planes.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include "renderer/materials/material_textured.h"
 #include "PARSER/script_parser.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <cstring>
 

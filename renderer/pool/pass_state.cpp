@@ -1,7 +1,7 @@
 // The shadow and projector passes' shared GL state (see pass_state.h).
 #include "renderer/pool/pass_state.h"
 #include "renderer/engine/engine_services.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 namespace
 {

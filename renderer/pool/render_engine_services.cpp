@@ -5,7 +5,7 @@
 #include "renderer/materials/material_interface.h"
 #include "renderer/materials/materials_menager.h"
 #include "renderer/pool/render_pool.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 c_RENDER_POOL* c_RENDER_ENGINE_SERVICES::CreateRenderPool(c_RENDER_ENGINE* owner)
 {

@@ -5,7 +5,7 @@
 // library sets the background and level-loader hooks. GL thread only; the driver must exist.
 #pragma once
 
-#include "renderer/engine/engine_driver_services.h"
+#include "renderer/library/engine_driver_services.h"
 
 class c_RENDER_ENGINE_SERVICES : public c_DRIVER_ENGINE_SERVICES
 {

@@ -6,7 +6,7 @@
 #include "renderer/engine/render_engine.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/pool/render_pool.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "renderer/materials/material_planes.h"
 #include "renderer/pool/pass_state.h"
 #include "renderer/pool/render_pool.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 namespace
 {

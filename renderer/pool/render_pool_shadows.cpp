@@ -17,7 +17,7 @@
 #include "renderer/pool/pass_batch.h"
 #include "renderer/pool/pass_state.h"
 #include "renderer/pool/render_pool.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,6 @@
 #include "renderer/driver/gl_driver.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
 #include "tests/renderer/driver/driver_fixture.h"
 
 #include <memory>

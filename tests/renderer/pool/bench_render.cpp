@@ -8,7 +8,7 @@
 #include "renderer/engine/render_engine.h"
 #include "renderer/pool/render_engine_services.h"
 #include "renderer/pool/render_pool.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 #include "tools/script_writer/script_writer.h"
 
 #include "ostrel.h"
