@@ -234,6 +234,7 @@ class c_RENDER_ENGINE
     int FogState = 0;              // 1: the material passes enable fog
     c_TEXMAP* RangeMap = nullptr;  // the render pool's depth-encoding map
     c_TEXMAP* RadialMap = nullptr; // the render pool's radial falloff map
+    char LevelDirectory[ZV_NAME_SIZE] = {}; // folder of the level being loaded, with its final separator
     c_ENGINE_SERVICES* GetServices() const { return services; }
 
   private:
