@@ -48,7 +48,7 @@ class LevelTest : public testing::Test
         EXPECT_EQ(0, chdir(oldDir.c_str()));
     }
 
-    // A camera at eye looking at target (up +z) with a 90 degree square view, 0.5 to 1000.
+    // A camera at eye looking at target (up +z) with a 90 degree square view, 0.5 to 10000.
     void LookAt(const c_VECTOR& eye, const c_VECTOR& target);
 
     TempDir dir;
@@ -77,7 +77,7 @@ inline void LevelTest::LookAt(const c_VECTOR& eye, const c_VECTOR& target)
             view.At(r, c) = rows[r][c];
         view.At(r, 3) = -(rows[r][0] * eye.x + rows[r][1] * eye.y + rows[r][2] * eye.z);
     }
-    const float n = 0.5f, fa = 1000.0f;
+    const float n = 0.5f, fa = 10000.0f;
     c_MATRIX proj;
     proj.At(0, 0) = 1.0f;
     proj.At(1, 1) = 1.0f;
