@@ -181,10 +181,14 @@ int WriteNode(c_SCRIPT_WRITER& w, int token, const std::vector<const s_TRIANGLE*
     return nodes;
 }
 
+// Every generated material has a dull highlight: the defaults (specular 1, shininess 0) would
+// light every surface white.
 void WriteMaterial(const std::string& path, const std::function<void(c_SCRIPT_WRITER&)>& keys)
 {
     c_SCRIPT_WRITER w;
     keys(w);
+    w.AddVector("specular", c_VECTOR(0.15f, 0.15f, 0.15f, 1));
+    w.AddFloat("shininess", 24.0f);
     MakeFolders(path);
     w.WriteText(path);
 }
