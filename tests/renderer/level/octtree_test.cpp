@@ -25,7 +25,7 @@ void WriteMesh(c_SCRIPT_WRITER& w, int token, const s_MESH_SPEC& m)
     const char* keys[4] = {"OctVertexTab", "OctColorTab", "OctTexmapTab", "OctNormalsTab"};
     for (int t = 0; t < 4; ++t)
     {
-        std::vector<float> table(std::max(1, m.tableBytes[t] / 4), 1.0f);
+        std::vector<float> table(std::max(1, (m.tableBytes[t] + 3) / 4), 1.0f);
         for (size_t i = 0; t == 0 && i < table.size(); ++i)
             table[i] = static_cast<float>(i); // positions 0, 1, 2, (w) ...
         if (t == 1 && table.size() >= 12)
@@ -33,7 +33,7 @@ void WriteMesh(c_SCRIPT_WRITER& w, int token, const s_MESH_SPEC& m)
         w.AddData(keys[t], table.data(), size_t(m.tableBytes[t]));
     }
     std::vector<unsigned> faces = m.faces;
-    faces.resize(std::max<size_t>(1, size_t(m.faceBytes) / 4));
+    faces.resize(std::max<size_t>(1, (size_t(m.faceBytes) + 3) / 4));
     w.AddData("OctFacesTab", faces.data(), size_t(m.faceBytes));
     w.LeaveBlock();
 }
