@@ -16,7 +16,7 @@ int c_MATERIAL_INTERFACE::EngineFogState() const
 
 const c_MATRIX& c_MATERIAL_INTERFACE::EngineClipMatrix() const
 {
-    return Engine->Camera.Clip;
+    return Engine->CurrentView.Clip;
 }
 
 c_TEXMAP* c_MATERIAL_INTERFACE::EngineRangeMap() const

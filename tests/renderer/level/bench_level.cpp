@@ -6,7 +6,7 @@
 #include "PARSER/script_parser.h"
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/engine/engine_driver_services.h"
+#include "renderer/pool/render_engine_services.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/level/octtree_node.h"
 #include "renderer/level/roam_engine.h"
@@ -30,6 +30,7 @@ template <class Base> class BenchServices : public Base
   public:
     c_MATERIALS_MENAGER* manager = nullptr;
     std::vector<c_ENTITY*> queued;
+    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
     void PoolAdd(c_ENTITY* e, int, int) override { queued.push_back(e); }
     void PoolDrawFlareEntity(c_ENTITY*) override {}
     unsigned MaterialLoad(const char* name, int isPrivate) override
@@ -62,6 +63,17 @@ class HeadlessBase : public c_ENGINE_SERVICES
     void DeleteTexmap(c_TEXMAP* t) override { t->glName = 0; }
     int LoadTexmapCubemap(c_TEXMAP_CUBEMAP*) override { return 0; }
     void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP*) override {}
+    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
+    void ClearFrameBuffers(int) override {}
+    int GetRendererType() override { return HW_TYPE_GENERIC; }
+    int GetMaxLights() override { return 8; }
+    void GetViewport(int* w, int* h) override { *w = 1024, *h = 768; }
+    void ResizeViewport(int, int) override {}
+    void ApplyViewport() override {}
+    int GetVertexArrayRangeLimit() override { return 100000000; }
+    void CheckGlError(const char*) override {}
+    int RenderBackground() override { return 0; }
+    c_LEVEL_LOADER* LevelLoader() override { return nullptr; }
 };
 
 // The generated levels in a folder of their own, written once per run; the process works there.
@@ -125,8 +137,9 @@ void LookAt(c_RENDER_ENGINE* engine, const c_VECTOR& eye, const c_VECTOR& target
     proj.At(2, 2) = -(fa + n) / (fa - n);
     proj.At(2, 3) = -2 * fa * n / (fa - n);
     proj.At(3, 2) = -1.0f;
-    engine->Camera.View = view;
-    engine->Camera.Clip.Multiply(&proj, &view);
+    engine->CurrentView.Eye = eye;
+    engine->CurrentView.View = view;
+    engine->CurrentView.Clip.Multiply(&proj, &view);
     if (viewOut)
         *viewOut = view, *projOut = proj;
 }
@@ -256,7 +269,7 @@ void BM_TerrainFrame(benchmark::State& state)
     vantelPreSettings = c_VANTEL_PRESETTINGS();
     {
         c_GLDRIVER driver(1024, 768);
-        BenchServices<c_DRIVER_ENGINE_SERVICES> services;
+        BenchServices<c_RENDER_ENGINE_SERVICES> services; // no render pool: the frame is drawn below
         auto engine = std::make_unique<c_RENDER_ENGINE>(&services);
         auto manager = std::make_unique<c_MATERIALS_MENAGER>(engine.get());
         services.manager = manager.get();

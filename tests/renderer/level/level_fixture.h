@@ -93,6 +93,7 @@ inline void LevelTest::LookAt(const c_VECTOR& eye, const c_VECTOR& target)
 {
     c_MATRIX view, proj;
     LookAtMatrices(eye, target, &view, &proj);
-    engine->Camera.View = view;
-    engine->Camera.Clip.Multiply(&proj, &view);
+    engine->CurrentView.Eye = eye;
+    engine->CurrentView.View = view;
+    engine->CurrentView.Clip.Multiply(&proj, &view);
 }

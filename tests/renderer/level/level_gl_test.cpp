@@ -35,8 +35,9 @@ class LevelGlTest : public MaterialsGlTest
     void Camera(const c_VECTOR& eye, const c_VECTOR& target)
     {
         LookAtMatrices(eye, target, &view, &projection);
-        engine->Camera.View = view;
-        engine->Camera.Clip.Multiply(&projection, &view);
+        engine->CurrentView.Eye = eye;
+        engine->CurrentView.View = view;
+        engine->CurrentView.Clip.Multiply(&projection, &view);
     }
 
     void DrawQueued()

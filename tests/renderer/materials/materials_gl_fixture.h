@@ -4,7 +4,7 @@
 #pragma once
 
 #include "renderer/driver/gl_driver.h"
-#include "renderer/engine/engine_driver_services.h"
+#include "renderer/pool/render_engine_services.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/materials/materials_menager.h"
@@ -18,11 +18,13 @@
 #include <functional>
 #include <memory>
 
-class MaterialGlServices : public c_DRIVER_ENGINE_SERVICES
+// The library's services with the queue recorded instead of drawn and a manager of the test's own.
+class MaterialGlServices : public c_RENDER_ENGINE_SERVICES
 {
   public:
     std::vector<c_ENTITY*> queued;
     c_MATERIALS_MENAGER* manager = nullptr;
+    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
     void PoolAdd(c_ENTITY* e, int, int) override { queued.push_back(e); }
     void PoolDrawFlareEntity(c_ENTITY*) override {}
     unsigned MaterialLoad(const char* name, int isPrivate) override
