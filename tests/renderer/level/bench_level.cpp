@@ -1,7 +1,10 @@
 // Level benchmarks: octree load (MB/s) of a generated 100,000-triangle level, octree traversal
 // and culling per frame, ROAM tessellation per frame at budgets of 10,000 and 50,000 nodes, and
 // (with a display) a terrain frame at 1024x768 against the bare clear-and-swap frame.
-#include "level_draw.h"
+#include "engine_maps.h"
+#include "renderer/level/level_files.h"
+#include "renderer/materials/material_interface.h"
+#include "renderer/materials/materials_menager.h"
 #include "level_gen.h"
 #include "PARSER/script_parser.h"
 #include "renderer/driver/gl_driver.h"
@@ -101,6 +104,10 @@ struct s_LEVELS
         terrain.level = "bench/terrain50";
         terrain.trissLimit = 50000;
         levelgen::WriteTerrainLevel(root, terrain);
+        const std::string maps = root + "/data/textures/EngineStuff/";
+        std::filesystem::create_directories(maps);
+        engine_maps::WriteGreyPng(maps + "qmRange256.png", 256, 1, engine_maps::RangeMap());
+        engine_maps::WriteGreyPng(maps + "qmRadial512.png", 512, 512, engine_maps::RadialMap());
         if (chdir(root.c_str()) != 0)
             std::abort();
     }
@@ -112,36 +119,18 @@ s_LEVELS& Levels()
     return levels;
 }
 
-void LookAt(c_RENDER_ENGINE* engine, const c_VECTOR& eye, const c_VECTOR& target, c_MATRIX* viewOut = nullptr,
-            c_MATRIX* projOut = nullptr)
+// The current view from eye to target, as a 1024x768 camera would see it.
+void LookAt(c_RENDER_ENGINE* engine, const c_VECTOR& eye, const c_VECTOR& target)
 {
-    c_VECTOR f(target.x - eye.x, target.y - eye.y, target.z - eye.z, 0);
-    f.Normalize();
-    const c_VECTOR up(0, 0, 1, 0);
-    c_VECTOR s(f.y * up.z - f.z * up.y, f.z * up.x - f.x * up.z, f.x * up.y - f.y * up.x, 0);
-    s.Normalize();
-    const c_VECTOR u(s.y * f.z - s.z * f.y, s.z * f.x - s.x * f.z, s.x * f.y - s.y * f.x, 0);
-    c_MATRIX view, proj;
-    const float rows[3][3] = {{s.x, s.y, s.z}, {u.x, u.y, u.z}, {-f.x, -f.y, -f.z}};
-    for (int r = 0; r < 3; ++r)
-    {
-        for (int c = 0; c < 3; ++c)
-            view.At(r, c) = rows[r][c];
-        view.At(r, 3) = -(rows[r][0] * eye.x + rows[r][1] * eye.y + rows[r][2] * eye.z);
-    }
-    const float n = 0.5f, fa = 5000.0f, aspect = 1024.0f / 768.0f;
-    for (float& v : proj.m)
-        v = 0;
-    proj.At(0, 0) = 1.0f / aspect;
-    proj.At(1, 1) = 1.0f;
-    proj.At(2, 2) = -(fa + n) / (fa - n);
-    proj.At(2, 3) = -2 * fa * n / (fa - n);
-    proj.At(3, 2) = -1.0f;
-    engine->CurrentView.Eye = eye;
-    engine->CurrentView.View = view;
-    engine->CurrentView.Clip.Multiply(&proj, &view);
-    if (viewOut)
-        *viewOut = view, *projOut = proj;
+    c_VIEW& v = engine->CurrentView;
+    v.Eye = eye;
+    v.Target = target;
+    v.Up = c_VECTOR(0, 0, 1, 0);
+    v.Fov = 90.0f;
+    v.Aspect = 1024.0f / 768.0f;
+    v.Near = 0.5f;
+    v.Far = 5000.0f;
+    BuildViewMatrices(&v);
 }
 
 struct s_HEADLESS
@@ -269,34 +258,23 @@ void BM_TerrainFrame(benchmark::State& state)
     vantelPreSettings = c_VANTEL_PRESETTINGS();
     {
         c_GLDRIVER driver(1024, 768);
-        BenchServices<c_RENDER_ENGINE_SERVICES> services; // no render pool: the frame is drawn below
+        c_LEVEL_FILES files;
+        c_RENDER_ENGINE_SERVICES services;
+        services.levelLoader = &files;
         auto engine = std::make_unique<c_RENDER_ENGINE>(&services);
-        auto manager = std::make_unique<c_MATERIALS_MENAGER>(engine.get());
-        services.manager = manager.get();
-        std::strcpy(engine->LevelDirectory, "bench/");
-        c_LINKED_LIST<c_ROAM_ENGINE>* list = LoadROAMScript(engine.get(), "data/scenes/bench/terrain.roam");
-        c_ROAM_ENGINE* chunk = *list->begin();
-        c_MATRIX view, proj;
-        LookAt(engine.get(), c_VECTOR(0, -300, 60, 1), c_VECTOR(0, 0, 0, 1), &view, &proj);
-        c_GLDRIVER::RestoreBaseState();
-        glViewport(0, 0, 1024, 768);
+        engine->LoadLevel("bench/terrain");
+        const c_VECTOR eye(0, -300, 60, 1), target(0, 0, 0, 1), up(0, 0, 1, 0);
+        engine->SetCamera(&eye, &target, &up, 90.0f, 0.5f, 5000.0f, 1024.0f / 768.0f);
+        unsigned time = 0;
         for (int i = 0; i < 30; ++i) // let the frame variance settle on the budget
-        {
-            services.queued.clear();
-            chunk->Update();
-        }
+            engine->Render(time += 16);
         for (auto _ : state)
         {
-            services.queued.clear();
-            chunk->Update();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            DrawEntities(manager.get(), services.queued, view, proj);
+            engine->Render(time += 16);
             SDL_GL_SwapBuffers();
             glFinish();
         }
-        state.counters["triangles"] = chunk->EmittedTriangles;
-        DeleteROAMList(list);
-        manager.reset();
+        state.counters["triangles"] = (*files.Chunks()->begin())->EmittedTriangles;
         engine.reset();
     }
     zvOstrelDeInit();
