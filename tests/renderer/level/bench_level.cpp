@@ -27,34 +27,33 @@
 
 namespace
 {
-// Services with a real material manager; without a driver, textures are only named.
-template <class Base> class BenchServices : public Base
+// Headless services: the engine's material manager, a queue instead of the render pool, textures
+// only named (no driver).
+class HeadlessServices : public c_ENGINE_SERVICES
 {
   public:
-    c_MATERIALS_MENAGER* manager = nullptr;
+    c_RENDER_ENGINE* engine = nullptr;
     std::vector<c_ENTITY*> queued;
     c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
+    void ClearFrameBuffers(int) override {}
     void PoolAdd(c_ENTITY* e, int, int) override { queued.push_back(e); }
     void PoolDrawFlareEntity(c_ENTITY*) override {}
     unsigned MaterialLoad(const char* name, int isPrivate) override
     {
-        return manager->Load(name, isPrivate)->Handle;
+        return engine->Materials->Load(name, isPrivate)->Handle;
     }
     int MaterialDeleteByName(const char*) override { return 0; }
     int MaterialRelease(unsigned handle) override
     {
-        c_MATERIAL_INTERFACE* m = manager->FindByHandle(handle);
+        c_MATERIAL_INTERFACE* m = engine->Materials->FindByHandle(handle);
         if (m)
-            manager->Release(m);
+            engine->Materials->Release(m);
         return m != nullptr;
     }
-    c_MATERIAL_INTERFACE* MaterialLookup(unsigned handle) override { return manager->FindByHandle(handle); }
-    void ShowLoadingProgress(const char*, int) override {}
-};
-
-class HeadlessBase : public c_ENGINE_SERVICES
-{
-  public:
+    c_MATERIAL_INTERFACE* MaterialLookup(unsigned handle) override
+    {
+        return engine->Materials->FindByHandle(handle);
+    }
     void RestoreBaseState() override {}
     int IsPointVisible(const c_VECTOR*, const c_MATRIX*) override { return 1; }
     int LoadTexmap(c_TEXMAP* t) override
@@ -66,8 +65,6 @@ class HeadlessBase : public c_ENGINE_SERVICES
     void DeleteTexmap(c_TEXMAP* t) override { t->glName = 0; }
     int LoadTexmapCubemap(c_TEXMAP_CUBEMAP*) override { return 0; }
     void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP*) override {}
-    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
-    void ClearFrameBuffers(int) override {}
     int GetRendererType() override { return HW_TYPE_GENERIC; }
     int GetMaxLights() override { return 8; }
     void GetViewport(int* w, int* h) override { *w = 1024, *h = 768; }
@@ -77,6 +74,7 @@ class HeadlessBase : public c_ENGINE_SERVICES
     void CheckGlError(const char*) override {}
     int RenderBackground() override { return 0; }
     c_LEVEL_LOADER* LevelLoader() override { return nullptr; }
+    void ShowLoadingProgress(const char*, int) override {}
 };
 
 // The generated levels in a folder of their own, written once per run; the process works there.
@@ -135,21 +133,14 @@ void LookAt(c_RENDER_ENGINE* engine, const c_VECTOR& eye, const c_VECTOR& target
 
 struct s_HEADLESS
 {
-    BenchServices<HeadlessBase> services;
+    HeadlessServices services;
     std::unique_ptr<c_RENDER_ENGINE> engine;
-    std::unique_ptr<c_MATERIALS_MENAGER> manager;
     s_HEADLESS()
     {
         Levels();
         engine = std::make_unique<c_RENDER_ENGINE>(&services);
-        manager = std::make_unique<c_MATERIALS_MENAGER>(engine.get());
-        services.manager = manager.get();
+        services.engine = engine.get();
         std::strcpy(engine->LevelDirectory, "bench/");
-    }
-    ~s_HEADLESS()
-    {
-        manager.reset();
-        engine.reset();
     }
 };
 

@@ -18,28 +18,14 @@
 #include <functional>
 #include <memory>
 
-// The library's services with the queue recorded instead of drawn and a manager of the test's own.
+// The library's services without a render pool (the tests draw themselves); the material
+// group is the engine's own manager.
 class MaterialGlServices : public c_RENDER_ENGINE_SERVICES
 {
   public:
     std::vector<c_ENTITY*> queued;
-    c_MATERIALS_MENAGER* manager = nullptr;
     c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
     void PoolAdd(c_ENTITY* e, int, int) override { queued.push_back(e); }
-    void PoolDrawFlareEntity(c_ENTITY*) override {}
-    unsigned MaterialLoad(const char* name, int isPrivate) override
-    {
-        return manager->Load(name, isPrivate)->Handle;
-    }
-    int MaterialDeleteByName(const char*) override { return 0; }
-    int MaterialRelease(unsigned handle) override
-    {
-        c_MATERIAL_INTERFACE* m = manager->FindByHandle(handle);
-        if (m)
-            manager->Release(m);
-        return m != nullptr;
-    }
-    c_MATERIAL_INTERFACE* MaterialLookup(unsigned handle) override { return manager->FindByHandle(handle); }
     void ShowLoadingProgress(const char*, int) override {}
 };
 
@@ -180,8 +166,7 @@ class MaterialsGlTest : public DriverTest
         if (HasFatalFailure())
             return;
         engine = std::make_unique<c_RENDER_ENGINE>(&services);
-        manager = std::make_unique<c_MATERIALS_MENAGER>(engine.get());
-        services.manager = manager.get();
+        manager = engine->Materials;
         rangeMap = LoadMap(MemoryGrey(Ramp(256), 256, 1), 256, 1);
         radialMap = LoadMap(MemoryGrey(Radial(64), 64, 64), 64, 64);
         engine->RangeMap = rangeMap.get();
@@ -193,7 +178,6 @@ class MaterialsGlTest : public DriverTest
     }
     void TearDown() override
     {
-        manager.reset();
         engine.reset();
         rangeMap.reset();
         radialMap.reset();
@@ -279,7 +263,7 @@ class MaterialsGlTest : public DriverTest
     MaterialGlServices services;
     TempDir dir;
     std::unique_ptr<c_RENDER_ENGINE> engine;
-    std::unique_ptr<c_MATERIALS_MENAGER> manager;
+    c_MATERIALS_MENAGER* manager = nullptr; // the engine's
     std::unique_ptr<c_TEXMAP> rangeMap, radialMap;
     std::string white;
 };
