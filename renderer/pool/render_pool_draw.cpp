@@ -102,6 +102,8 @@ void c_RENDER_POOL::DrawStage()
 
     glDisable(GL_NORMALIZE);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
+    for (int i = 0; i < maxHW; ++i)
+        glDisable(GL_LIGHT0 + i);
 }
 
 void c_RENDER_POOL::DrawEntries(int first, int last)
