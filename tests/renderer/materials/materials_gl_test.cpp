@@ -4,6 +4,7 @@
 #include "materials_gl_fixture.h"
 #include "renderer-shared/dummy.h"
 #include "support/log_capture.h"
+#include "support_gl/gl_state.h"
 
 namespace
 {
@@ -93,10 +94,20 @@ TEST_F(MaterialsGlTest, EveryBeginAndEndLeaveTheNeutralState)
                                             w.AddFloat("FarAttenuation", 10.0f);
                                         })},
     };
+    // The neutral state: GL's defaults but for the blend function and the alpha function.
     glAlphaFunc(GL_GREATER, 0.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const s_GL_STATE neutral = s_GL_STATE::Neutral();
-    ASSERT_EQ("", Differences(neutral, s_GL_STATE::Read())) << "the fixture's starting state";
+    const zvgl::GlState neutral = zvgl::CaptureState();
+    auto expectNeutral = [&](const char* after)
+    {
+        EXPECT_EQ(std::vector<std::string>{}, zvgl::StateDifferences(neutral, zvgl::CaptureState())) << after;
+        GLint control = 0;
+        glGetIntegerv(GL_LIGHT_MODEL_COLOR_CONTROL, &control);
+        EXPECT_EQ(GL_SINGLE_COLOR, control) << after;
+        float shininess = -1;
+        glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+        EXPECT_EQ(0.0f, shininess) << after;
+    };
     LogCapture log;
     for (int lights = 0; lights < 2; ++lights)
     {
@@ -112,12 +123,12 @@ TEST_F(MaterialsGlTest, EveryBeginAndEndLeaveTheNeutralState)
                 glGetIntegerv(GL_MATRIX_MODE, &mode);
                 EXPECT_EQ(GL_MODELVIEW, mode) << "after BeginPass";
                 row.m->EndPass(0);
-                EXPECT_EQ("", Differences(neutral, s_GL_STATE::Read())) << "after EndPass";
+                expectNeutral("after EndPass");
                 row.m->BeginShadowPass(0, 0.0f, 1.0f, 0.01f);
                 glGetIntegerv(GL_MATRIX_MODE, &mode);
                 EXPECT_EQ(GL_MODELVIEW, mode) << "after BeginShadowPass";
                 row.m->EndShadowPass(0);
-                EXPECT_EQ("", Differences(neutral, s_GL_STATE::Read())) << "after EndShadowPass";
+                expectNeutral("after EndShadowPass");
                 EXPECT_EQ(0, ZV_CHECK_GL());
             }
     }
