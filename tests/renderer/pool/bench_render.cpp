@@ -9,6 +9,7 @@
 #include "renderer/pool/render_engine_services.h"
 #include "renderer/pool/render_pool.h"
 #include "renderer/driver/driver_local.h"
+#include "support_gl/gl_window.h"
 #include "tools/script_writer/script_writer.h"
 
 #include "ostrel.h"
@@ -27,24 +28,6 @@
 namespace
 {
 constexpr int WIDTH = 1024, HEIGHT = 768;
-
-bool OpenWindow()
-{
-    static bool open = false;
-    if (open)
-        return true;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    open = SDL_SetVideoMode(WIDTH, HEIGHT, 32, SDL_OPENGL) != nullptr;
-    return open;
-}
 
 c_MESH* BoxMesh(c_RENDER_ENGINE* engine, float cx, float cy, float h)
 {
@@ -159,7 +142,7 @@ double SecondsOf(const std::function<void()>& frame, int frames)
 
 void BM_LevelFrame(benchmark::State& state)
 {
-    if (!OpenWindow() || chdir(ZV_SOURCE_DIR) != 0)
+    if (!zvgl::OpenWindow(WIDTH, HEIGHT) || chdir(ZV_SOURCE_DIR) != 0)
     {
         state.SkipWithError("no GL window (run under .ci/with-display) or no source tree");
         return;

@@ -305,15 +305,18 @@ TEST_F(SceneTest, BuildersMatchGlu)
         glGetFloatv(GL_PROJECTION_MATRIX, glu);
         MakePerspectiveMatrix(&mine, c.fov, c.aspect, c.near, c.far);
         for (int i = 0; i < 16; ++i)
-            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i]))) << "perspective " << c.fov << " " << i;
+            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i])))
+                << "perspective " << c.fov << " " << i;
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2], c.up[0], c.up[1], c.up[2]);
+        gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2], c.up[0], c.up[1],
+                  c.up[2]);
         glGetFloatv(GL_MODELVIEW_MATRIX, glu);
         MakeLookAtMatrix(&mine, c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2], c.up[0],
                          c.up[1], c.up[2]);
         for (int i = 0; i < 16; ++i)
-            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i]))) << "look-at " << c.fov << " " << i;
+            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i])))
+                << "look-at " << c.fov << " " << i;
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
