@@ -50,7 +50,9 @@ TEST_F(PoolTest, AddFiltersByMeshEntityAndStage)
         pool->Add(e, 0);
         EXPECT_EQ(c.queued, pool->GetEntryCount()) << "stage " << c.stage << " viewport " << c.viewPort;
         if (c.queued && c.stage == RENDER_STAGE_SHADOW_BUFFERS)
+        {
             EXPECT_EQ(0, pool->GetEntry(0).ReceivesShadows);
+        }
     }
     engine->RenderStage = 7;
     EXPECT_FATAL(pool->Add(e, 0), "Unknown renderstage !");
