@@ -270,3 +270,15 @@ TEST_F(PoolTest, PassBatchGroupsEqualStateKeys)
                                                "draw",     "end a0", "begin b0", "draw", "end b0"};
     EXPECT_EQ(expected, log);
 }
+
+// A spawned entity's changed index table is checked by the per-frame refresh, before any draw.
+TEST_F(PoolTest, RefreshedMeshesWithIndicesOutsideTheirVertexesAreFatal)
+{
+    c_ENTITY* e = Entity(Material("m"), 5, 0, 0);
+    engine->SpawnEntity(e);
+    e->Mesh->SetIndex(4, 8); // one past the last of its 8 vertexes
+    EXPECT_EQ(1, e->Mesh->UpdateFlag);
+    EXPECT_FATAL(engine->UpdateEntities(),
+                 "Mesh in [UpdateEntities] has vertex index [8] at [4] outside its [8] vertexes !");
+    engine->UnspawnEntity(e);
+}
