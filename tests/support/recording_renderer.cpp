@@ -324,3 +324,11 @@ std::string c_RECORDING_RENDERER::Label(const void* record) const
     auto it = records.find(record);
     return it == records.end() ? std::string() : it->second->label;
 }
+
+void* c_RECORDING_RENDERER::FindLabel(const std::string& label) const
+{
+    for (const auto& [object, r] : records)
+        if (r->label == label)
+            return const_cast<void*>(object);
+    return nullptr;
+}

@@ -89,6 +89,8 @@ class c_RECORDING_RENDERER : public c_FRAMER_RENDERER
     // The label a record got at allocation ("e1", "m2", ...); empty when unknown.
     std::string Label(const void* record) const;
     bool IsSpawned(const void* record) const { return spawned.count(record) != 0; }
+    // The record that got `label`, NULL when none did.
+    template <class T> T* Record(const std::string& label) const { return static_cast<T*>(FindLabel(label)); }
 
     // ---- what tests set ----
     std::set<std::string> refusedKinds;     // allocations of these kinds return NULL
@@ -101,6 +103,7 @@ class c_RECORDING_RENDERER : public c_FRAMER_RENDERER
     void Unspawn(void* record, const char* call);
     void Free(void* record, const char* call);
     s_RECORD* Find(const void* record, const char* call);
+    void* FindLabel(const std::string& label) const;
 
     std::map<const void*, std::unique_ptr<s_RECORD>> records; // every record ever handed out
     std::set<const void*> spawned;
