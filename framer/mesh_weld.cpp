@@ -7,8 +7,8 @@
 namespace
 {
 constexpr float WELD_TOLERANCE = 0.0005f;
-constexpr double CELLS_PER_UNIT = 1000.0; // cells of 0.001, twice the tolerance
-constexpr double CELL_LIMIT = 1e15;       // cell numbers stay far inside int64
+constexpr double CELLS_PER_UNIT = 500.0; // cells of 0.002, four times the tolerance
+constexpr double CELL_LIMIT = 1e15;      // cell numbers stay far inside int64
 
 bool Matches(const s_WELD_INPUT& in, int a, int b)
 {
@@ -90,27 +90,35 @@ void WeldVertexes(const s_WELD_INPUT& in, s_WELD_RESULT* out)
             continue;
         }
         const s_CELL_KEY home{Cell(p[0]), Cell(p[1]), Cell(p[2])};
+        // A match lies within a quarter cell: per axis, in the home cell or the neighbour on the
+        // side of the nearer border, with a quarter cell to spare against rounding.
+        int64_t side[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const double f = (double)p[k] * CELLS_PER_UNIT - std::floor((double)p[k] * CELLS_PER_UNIT);
+            side[k] = f < 0.5 ? -1 : 1;
+        }
         unsigned best = UINT32_MAX;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz)
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const s_CELL_KEY key{home.x + ((corner & 1) ? side[0] : 0), home.y + ((corner & 2) ? side[1] : 0),
+                                 home.z + ((corner & 4) ? side[2] : 0)};
+            auto it = cells.find(key);
+            if (it == cells.end())
+                continue;
+            // Each cell lists its unique vertexes in ascending order: the first match is the
+            // cell's lowest.
+            for (unsigned u : it->second)
+            {
+                if (u >= best)
+                    break;
+                if (Matches(in, v, out->firstOf[u]))
                 {
-                    auto it = cells.find(s_CELL_KEY{home.x + dx, home.y + dy, home.z + dz});
-                    if (it == cells.end())
-                        continue;
-                    // Each cell lists its unique vertexes in ascending order: the first match
-                    // is the cell's lowest.
-                    for (unsigned u : it->second)
-                    {
-                        if (u >= best)
-                            break;
-                        if (Matches(in, v, out->firstOf[u]))
-                        {
-                            best = u;
-                            break;
-                        }
-                    }
+                    best = u;
+                    break;
                 }
+            }
+        }
         if (best != UINT32_MAX)
         {
             out->index[v] = best;

@@ -17,8 +17,8 @@ struct s_WELD_RESULT
     std::vector<int> firstOf;    // per unique vertex, the input vertex it was first seen as
 };
 
-// Hashes positions into cells twice the tolerance wide, so a match lies in the same or a
-// neighbouring cell: linear time for ordinary meshes.
+// Hashes positions into cells four times the tolerance wide, so a match lies in the same cell or
+// the neighbour towards the nearer border on each axis: linear time for ordinary meshes.
 void WeldVertexes(const s_WELD_INPUT& in, s_WELD_RESULT* out);
 // The plain scan against every unique vertex so far, the reference the hash must agree with.
 void WeldVertexesPairwise(const s_WELD_INPUT& in, s_WELD_RESULT* out);

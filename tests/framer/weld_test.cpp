@@ -44,7 +44,7 @@ void ExpectSameAsPairwise(const Tables& tables)
 TEST(Weld, AgreesWithThePairwiseScan)
 {
     // A deterministic cloud: points on a coarse grid, each repeated with offsets below and above
-    // the tolerance and across the 0.001 cell borders, in both directions.
+    // the tolerance and across the hash's cell borders, in both directions.
     Tables tables;
     uint32_t seed = 12345;
     auto next = [&]
@@ -54,7 +54,8 @@ TEST(Weld, AgreesWithThePairwiseScan)
     };
     for (int i = 0; i < 3000; ++i)
     {
-        const float x = std::floor(next() * 20) * 0.001f, y = std::floor(next() * 20) * 0.001f, z = -0.0005f;
+        const float x = std::floor(next() * 40) * 0.0005f, y = std::floor(next() * 40) * 0.0005f,
+                    z = -0.0005f;
         const float d = (next() - 0.5f) * 0.0014f;
         tables.Add(x + d, y - d, z + d * 0.5f, next() < 0.1f ? 0.5f : 0.0f);
     }
