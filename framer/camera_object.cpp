@@ -60,34 +60,20 @@ void c_CAMERA_OBJECT::Load(c_SCRIPT_PARSER* parser, int token)
 
 void c_CAMERA_OBJECT::Update(float t)
 {
-    if (TargetUID && !target)
-    {
-        target = scene->FindByUniqueID(TargetUID);
-        if (!target)
-            ZV_FATAL("Cannot find target for object [%s] !", Obj3DSName);
-    }
+    ResolveTarget(TargetUID, &target);
     UpdateLocal(t);
-    if (fovTrack)
-        FOV = fovTrack->GetKey(t);
-    if (rollTrack)
-        roll = rollTrack->GetKey(t);
-    if (nearTrack)
-        nearPlane = nearTrack->GetKey(t);
-    if (farTrack)
-        farPlane = farTrack->GetKey(t);
+    SampleTrack(fovTrack, t, &FOV);
+    SampleTrack(rollTrack, t, &roll);
+    SampleTrack(nearTrack, t, &nearPlane);
+    SampleTrack(farTrack, t, &farPlane);
 }
 
 void c_CAMERA_OBJECT::Transform(c_MATRIX* parentWorld, float t)
 {
     UpdateWorld(parentWorld);
-    if (positionTrack)
-        position = positionTrack->GetKey(t);
-    else
-        c_PLACED_OBJECT::GetPosition(&position);
-    if (targetTrack)
-        targetVector = targetTrack->GetKey(t);
-    if (upTrack)
-        up = upTrack->GetKey(t);
+    TrackedPosition(positionTrack, t, &position);
+    SampleTrack(targetTrack, t, &targetVector);
+    SampleTrack(upTrack, t, &up);
 }
 
 void c_CAMERA_OBJECT::Render()

@@ -180,30 +180,18 @@ void c_LIGHT_OBJECT::AllocRecords()
 
 void c_LIGHT_OBJECT::Update(float t)
 {
-    if (TargetUID && !target)
-    {
-        target = scene->FindByUniqueID(TargetUID);
-        if (!target)
-            ZV_FATAL("Cannot find target for object [%s] !", Obj3DSName);
-    }
+    ResolveTarget(TargetUID, &target);
     UpdateLocal(t);
-    if (ambientTrack)
-        ambient = ambientTrack->GetKey(t);
-    if (angleTrack)
-        angle = angleTrack->GetKey(t);
-    if (multBaseTrack)
-        MultBase = multBaseTrack->GetKey(t);
+    SampleTrack(ambientTrack, t, &ambient);
+    SampleTrack(angleTrack, t, &angle);
+    SampleTrack(multBaseTrack, t, &MultBase);
 }
 
 void c_LIGHT_OBJECT::Transform(c_MATRIX* parentWorld, float t)
 {
     UpdateWorld(parentWorld);
-    if (positionTrack)
-        position = positionTrack->GetKey(t);
-    else
-        c_PLACED_OBJECT::GetPosition(&position);
-    if (targetTrack)
-        targetVector = targetTrack->GetKey(t);
+    TrackedPosition(positionTrack, t, &position);
+    SampleTrack(targetTrack, t, &targetVector);
 }
 
 c_VECTOR c_LIGHT_OBJECT::AimPoint()

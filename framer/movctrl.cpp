@@ -68,12 +68,9 @@ void c_MOVCTRL::Evaluate(float t)
     if (std::fabs(lastTime - t) < SPLINE_TIME_EPSILON)
         return;
     lastTime = t;
-    if (positionTrack)
-        position = positionTrack->GetKey(t);
-    if (scaleTrack)
-        scale = scaleTrack->GetKey(t);
-    if (scaleAxisTrack)
-        scaleAxis = scaleAxisTrack->GetKey(t);
+    SampleTrack(positionTrack, t, &position);
+    SampleTrack(scaleTrack, t, &scale);
+    SampleTrack(scaleAxisTrack, t, &scaleAxis);
     if (rotationTrack)
     {
         rotation = rotationTrack->GetKey(t);

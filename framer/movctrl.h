@@ -43,6 +43,14 @@ class c_MOVCTRL
     c_MATRIX rotationMatrix;
 };
 
+// value = the track's value at t, when there is a track.
+template <class TRACK, class VALUE>
+void SampleTrack(const std::unique_ptr<TRACK>& track, float t, VALUE* value)
+{
+    if (track)
+        *value = track->GetKey(t);
+}
+
 // Loads an optional track: created, loaded from block `token` and finalized when the current
 // block has it; NULL otherwise.
 template <class TRACK> std::unique_ptr<TRACK> LoadTrack(c_SCRIPT_PARSER* parser, int token)

@@ -1,5 +1,7 @@
 #include "framer/placed_object.h"
 
+#include "framer/framer_scene.h"
+
 c_VECTOR* c_PLACED_OBJECT::GetPosition(c_VECTOR* out)
 {
     const c_MATRIX m = Placed();
@@ -37,4 +39,21 @@ void c_PLACED_OBJECT::UpdateWorld(const c_MATRIX* parentWorld)
         world.Multiply(parentWorld, &localMatrix);
     else
         world = localMatrix;
+}
+
+void c_PLACED_OBJECT::ResolveTarget(int targetID, c_ANY_OBJECT** target)
+{
+    if (!targetID || *target)
+        return;
+    *target = scene->FindByUniqueID(targetID);
+    if (!*target)
+        ZV_FATAL("Cannot find target for object [%s] !", Obj3DSName);
+}
+
+void c_PLACED_OBJECT::TrackedPosition(const std::unique_ptr<c_SPLINE3D>& track, float t, c_VECTOR* position)
+{
+    if (track)
+        *position = track->GetKey(t);
+    else
+        c_PLACED_OBJECT::GetPosition(position);
 }

@@ -3,6 +3,7 @@
 // controller's object offset) with which renderer objects are positioned.
 #pragma once
 
+#include "SPLINESLIB/spline3d.h"
 #include "framer/any_object.h"
 #include "framer/framer_renderer.h"
 #include "framer/movctrl.h"
@@ -32,4 +33,8 @@ class c_PLACED_OBJECT : public c_ANY_OBJECT
     void UpdateLocal(float t);
     // world = parentWorld x local, or local.
     void UpdateWorld(const c_MATRIX* parentWorld);
+    // Resolves *target from its id once (id 0: no target); an id that matches no object is fatal.
+    void ResolveTarget(int targetID, c_ANY_OBJECT** target);
+    // *position = the track's value at t, or without a track the placed matrix's translation.
+    void TrackedPosition(const std::unique_ptr<c_SPLINE3D>& track, float t, c_VECTOR* position);
 };

@@ -11,8 +11,5 @@ void c_TARGET_OBJECT::Load(c_SCRIPT_PARSER* parser, int token)
 void c_TARGET_OBJECT::Transform(c_MATRIX* parentWorld, float t)
 {
     UpdateWorld(parentWorld);
-    if (positionTrack)
-        position = positionTrack->GetKey(t);
-    else
-        c_PLACED_OBJECT::GetPosition(&position);
+    TrackedPosition(positionTrack, t, &position);
 }

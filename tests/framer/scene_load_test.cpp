@@ -122,6 +122,19 @@ void Submesh(c_SCRIPT_WRITER& w, s_GEN_SUBMESH s)
     WriteGeometry(w, 0x0EFFFFFF, {s}, false);
 }
 
+// A static submesh with one modifier block of that id.
+std::function<void(c_SCRIPT_WRITER&)> BoxWithModifier(const s_GEN_SUBMESH& box, int modifierID)
+{
+    return [=](c_SCRIPT_WRITER& w)
+    {
+        w.AddInt("NumOfModifiers", 1);
+        Submesh(w, box);
+        w.EnterBlock(0);
+        w.AddInt("ModifierID", modifierID);
+        w.LeaveBlock();
+    };
+}
+
 TEST_F(SceneLoad, TableOfBrokenScenes)
 {
     const std::string where = "Scene [data/scenes/broken.framer] object [Bad]: ";
@@ -219,34 +232,8 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
              return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
          },
          where + "index count 0 is not a positive multiple of 3 !"},
-        {"modifier 9",
-         [&]
-         {
-             return SceneOf(One(MeshWith(
-                 [=](c_SCRIPT_WRITER& w)
-                 {
-                     w.AddInt("NumOfModifiers", 1);
-                     Submesh(w, box);
-                     w.EnterBlock(0);
-                     w.AddInt("ModifierID", 9);
-                     w.LeaveBlock();
-                 })));
-         },
-         ""},
-        {"unfinished UVW map",
-         [&]
-         {
-             return SceneOf(One(MeshWith(
-                 [=](c_SCRIPT_WRITER& w)
-                 {
-                     w.AddInt("NumOfModifiers", 1);
-                     Submesh(w, box);
-                     w.EnterBlock(0);
-                     w.AddInt("ModifierID", 3);
-                     w.LeaveBlock();
-                 })));
-         },
-         "!::TODO::!"},
+        {"modifier 9", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 9)))); }, ""},
+        {"unfinished UVW map", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 3)))); }, "!::TODO::!"},
         {"particles below one",
          []
          {

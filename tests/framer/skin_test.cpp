@@ -10,8 +10,8 @@ using Skin = FramerTest;
 
 struct SkinSpec
 {
-    std::vector<float> weights; // per vertex, one per bone
-    int weightVertexes = -1;    // "NumOfMeshVerts"; -1: the box's 24
+    std::vector<float> weights; // per vertex, one per bone; empty: the box's halves
+    int weightVertexes = -1;    // "NumOfMeshVerts"; -1: as many as the weights cover
     int submeshes = 1;          // "NumOfSubMeshes"
     int bone1 = 3;
     c_MATRIX boneRef;
@@ -20,46 +20,25 @@ struct SkinSpec
 s_GEN_OBJECT SkinnedBox(const SkinSpec& spec)
 {
     const s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 5, "s.mat");
+    s_GEN_SKIN skin;
+    skin.boneIDs = {4, spec.bone1};
+    skin.boneRefs = {c_MATRIX(), spec.boneRef};
+    std::vector<float> weights = spec.weights;
+    if (weights.empty())
+        for (const c_VECTOR& p : box.vertexes)
+        {
+            weights.push_back(p.z < 0 ? 1.0f : 0.0f);
+            weights.push_back(p.z < 0 ? 0.0f : 1.0f);
+        }
+    const int vertexes = spec.weightVertexes < 0 ? (int)box.vertexes.size() : spec.weightVertexes;
+    weights.resize(2 * (size_t)vertexes, 0.0f);
+    skin.weights.assign((size_t)spec.submeshes, weights);
     return Obj(OBJECT_MESH, 2, "Skinned",
                [=](c_SCRIPT_WRITER& w)
                {
                    w.AddInt("NumOfModifiers", 1);
                    WriteGeometry(w, 0x0EFFFFFF, {box}, false);
-                   w.EnterBlock(0);
-                   w.AddInt("ModifierID", 1);
-                   w.EnterBlock(0x0AFFFFF1);
-                   w.AddInt("NumOfBones", 2);
-                   w.AddMatrix("MeshRefMatrixWOOF", c_MATRIX());
-                   for (int k = 0; k < 2; ++k)
-                   {
-                       const std::string n = std::to_string(k);
-                       w.AddInt("BoneID_" + n, k ? spec.bone1 : 4);
-                       w.AddInt("BoneProp_" + n, 0);
-                       w.AddMatrix("BoneRefMatrixNOOOF_" + n, k ? spec.boneRef : c_MATRIX());
-                       w.AddMatrix("BoneMatrix_" + n, c_MATRIX());
-                   }
-                   w.LeaveBlock();
-                   w.EnterBlock(0x0AFFFFF2);
-                   w.AddInt("NumOfSubMeshes", spec.submeshes);
-                   for (int s = 0; s < spec.submeshes; ++s)
-                   {
-                       w.EnterBlock(s);
-                       const int v = spec.weightVertexes < 0 ? (int)box.vertexes.size() : spec.weightVertexes;
-                       w.AddInt("NumOfMeshVerts", v);
-                       std::vector<float> weights = spec.weights;
-                       if (weights.empty())
-                           for (const c_VECTOR& p : box.vertexes)
-                           {
-                               weights.push_back(p.z < 0 ? 1.0f : 0.0f);
-                               weights.push_back(p.z < 0 ? 0.0f : 1.0f);
-                           }
-                       weights.resize(2 * (size_t)v, 0.0f);
-                       if (v > 0)
-                           w.AddData("WeightData", weights.data(), weights.size() * sizeof(float));
-                       w.LeaveBlock();
-                   }
-                   w.LeaveBlock();
-                   w.LeaveBlock();
+                   WriteSkinModifier(w, 0, skin);
                });
 }
 

@@ -122,36 +122,33 @@ c_RECORDING_RENDERER::s_RECORD* c_RECORDING_RENDERER::Find(const void* record, c
 
 void c_RECORDING_RENDERER::Spawn(void* record, const char* call)
 {
-    if (!record)
-        return;
-    s_RECORD* r = Find(record, call);
-    if (!r)
-        return;
-    calls.push_back(std::string(call) + " " + r->label);
-    spawned.insert(record);
+    if (Logged(record, call))
+        spawned.insert(record);
 }
 
 void c_RECORDING_RENDERER::Unspawn(void* record, const char* call)
 {
-    if (!record)
-        return;
-    s_RECORD* r = Find(record, call);
-    if (!r)
-        return;
-    calls.push_back(std::string(call) + " " + r->label);
-    spawned.erase(record);
+    if (Logged(record, call))
+        spawned.erase(record);
 }
 
 void c_RECORDING_RENDERER::Free(void* record, const char* call)
 {
-    if (!record)
-        return;
+    if (s_RECORD* r = Logged(record, call))
+    {
+        spawned.erase(record); // freeing unspawns first, as the renderer does
+        r->live = false;
+    }
+}
+
+c_RECORDING_RENDERER::s_RECORD* c_RECORDING_RENDERER::Logged(const void* record, const char* call)
+{
+    if (!record) // NULL records are ignored, as the renderer does
+        return nullptr;
     s_RECORD* r = Find(record, call);
-    if (!r)
-        return;
-    calls.push_back(std::string(call) + " " + r->label);
-    spawned.erase(record); // freeing unspawns first, as the renderer does
-    r->live = false;
+    if (r)
+        calls.push_back(std::string(call) + " " + r->label);
+    return r;
 }
 
 void c_RECORDING_RENDERER::FreeMesh(c_MESH* m)

@@ -103,6 +103,8 @@ class c_RECORDING_RENDERER : public c_FRAMER_RENDERER
     void Unspawn(void* record, const char* call);
     void Free(void* record, const char* call);
     s_RECORD* Find(const void* record, const char* call);
+    // The live record, with the call logged; NULL for a NULL or unknown record.
+    s_RECORD* Logged(const void* record, const char* call);
     void* FindLabel(const std::string& label) const;
 
     std::map<const void*, std::unique_ptr<s_RECORD>> records; // every record ever handed out

@@ -24,9 +24,7 @@ enum
     TOKEN_STATIC = 0x0EFFFFFF,
     TOKEN_SAMPLED = 0x0EFFFFFE,
     TOKEN_FIRST = 0x0EFFFFF0,
-    TOKEN_LAST = 0x0EFFFFF1,
-    TOKEN_BONES = 0x0AFFFFF1,
-    TOKEN_WEIGHTS = 0x0AFFFFF2
+    TOKEN_LAST = 0x0EFFFFF1
 };
 
 s_GEN_OBJECT Object(int type, int id, const std::string& name)
@@ -126,35 +124,15 @@ void SkinKeys(c_SCRIPT_WRITER& w, int bone0, int bone1, const std::string& mater
     const s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 5.0f, material);
     w.AddInt("NumOfModifiers", 2);
     WriteGeometry(w, TOKEN_STATIC, {box}, false);
-    w.EnterBlock(0);
-    w.AddInt("ModifierID", 1);
-    w.EnterBlock(TOKEN_BONES);
-    w.AddInt("NumOfBones", 2);
-    c_MATRIX identity;
-    w.AddMatrix("MeshRefMatrixWOOF", identity);
-    for (int k = 0; k < 2; ++k)
-    {
-        const std::string n = std::to_string(k);
-        w.AddInt("BoneID_" + n, k == 0 ? bone0 : bone1);
-        w.AddInt("BoneProp_" + n, 0);
-        w.AddMatrix("BoneRefMatrixNOOOF_" + n, identity);
-        w.AddMatrix("BoneMatrix_" + n, identity);
-    }
-    w.LeaveBlock();
-    w.EnterBlock(TOKEN_WEIGHTS);
-    w.AddInt("NumOfSubMeshes", 1);
-    w.EnterBlock(0);
-    w.AddInt("NumOfMeshVerts", (int)box.vertexes.size());
-    std::vector<float> weights;
+    s_GEN_SKIN skin;
+    skin.boneIDs = {bone0, bone1};
+    skin.weights.emplace_back();
     for (const c_VECTOR& v : box.vertexes)
     {
-        weights.push_back(v.z < 0 ? 1.0f : 0.0f);
-        weights.push_back(v.z < 0 ? 0.0f : 1.0f);
+        skin.weights[0].push_back(v.z < 0 ? 1.0f : 0.0f);
+        skin.weights[0].push_back(v.z < 0 ? 0.0f : 1.0f);
     }
-    w.AddData("WeightData", weights.data(), weights.size() * sizeof(float));
-    w.LeaveBlock();
-    w.LeaveBlock();
-    w.LeaveBlock();
+    WriteSkinModifier(w, 0, skin);
     w.EnterBlock(1);
     w.AddInt("ModifierID", 2);
     w.LeaveBlock();
@@ -372,36 +350,16 @@ std::string BigScene(int objects, int vertexes)
             }
             w.AddInt("NumOfModifiers", 1);
             WriteGeometry(w, TOKEN_STATIC, {s}, false);
-            w.EnterBlock(0);
-            w.AddInt("ModifierID", 1);
-            w.EnterBlock(TOKEN_BONES);
-            w.AddInt("NumOfBones", 2);
-            c_MATRIX identity;
-            w.AddMatrix("MeshRefMatrixWOOF", identity);
-            for (int k = 0; k < 2; ++k)
-            {
-                const std::string n = std::to_string(k);
-                w.AddInt("BoneID_" + n, k ? b1 : b0);
-                w.AddInt("BoneProp_" + n, 0);
-                w.AddMatrix("BoneRefMatrixNOOOF_" + n, identity);
-                w.AddMatrix("BoneMatrix_" + n, identity);
-            }
-            w.LeaveBlock();
-            w.EnterBlock(TOKEN_WEIGHTS);
-            w.AddInt("NumOfSubMeshes", 1);
-            w.EnterBlock(0);
-            w.AddInt("NumOfMeshVerts", (int)s.vertexes.size());
-            std::vector<float> weights;
+            s_GEN_SKIN skin;
+            skin.boneIDs = {b0, b1};
+            skin.weights.emplace_back();
             for (size_t v = 0; v < s.vertexes.size(); ++v)
             {
                 const float a = (float)(v % 7) / 6.0f;
-                weights.push_back(a);
-                weights.push_back(1 - a);
+                skin.weights[0].push_back(a);
+                skin.weights[0].push_back(1 - a);
             }
-            w.AddData("WeightData", weights.data(), weights.size() * sizeof(float));
-            w.LeaveBlock();
-            w.LeaveBlock();
-            w.LeaveBlock();
+            WriteSkinModifier(w, 0, skin);
         };
         root.children.push_back(std::move(mesh));
     }

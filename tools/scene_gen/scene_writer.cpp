@@ -13,7 +13,9 @@ enum
     TOKEN_ROTATION = 0x0FFFFF0E,
     TOKEN_SCALE = 0x0FFFFF0D,
     TOKEN_SCALE_AXIS = 0x0FFFFF0C,
-    TOKEN_LIST = 0x0AFFFFF1
+    TOKEN_LIST = 0x0AFFFFF1,
+    TOKEN_BONES = 0x0AFFFFF1,
+    TOKEN_WEIGHTS = 0x0AFFFFF2
 };
 
 void PutFloats(std::string& out, std::initializer_list<float> values)
@@ -129,6 +131,40 @@ void WriteGeometry(c_SCRIPT_WRITER& w, int token, const std::vector<s_GEN_SUBMES
     w.AddInt("NumOfSubmeshes", (int)submeshes.size());
     for (size_t i = 0; i < submeshes.size(); ++i)
         WriteSubmesh(w, (int)i, submeshes[i]);
+    w.LeaveBlock();
+    w.LeaveBlock();
+}
+
+void WriteSkinModifier(c_SCRIPT_WRITER& w, int block, const s_GEN_SKIN& skin)
+{
+    const int bones = (int)skin.boneIDs.size();
+    w.EnterBlock(block);
+    w.AddInt("ModifierID", 1);
+    w.EnterBlock(TOKEN_BONES);
+    w.AddInt("NumOfBones", bones);
+    w.AddMatrix("MeshRefMatrixWOOF", skin.meshRef);
+    for (int k = 0; k < bones; ++k)
+    {
+        const std::string n = std::to_string(k);
+        w.AddInt("BoneID_" + n, skin.boneIDs[(size_t)k]);
+        w.AddInt("BoneProp_" + n, 0);
+        w.AddMatrix("BoneRefMatrixNOOOF_" + n,
+                    (size_t)k < skin.boneRefs.size() ? skin.boneRefs[(size_t)k] : c_MATRIX());
+        w.AddMatrix("BoneMatrix_" + n, c_MATRIX());
+    }
+    w.LeaveBlock();
+    w.EnterBlock(TOKEN_WEIGHTS);
+    w.AddInt("NumOfSubMeshes", (int)skin.weights.size());
+    for (size_t s = 0; s < skin.weights.size(); ++s)
+    {
+        w.EnterBlock((int)s);
+        const int vertexes = s < skin.vertexCounts.size() ? skin.vertexCounts[s]
+                                                          : (bones ? (int)skin.weights[s].size() / bones : 0);
+        w.AddInt("NumOfMeshVerts", vertexes);
+        if (!skin.weights[s].empty())
+            w.AddData("WeightData", skin.weights[s].data(), skin.weights[s].size() * sizeof(float));
+        w.LeaveBlock();
+    }
     w.LeaveBlock();
     w.LeaveBlock();
 }

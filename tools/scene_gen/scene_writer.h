@@ -68,6 +68,18 @@ s_GEN_SUBMESH BoxSubmesh(c_VECTOR c, float h, const std::string& material);
 // The same box as 24 vertexes with an index list.
 s_GEN_SUBMESH IndexedBox(c_VECTOR c, float h, const std::string& material);
 
+// A skin modifier (ModifierID 1): its bones by id with their reference matrices (identity when
+// none are given) and, per submesh, the weights: one per bone for each vertex.
+struct s_GEN_SKIN
+{
+    std::vector<int> boneIDs;
+    std::vector<c_MATRIX> boneRefs;
+    c_MATRIX meshRef;
+    std::vector<std::vector<float>> weights;
+    std::vector<int> vertexCounts; // "NumOfMeshVerts" per submesh when given, else weights / bones
+};
+void WriteSkinModifier(c_SCRIPT_WRITER& w, int block, const s_GEN_SKIN& skin);
+
 struct s_GEN_OBJECT
 {
     int type = 4; // ObjectType
