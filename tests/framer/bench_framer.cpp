@@ -91,29 +91,17 @@ struct WeldTables
     std::vector<float> t[4];
 };
 
-void BM_WeldHash(benchmark::State& state)
+void BM_Weld(benchmark::State& state, void (*weld)(const s_WELD_INPUT&, s_WELD_RESULT*))
 {
     WeldTables tables;
     s_WELD_RESULT r;
     for (auto _ : state)
     {
-        WeldVertexes(tables.Input(), &r);
+        weld(tables.Input(), &r);
         benchmark::DoNotOptimize(r.firstOf.data());
     }
     state.counters["unique"] = (double)r.firstOf.size();
 }
-BENCHMARK(BM_WeldHash)->Unit(benchmark::kMillisecond);
-
-void BM_WeldPairwise(benchmark::State& state)
-{
-    WeldTables tables;
-    s_WELD_RESULT r;
-    for (auto _ : state)
-    {
-        WeldVertexesPairwise(tables.Input(), &r);
-        benchmark::DoNotOptimize(r.firstOf.data());
-    }
-    state.counters["unique"] = (double)r.firstOf.size();
-}
-BENCHMARK(BM_WeldPairwise)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Weld, Hash, WeldVertexes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Weld, Pairwise, WeldVertexesPairwise)->Unit(benchmark::kMillisecond);
 } // namespace
