@@ -269,3 +269,28 @@ TEST_F(SceneLoad, RootMustBeADummy)
     EXPECT_FATAL(scene.Load(""), "");
 }
 } // namespace
+
+namespace
+{
+TEST_F(SceneLoad, WithoutCamera01EveryCameraIsHidden)
+{
+    s_GEN_OBJECT root;
+    root.type = OBJECT_DUMMY;
+    root.id = 1;
+    root.name = "Whole Scene";
+    root.keys = [](c_SCRIPT_WRITER& w) { w.AddBool("RendererDummy", 1); };
+    root.children.push_back(
+        Obj(OBJECT_CAMERA, 2, "Camera02", [](c_SCRIPT_WRITER& w) { w.AddBool("IsCameraFree", 1); }));
+    auto scene = Load("other_camera", SceneBytes(0, 10, root));
+    EXPECT_STREQ("", scene->activeCamera);
+    EXPECT_EQ(1, scene->FindByUniqueID(2)->hidden);
+    scene->Render(1);
+    EXPECT_TRUE(fake.cameras.empty());
+    // The root published as one named renderer dummy.
+    c_DUMMY* d = fake.Record<c_DUMMY>("d1");
+    ASSERT_NE(nullptr, d);
+    EXPECT_STREQ("Whole Scene", d->Name);
+    EXPECT_EQ(1u, d->ID);
+    EXPECT_TRUE(fake.IsSpawned(d));
+}
+} // namespace
