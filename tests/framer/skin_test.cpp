@@ -8,7 +8,7 @@ namespace
 {
 using Skin = FramerTest;
 
-struct SkinSpec
+struct SkinSetup
 {
     std::vector<float> weights; // per vertex, one per bone; empty: the box's halves
     int weightVertexes = -1;    // "NumOfMeshVerts"; -1: as many as the weights cover
@@ -17,22 +17,22 @@ struct SkinSpec
     c_MATRIX boneRef;
 };
 
-s_GEN_OBJECT SkinnedBox(const SkinSpec& spec)
+s_GEN_OBJECT SkinnedBox(const SkinSetup& setup)
 {
     const s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 5, "s.mat");
     s_GEN_SKIN skin;
-    skin.boneIDs = {4, spec.bone1};
-    skin.boneRefs = {c_MATRIX(), spec.boneRef};
-    std::vector<float> weights = spec.weights;
+    skin.boneIDs = {4, setup.bone1};
+    skin.boneRefs = {c_MATRIX(), setup.boneRef};
+    std::vector<float> weights = setup.weights;
     if (weights.empty())
         for (const c_VECTOR& p : box.vertexes)
         {
             weights.push_back(p.z < 0 ? 1.0f : 0.0f);
             weights.push_back(p.z < 0 ? 0.0f : 1.0f);
         }
-    const int vertexes = spec.weightVertexes < 0 ? (int)box.vertexes.size() : spec.weightVertexes;
+    const int vertexes = setup.weightVertexes < 0 ? (int)box.vertexes.size() : setup.weightVertexes;
     weights.resize(2 * (size_t)vertexes, 0.0f);
-    skin.weights.assign((size_t)spec.submeshes, weights);
+    skin.weights.assign((size_t)setup.submeshes, weights);
     return Obj(OBJECT_MESH, 2, "Skinned",
                [=](c_SCRIPT_WRITER& w)
                {
@@ -55,10 +55,10 @@ std::vector<s_GEN_OBJECT> Bones()
     return bones;
 }
 
-std::string SceneWithSkin(const SkinSpec& spec)
+std::string SceneWithSkin(const SkinSetup& setup)
 {
     std::vector<s_GEN_OBJECT> objects;
-    objects.push_back(SkinnedBox(spec));
+    objects.push_back(SkinnedBox(setup));
     for (s_GEN_OBJECT& b : Bones())
         objects.push_back(std::move(b));
     return SceneOf(std::move(objects));
@@ -66,7 +66,7 @@ std::string SceneWithSkin(const SkinSpec& spec)
 
 TEST_F(Skin, VertexesFollowTheirBones)
 {
-    auto scene = Load("skin", SceneWithSkin(SkinSpec{}));
+    auto scene = Load("skin", SceneWithSkin(SkinSetup{}));
     scene->Render(80);
     c_MESH* m = As<c_MESH_OBJECT>(*scene, 2)->entitySet.entities[0]->Mesh;
     // Vertex 0 (5, -5, -5) belongs to the still bone; vertex 2 (5, 5, 5) rises by 8.
@@ -79,9 +79,9 @@ TEST_F(Skin, VertexesFollowTheirBones)
 
 TEST_F(Skin, ReferenceMatricesBindTheRestShape)
 {
-    SkinSpec spec;
-    spec.boneRef.m[14] = 4; // bound where the bone is at time 40
-    auto scene = Load("bound", SceneWithSkin(spec));
+    SkinSetup setup;
+    setup.boneRef.m[14] = 4; // bound where the bone is at time 40
+    auto scene = Load("bound", SceneWithSkin(setup));
     scene->Render(40);
     c_MESH* m = As<c_MESH_OBJECT>(*scene, 2)->entitySet.entities[0]->Mesh;
     EXPECT_NEAR(5.0f, m->GetVertex(2).z, 1e-4f);
@@ -89,9 +89,9 @@ TEST_F(Skin, ReferenceMatricesBindTheRestShape)
 
 TEST_F(Skin, SmallWeightsDropOut)
 {
-    SkinSpec spec;
-    spec.weights = {0.0004f, 1.0f, 0.5f, 0.5f};
-    auto scene = Load("weights", SceneWithSkin(spec));
+    SkinSetup setup;
+    setup.weights = {0.0004f, 1.0f, 0.5f, 0.5f};
+    auto scene = Load("weights", SceneWithSkin(setup));
     auto* skin = dynamic_cast<c_ISKIN_MODIFIER*>(As<c_MESH_OBJECT>(*scene, 2)->modifiers[0].get());
     ASSERT_NE(nullptr, skin);
     const auto& w = skin->weights[0];
@@ -104,7 +104,7 @@ TEST_F(Skin, SmallWeightsDropOut)
 
 TEST_F(Skin, BrokenSkins)
 {
-    SkinSpec shortWeights, twoSubmeshes, noBone;
+    SkinSetup shortWeights, twoSubmeshes, noBone;
     shortWeights.weightVertexes = 20;
     twoSubmeshes.submeshes = 2;
     noBone.bone1 = 99;
@@ -118,7 +118,7 @@ TEST_F(Skin, BrokenSkins)
     auto c = Load("nobone", SceneWithSkin(noBone));
     EXPECT_FATAL(c->Render(1), "Cannot locate bone [1] for ID [63] !");
     c->root->busy = 0;
-    SkinSpec singular;
+    SkinSetup singular;
     singular.boneRef.m[0] = 0;
     WriteScene("singular", SceneWithSkin(singular));
     c_FRAMER_SCENE d(&fake);
