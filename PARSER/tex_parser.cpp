@@ -9,6 +9,7 @@
 // only there. Malformed text is fatal without a message.
 #include "PARSER/parser_local.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -700,10 +701,14 @@ int c_TEX_FORM::GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int r
     c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
     if (!LocateValue(c, key, block, KEY_TYPE_DATA))
         return NotFound(key, required);
-    // Two hexadecimal digits a byte; a single digit before the closing mark is a byte too.
-    int digits = 0;
+    // Two digits per byte, a single digit before the closing mark being the last byte (as GetData).
+    long digits = 0;
     while (c.LineGet() != '"')
         ++digits;
-    *out = (digits + 1) / 2;
+    if (c.LineGet() != '>')
+        MALFORMED();
+    if ((digits + 1) / 2 > INT32_MAX)
+        MALFORMED();
+    *out = (int)((digits + 1) / 2);
     return 1;
 }

@@ -210,7 +210,7 @@ void c_RENDER_POOL::Add(c_ENTITY* entity, int alreadyVisible)
     lightingUpToDate = 0;
     needsSort = 1;
     c_POOL_ENTRY& e = entries[entryCount++];
-    std::memset(&e, 0, sizeof e);
+    e = c_POOL_ENTRY{};
     e.Entity = entity;
     e.Material = material;
     e.BoxMin = boxMin;
