@@ -242,6 +242,7 @@ class c_ARTICLE
     int TagKeyBool(const char* key, int tagEnd, int* value);
     int TagKeyString(const char* key, int tagEnd, char* out, int size);
     void RequireFound(int found);
+    [[noreturn]] void BadValue();
     void CheckReplayBound(int position);
     void SkipSection(const char* closer);
     int TagFont(int tagEnd);
@@ -302,6 +303,7 @@ class c_ARTICLE
     int replayReturn = 0; // offset after the CALLDEF tag
     int replaying = 0;
     int scrollsSeen = 0, keywordsSeen = 0, titleSeen = 0;
+    int lastKeyAt = 0;      // offset of the key read last
     int restorePending = 0; // a restored offset waits for the first page table to be clamped
     int titleWarned = 0;    // a bad colour code in a caption was reported
 

@@ -210,8 +210,10 @@ void c_ARTICLE::BreakLine()
         penX += Renderer().FontSizeOfStringX(font, tail, 0.0f, 0.0f);
         lineHeight = std::max(lineHeight, Renderer().FontSizeOfStringY(font, tail, 0.0f, 0.0f));
     }
-    while (nextCharacter == ' ')
-        NextChar();
+    // Blanks at the wrap are dropped; after a carried tail they separate it from the next word.
+    if (tailLength == 0)
+        while (nextCharacter == ' ')
+            NextChar();
 }
 
 void c_ARTICLE::Parse(int requestedTwoColumns)

@@ -97,6 +97,7 @@ int c_ARTICLE::TagKeyInt(const char* key, int tagEnd, int* value, int* wasSigned
     const int at = text->Find(opener, tagEnd - from, 1);
     if (at < 0)
         return 0;
+    lastKeyAt = at;
     text->Seek(at, 0);
     const int read = text->GetValInt(key, value, wasSigned);
     if (read < 1)
@@ -124,6 +125,7 @@ int c_ARTICLE::TagKeyString(const char* key, int tagEnd, char* out, int size)
     const int at = text->Find(opener, tagEnd - from, 1);
     if (at < 0)
         return 0;
+    lastKeyAt = at;
     text->Seek(at, 0);
     const int read = text->GetValString(key, out, size);
     if (read < 1)
@@ -132,6 +134,13 @@ int c_ARTICLE::TagKeyString(const char* key, int tagEnd, char* out, int size)
         SyntaxError("Bad key !");
     text->Seek(from, 0);
     return 1;
+}
+
+// A value that was read but is out of range is reported at its key.
+void c_ARTICLE::BadValue()
+{
+    text->Seek(lastKeyAt, 0);
+    SyntaxError(BAD_VALUE);
 }
 
 void c_ARTICLE::RequireFound(int found)
@@ -235,7 +244,7 @@ int c_ARTICLE::TagFont(int tagEnd)
     {
         blendMode = BlendModeOf(mode);
         if (blendMode < 0)
-            SyntaxError(BAD_VALUE);
+            BadValue();
     }
     struct
     {
@@ -252,7 +261,7 @@ int c_ARTICLE::TagFont(int tagEnd)
         if (!found)
             continue;
         if (n.isSize && value < 1)
-            SyntaxError(BAD_VALUE);
+            BadValue();
         changed |= *n.field != value;
         *n.field = value;
     }
@@ -287,9 +296,9 @@ void c_ARTICLE::TagPicture(int tagEnd)
     TagKeyString("ACTFILENAME", tagEnd, activeFile, sizeof activeFile);
     int sizeX = 0, sizeY = 0, value = 0;
     if (TagKeyInt("SIZEX", tagEnd, &sizeX, nullptr) && sizeX < 1)
-        SyntaxError(BAD_VALUE);
+        BadValue();
     if (TagKeyInt("SIZEY", tagEnd, &sizeY, nullptr) && sizeY < 1)
-        SyntaxError(BAD_VALUE);
+        BadValue();
     uint32_t pictureColour = 0xFFFFFFFFu;
     if (TagKeyInt("COLOR", tagEnd, &value, nullptr))
         pictureColour = static_cast<uint32_t>(value);
@@ -298,7 +307,7 @@ void c_ARTICLE::TagPicture(int tagEnd)
     {
         pictureMode = BlendModeOf(mode);
         if (pictureMode < 0)
-            SyntaxError(BAD_VALUE);
+            BadValue();
     }
     int aliased = 1, hScroll = 0, vScroll = 0, alphaTested = 0, moveText = 0;
     TagKeyBool("AALIASED", tagEnd, &aliased);
@@ -347,7 +356,7 @@ void c_ARTICLE::TagJustifyLimit(int tagEnd)
     if (!twoColumns || !TagKeyInt("C2RMARGIN", tagEnd, &right, nullptr))
         TagKeyInt("C1RMARGIN", tagEnd, &right, nullptr);
     if (left < 0 || right <= left)
-        SyntaxError(BAD_VALUE);
+        BadValue();
     leftMargin = left;
     rightMargin = right;
 }
@@ -357,7 +366,7 @@ int c_ARTICLE::TagJustify(int tagEnd)
     int type = 2;
     TagKeyInt("TYPE", tagEnd, &type, nullptr);
     if (type < 0 || type > 3)
-        SyntaxError(BAD_VALUE);
+        BadValue();
     const int begins = !inJustify || type != justifyType;
     inJustify = 1;
     justifyType = type;
@@ -380,7 +389,7 @@ void c_ARTICLE::TagLine(int tagEnd)
     {
         lineMode = BlendModeOf(mode);
         if (lineMode < 0)
-            SyntaxError(BAD_VALUE);
+            BadValue();
     }
     for (int i = 0; i < 4; ++i)
         if (relative[i])
