@@ -12,8 +12,9 @@ class c_FAKE_OWNER : public c_ARTICLE_OWNER
     float mouseX = 1e8f, mouseY = 1e8f; // GUI units; off every control until set
     int resolution = 3;
 
-    // A window of w x h font units at the screen's top-left, 1/1000 of the screen per unit.
-    void SetTextWindow(int w, int h, float scale = 0.001f)
+    // A window of w x h font units at the screen's top-left, 1/1024 of the screen per unit (exact in
+    // binary, so font units and GUI units convert without rounding).
+    void SetTextWindow(int w, int h, float scale = 1.0f / 1024.0f)
     {
         GuiWindow[0] = 0.0f;
         GuiWindow[1] = 0.0f;
