@@ -64,7 +64,7 @@ c_LINK* c_ARTICLE::FindLinkInColumn(int mode, const s_COLUMN_VIEW& column, c_LIN
             continue;
         for (const c_TEXT_WORD* run : lines[i]->words)
         {
-            if (!run->link)
+            if (!run->link || !run->text) // a run without text is not drawn: nothing to point at
                 continue;
             s_RECT r;
             r.left = static_cast<float>(run->x + column.shift) * sx + column.x;

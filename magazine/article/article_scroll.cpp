@@ -32,7 +32,7 @@ void c_ARTICLE::BuildPageTable()
         return;
     pageStarts.clear();
     pageTableHeight = visibleHeight;
-    if (totalHeight <= visibleHeight)
+    if (totalHeight <= visibleHeight || visibleHeight < 1)
         return;
     auto enter = [&](int start)
     {
