@@ -48,7 +48,7 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, int twoColumns_
     char path[ZV_NAME_SIZE];
     zvJoinName(path, sizeof path, ARTS_FOLDER, name_);
     text = new c_APARSERFILE(path);
-    Open(name_, twoColumns_, restore);
+    OpenOrRelease(name_, twoColumns_, restore);
 }
 
 c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, const char* bytes, int size, int twoColumns_,
@@ -59,7 +59,22 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, const char* byt
     owner = owner_;
     ZV_LOG("Parsing article [%s]", name_ ? name_ : "");
     text = new c_APARSERFILE(bytes, size);
-    Open(name_, twoColumns_, restore);
+    OpenOrRelease(name_, twoColumns_, restore);
+}
+
+// A fatal error raised while reading leaves by the fatal handler (tests throw from it): what was
+// made so far is released first.
+void c_ARTICLE::OpenOrRelease(const char* name_, int columns, c_NAVIGATION_RECORD* restore)
+{
+    try
+    {
+        Open(name_, columns, restore);
+    }
+    catch (...)
+    {
+        Release();
+        throw;
+    }
 }
 
 void c_ARTICLE::Open(const char* name_, int columns, c_NAVIGATION_RECORD* restore)
@@ -75,7 +90,13 @@ void c_ARTICLE::Open(const char* name_, int columns, c_NAVIGATION_RECORD* restor
 c_ARTICLE::~c_ARTICLE()
 {
     WriteLinkHistory();
+    Release();
+}
+
+void c_ARTICLE::Release()
+{
     delete text;
+    text = nullptr;
     for (uint32_t f : fonts)
         Renderer().FontRemove(f);
     for (c_TEXT_LINE* line : lines)
@@ -91,6 +112,12 @@ c_ARTICLE::~c_ARTICLE()
     ruleLines.DeleteData();
     if (title)
         FreeLink(title);
+    fonts.clear();
+    lines.clear();
+    links.Clear();
+    pictures.Clear();
+    ruleLines.Clear();
+    title = nullptr;
 }
 
 c_RENDER_SEAM& c_ARTICLE::Renderer() const

@@ -230,7 +230,9 @@ class c_ARTICLE
         int width[256]; // -1 until measured
     };
 
-    void Open(const char* displayName, int columns, c_NAVIGATION_RECORD* restore);
+    void Open(const char* name, int columns, c_NAVIGATION_RECORD* restore);
+    void OpenOrRelease(const char* name, int columns, c_NAVIGATION_RECORD* restore);
+    void Release(); // frees everything the article owns
     c_RENDER_SEAM& Renderer() const;
 
     // ---- tag reader (article_parse.cpp) ----

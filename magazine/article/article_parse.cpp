@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -334,16 +335,20 @@ void c_ARTICLE::TagPicture(int tagEnd)
         target = relative ? target + position : position;
     }
 
-    c_IMAGE* image = new c_IMAGE(owner, file, sizeX, sizeY, vScroll, hScroll, aliased, 0, pictureMode,
-                                 alphaTested, pictureColour);
-    c_IMAGE* activeImage = nullptr;
+    // Owned here until the picture joins the article, so a fatal in between releases them.
+    auto image = std::make_unique<c_IMAGE>(owner, file, sizeX, sizeY, vScroll, hScroll, aliased, 0,
+                                           pictureMode, alphaTested, pictureColour);
+    std::unique_ptr<c_IMAGE> activeImage;
     if (activeFile[0])
-        activeImage = new c_IMAGE(owner, activeFile, image->GetSizeX(), image->GetSizeY(), vScroll, hScroll,
-                                  aliased, 0, pictureMode, alphaTested, pictureColour);
-    c_ARTICLE_PICTURE* picture = AddPicture(image, x, y, currentLink, activeImage, moveText);
+        activeImage =
+            std::make_unique<c_IMAGE>(owner, activeFile, image->GetSizeX(), image->GetSizeY(), vScroll,
+                                      hScroll, aliased, 0, pictureMode, alphaTested, pictureColour);
+    const int width = image->GetSizeX();
+    c_ARTICLE_PICTURE* picture =
+        AddPicture(image.release(), x, y, currentLink, activeImage.release(), moveText);
     if (moveText)
     {
-        penX += image->GetSizeX();
+        penX += width;
         currentRun->picture = picture;
     }
 }
