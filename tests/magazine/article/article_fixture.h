@@ -4,6 +4,7 @@
 
 #include "magazine/article/article.h"
 #include "support/fake_owner.h"
+#include "work_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,11 @@
 #include <string>
 #include <vector>
 
+// Each test runs in a fresh folder: articles write the link history where they run.
 class ArticleTest : public ::testing::Test
 {
   protected:
+    WorkFolder work;
     c_FAKE_OWNER owner;
 
     ArticleTest() { owner.SetTextWindow(640, 300); }

@@ -1,6 +1,5 @@
 // The visited-link history ("LinkHist.tmp") and saved texts ("sav_%i.txt") in a temporary folder.
 #include "article_fixture.h"
-#include "work_folder.h"
 
 #include <csignal>
 #include <filesystem>
@@ -24,7 +23,6 @@ std::vector<int> Visited(const c_ARTICLE& a)
 
 TEST_F(ArticleTest, FollowedLinksAreAppendedOnceAndReadBack)
 {
-    WorkFolder work;
     {
         auto a = Open(THREE_LINKS);
         a->MarkLinkVisited(3);
@@ -45,7 +43,6 @@ TEST_F(ArticleTest, FollowedLinksAreAppendedOnceAndReadBack)
 
 TEST_F(ArticleTest, HistoryLinesMatchTheWholeNameAndANumber)
 {
-    WorkFolder work;
     std::ofstream("LinkHist.tmp") << "test.art2:1\ntest.ar:1\ntest.art:\ntest.art:x\ntest.art:2\r\n"
                                   << std::string(1023, 'y') << "test.art:3\n"
                                   << "test.art:99\n";
@@ -56,7 +53,6 @@ TEST_F(ArticleTest, HistoryLinesMatchTheWholeNameAndANumber)
 
 TEST_F(ArticleTest, ArticlesWithoutLinksLeaveTheHistoryAlone)
 {
-    WorkFolder work;
     {
         auto a = Open("no links");
     }
@@ -65,7 +61,6 @@ TEST_F(ArticleTest, ArticlesWithoutLinksLeaveTheHistoryAlone)
 
 TEST_F(ArticleTest, SavedTextTakesTheFirstFreeNumber)
 {
-    WorkFolder work;
     auto a = Open("<#JLIMIT:[C1RMARGIN:100]#>\nthe quick brown<#FONT:[COLOR:0xFF00FF00]#> fox");
     EXPECT_EQ(1, a->SaveAsText());
     EXPECT_EQ("Writing from [test.art] article.\n\n\n\nthe\nquick\nbrown fox", ReadFileBytes("sav_0.txt"));
@@ -81,14 +76,12 @@ TEST_F(ArticleTest, SavedTextTakesTheFirstFreeNumber)
 
 TEST_F(ArticleTest, AnEmptyArticleSavesNothing)
 {
-    WorkFolder work;
     EXPECT_EQ(0, Open("")->SaveAsText());
     EXPECT_FALSE(std::filesystem::exists("sav_0.txt"));
 }
 
 TEST_F(ArticleTest, AFailedWriteReportsZeroAndLeavesNoFile)
 {
-    WorkFolder work;
     auto a = Open(std::string(5000, 'w'));
     // A file-size limit below the text makes the writes fail (EFBIG instead of the signal).
     struct sigaction ignore = {}, old = {};
