@@ -240,6 +240,8 @@ class c_ARTICLE
     int ReadTag();
     [[noreturn]] void SyntaxError(const char* message);
     void SyntaxWarning(const char* message);
+    int SeekKey(const char* key, int tagEnd);
+    void CheckKeyRead(int at, int read, int from, int tagEnd);
     int TagKeyInt(const char* key, int tagEnd, int* value, int* wasSigned);
     int TagKeyBool(const char* key, int tagEnd, int* value);
     int TagKeyString(const char* key, int tagEnd, char* out, int size);
@@ -291,6 +293,8 @@ class c_ARTICLE
 
     // ---- scrolling helpers (article_scroll.cpp) ----
     bool ScrollingAllowed() const;
+    int ScrollLines(int down);
+    int ScrollPages(int down);
     int ApplyOffset(int offset, bool keepSteps);
     int PageIndexAtOrAfter(int offset, int last) const;
     int LastLineTopBelow(int target) const;

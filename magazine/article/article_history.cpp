@@ -78,12 +78,17 @@ void c_ARTICLE::WriteLinkHistory()
         return;
     std::vector<int> listed;
     CollectListedIds(&listed);
+    std::vector<int> fresh;
+    for (const c_LINK* link : links)
+        if (link->visited && std::find(listed.begin(), listed.end(), link->id) == listed.end())
+            fresh.push_back(link->id);
+    if (fresh.empty())
+        return;
     std::unique_ptr<FILE, FileCloser> file(std::fopen(HISTORY_FILE, "ab"));
     if (!file)
         return;
-    for (const c_LINK* link : links)
-        if (link->visited && std::find(listed.begin(), listed.end(), link->id) == listed.end())
-            std::fprintf(file.get(), "%s:%i\n", name, link->id);
+    for (int id : fresh)
+        std::fprintf(file.get(), "%s:%i\n", name, id);
 }
 
 int c_ARTICLE::SaveAsText()

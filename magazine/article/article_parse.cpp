@@ -89,23 +89,38 @@ void c_ARTICLE::SyntaxWarning(const char* message)
 }
 
 // A key is searched from the cursor (just after the tag name) to the tag's end; the cursor comes
-// back afterwards, so keys may stand in any order. Result: 1 read, 0 not present.
-int c_ARTICLE::TagKeyInt(const char* key, int tagEnd, int* value, int* wasSigned)
+// back afterwards, so keys may stand in any order. The first occurrence counts.
+int c_ARTICLE::SeekKey(const char* key, int tagEnd)
 {
     char opener[64];
     std::snprintf(opener, sizeof opener, "[%s:", key);
-    const int from = text->Tell();
-    const int at = text->Find(opener, tagEnd - from, 1);
-    if (at < 0)
-        return 0;
-    lastKeyAt = at;
-    text->Seek(at, 0);
-    const int read = text->GetValInt(key, value, wasSigned);
+    const int at = text->Find(opener, tagEnd - text->Tell(), 1);
+    if (at >= 0)
+    {
+        lastKeyAt = at;
+        text->Seek(at, 0);
+    }
+    return at;
+}
+
+// Judges a key read at `at` (`read` bytes, or the reader's failure) and puts the cursor back.
+void c_ARTICLE::CheckKeyRead(int at, int read, int from, int tagEnd)
+{
     if (read < 1)
         SyntaxError(CANNOT_SCAN);
     if (at + read - 1 > tagEnd)
         SyntaxError("Bad key !");
     text->Seek(from, 0);
+}
+
+// Result of the key readers: 1 read, 0 not present.
+int c_ARTICLE::TagKeyInt(const char* key, int tagEnd, int* value, int* wasSigned)
+{
+    const int from = text->Tell();
+    const int at = SeekKey(key, tagEnd);
+    if (at < 0)
+        return 0;
+    CheckKeyRead(at, text->GetValInt(key, value, wasSigned), from, tagEnd);
     return 1;
 }
 
@@ -120,20 +135,11 @@ int c_ARTICLE::TagKeyBool(const char* key, int tagEnd, int* value)
 
 int c_ARTICLE::TagKeyString(const char* key, int tagEnd, char* out, int size)
 {
-    char opener[64];
-    std::snprintf(opener, sizeof opener, "[%s:", key);
     const int from = text->Tell();
-    const int at = text->Find(opener, tagEnd - from, 1);
+    const int at = SeekKey(key, tagEnd);
     if (at < 0)
         return 0;
-    lastKeyAt = at;
-    text->Seek(at, 0);
-    const int read = text->GetValString(key, out, size);
-    if (read < 1)
-        SyntaxError(CANNOT_SCAN);
-    if (at + read - 1 > tagEnd)
-        SyntaxError("Bad key !");
-    text->Seek(from, 0);
+    CheckKeyRead(at, text->GetValString(key, out, size), from, tagEnd);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "magazine/article/navigation_record.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -160,7 +161,9 @@ int c_ARTICLE::ScrollToFraction(float f)
     return ApplyOffset(AlignScrollOffset(target), false);
 }
 
-int c_ARTICLE::ScrollLineUp()
+// A line up or down: to the neighbouring line's top when aligned, else by a fixed step. Without
+// line scrolls, and in two columns, a page.
+int c_ARTICLE::ScrollLines(int down)
 {
     UpdateVisibleHeight();
     if (lines.empty())
@@ -168,60 +171,53 @@ int c_ARTICLE::ScrollLineUp()
     effectKind = EFFECT_NONE;
     effectSteps = 0;
     if (!byLine || twoColumns)
-        return ScrollPageUp();
-    BuildPageTable();
-    int offset;
-    if (lineAligned)
-    {
-        const auto it = std::find_if(lines.begin(), lines.end(),
-                                     [&](const c_TEXT_LINE* l) { return l->bottom > scrollOffset; });
-        if (it != lines.end() && it + 1 != lines.end())
-            offset = it == lines.begin() ? 0 : (*(it - 1))->bottom - (*(it - 1))->height;
-        else
-            offset = std::max(0, scrollOffset - (it != lines.end() ? *it : lines.back())->height);
-    }
-    else
-        offset = std::max(0, scrollOffset - LINE_STEP);
-    return ApplyOffset(offset, false);
-}
-
-int c_ARTICLE::ScrollLineDown()
-{
-    UpdateVisibleHeight();
-    if (lines.empty())
-        return 0;
-    effectKind = EFFECT_NONE;
-    effectSteps = 0;
-    if (!byLine || twoColumns)
-        return ScrollPageDown();
+        return ScrollPages(down);
     BuildPageTable();
     long long offset;
     if (lineAligned)
     {
+        auto top = [](const c_TEXT_LINE* l) { return l->bottom - l->height; };
+        // The line the view's top cuts or starts with.
         const auto it = std::find_if(lines.begin(), lines.end(),
                                      [&](const c_TEXT_LINE* l) { return l->bottom > scrollOffset; });
+        const c_TEXT_LINE* at = it != lines.end() ? *it : lines.back();
         if (it != lines.end() && it + 1 != lines.end())
-            offset = std::max(0, (*(it + 1))->bottom - (*(it + 1))->height);
+            offset = down ? std::max(0, top(*(it + 1))) : (it == lines.begin() ? 0 : top(*(it - 1)));
         else
-            offset = static_cast<long long>(scrollOffset) + (it != lines.end() ? *it : lines.back())->height;
+            offset = static_cast<long long>(scrollOffset) + (down ? at->height : -at->height);
     }
     else
-        offset = static_cast<long long>(scrollOffset) + LINE_STEP;
-    return ApplyOffset(static_cast<int>(std::min<long long>(offset, GetLastPageStart())), false);
+        offset = static_cast<long long>(scrollOffset) + (down ? LINE_STEP : -LINE_STEP);
+    offset = std::max<long long>(0, offset);
+    if (down)
+        offset = std::min<long long>(offset, GetLastPageStart());
+    return ApplyOffset(static_cast<int>(offset), false);
 }
 
-int c_ARTICLE::ScrollPageUp()
+int c_ARTICLE::ScrollLineUp()
+{
+    return ScrollLines(0);
+}
+
+int c_ARTICLE::ScrollLineDown()
+{
+    return ScrollLines(1);
+}
+
+// Page up or down through the page table; effectSteps is the number of pages moved.
+int c_ARTICLE::ScrollPages(int down)
 {
     UpdateVisibleHeight();
     if (lines.empty())
         return 0;
-    effectKind = EFFECT_PAGE_UP;
+    effectKind = down ? EFFECT_PAGE_DOWN : EFFECT_PAGE_UP;
     effectSteps = 0;
     BuildPageTable();
     const int count = static_cast<int>(pageStarts.size());
     int index;
     if (twoColumns)
     {
+        // The last start only begins the right column of the page before it.
         if ((!byPage && !byTwoPages) || count == 0)
             return 0;
         index = 0;
@@ -230,8 +226,9 @@ int c_ARTICLE::ScrollPageUp()
             int i = PageIndexAtOrAfter(scrollOffset, count - 2);
             if (i < 0)
                 i = count - 2;
-            index = std::max(0, i - (byTwoPages ? 2 : 1));
-            effectSteps = i - index;
+            const int step = byTwoPages ? 2 : 1;
+            index = down ? std::min(count - 2, i + step) : std::max(0, i - step);
+            effectSteps = std::abs(index - i);
         }
     }
     else
@@ -239,7 +236,14 @@ int c_ARTICLE::ScrollPageUp()
         if (!byPage || count == 0)
             return 0;
         const int i = PageIndexAtOrAfter(scrollOffset, count - 1);
-        if (i >= 0)
+        if (down)
+        {
+            const int from = i < 0 ? count - 1 : i;
+            index =
+                std::min(count - 1, pageStarts[static_cast<size_t>(from)] == scrollOffset ? from + 1 : from);
+            effectSteps = index - from;
+        }
+        else if (i >= 0)
         {
             index = std::max(0, i - 1);
             effectSteps = i - index;
@@ -250,41 +254,14 @@ int c_ARTICLE::ScrollPageUp()
     return ApplyOffset(pageStarts[static_cast<size_t>(index)], true);
 }
 
+int c_ARTICLE::ScrollPageUp()
+{
+    return ScrollPages(0);
+}
+
 int c_ARTICLE::ScrollPageDown()
 {
-    UpdateVisibleHeight();
-    if (lines.empty())
-        return 0;
-    effectKind = EFFECT_PAGE_DOWN;
-    effectSteps = 0;
-    BuildPageTable();
-    const int count = static_cast<int>(pageStarts.size());
-    int index;
-    if (twoColumns)
-    {
-        if ((!byPage && !byTwoPages) || count == 0)
-            return 0;
-        index = 0;
-        if (count > 1)
-        {
-            int i = PageIndexAtOrAfter(scrollOffset, count - 2);
-            if (i < 0)
-                i = count - 2;
-            index = std::min(count - 2, i + (byTwoPages ? 2 : 1));
-            effectSteps = index - i;
-        }
-    }
-    else
-    {
-        if (!byPage || count == 0)
-            return 0;
-        int i = PageIndexAtOrAfter(scrollOffset, count - 1);
-        if (i < 0)
-            i = count - 1;
-        index = std::min(count - 1, pageStarts[static_cast<size_t>(i)] == scrollOffset ? i + 1 : i);
-        effectSteps = index - i;
-    }
-    return ApplyOffset(pageStarts[static_cast<size_t>(index)], true);
+    return ScrollPages(1);
 }
 
 int c_ARTICLE::ScrollHome()

@@ -1,13 +1,16 @@
 // c_FAKE_RENDERER: recording renderer seam with fixed text metrics.
 #include "support/fake_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
-s_FAKE_CALL& c_FAKE_RENDERER::Record(const char* kind)
+s_FAKE_CALL& c_FAKE_RENDERER::Record(const char* kind, std::initializer_list<float> floats)
 {
     calls.emplace_back();
-    calls.back().kind = kind;
-    return calls.back();
+    s_FAKE_CALL& c = calls.back();
+    c.kind = kind;
+    std::copy(floats.begin(), floats.begin() + std::min<size_t>(floats.size(), 16), c.f);
+    return c;
 }
 
 const c_FAKE_RENDERER::s_FONT* c_FAKE_RENDERER::Font(uint32_t font) const
@@ -108,18 +111,12 @@ void c_FAKE_RENDERER::FontFlushCache()
 
 void c_FAKE_RENDERER::FontWindowSize(float x, float y, float w, float h)
 {
-    s_FAKE_CALL& c = Record("WindowSize");
-    c.f[0] = x;
-    c.f[1] = y;
-    c.f[2] = w;
-    c.f[3] = h;
+    Record("WindowSize", {x, y, w, h});
 }
 
 void c_FAKE_RENDERER::FontScaleFactors(float x, float y)
 {
-    s_FAKE_CALL& c = Record("ScaleFactors");
-    c.f[0] = x;
-    c.f[1] = y;
+    Record("ScaleFactors", {x, y});
 }
 
 void c_FAKE_RENDERER::FontTransformationMatrix(c_MATRIX matrix)
@@ -151,11 +148,9 @@ int c_FAKE_RENDERER::FontSizeOfStringY(uint32_t font, const char* text, float, f
 
 uint32_t c_FAKE_RENDERER::LoadGUITexture(const char* name, int blackTransparent, int clamp, int compress)
 {
-    s_FAKE_CALL& c = Record("LoadTexture");
+    s_FAKE_CALL& c = Record("LoadTexture", {static_cast<float>(blackTransparent), static_cast<float>(clamp),
+                                            static_cast<float>(compress)});
     c.text = name ? name : "";
-    c.f[0] = static_cast<float>(blackTransparent);
-    c.f[1] = static_cast<float>(clamp);
-    c.f[2] = static_cast<float>(compress);
     ++texturesLoaded;
     textures[nextTexture] = c.text;
     c.handle = nextTexture;
@@ -188,11 +183,7 @@ int c_FAKE_RENDERER::GetGuiTextureSizeY(uint32_t handle)
 void c_FAKE_RENDERER::BlittGuiTexture(float x0, float y0, float x1, float y1, float alpha, int additive,
                                       uint32_t handle)
 {
-    s_FAKE_CALL& c = Record("Blit");
-    c.f[0] = x0;
-    c.f[1] = y0;
-    c.f[2] = x1;
-    c.f[3] = y1;
+    s_FAKE_CALL& c = Record("Blit", {x0, y0, x1, y1});
     c.alpha = alpha;
     c.mode = additive;
     c.handle = handle;
@@ -209,22 +200,13 @@ void c_FAKE_RENDERER::BlittGuiTextureFree(const float corners[16], float alpha, 
 
 void c_FAKE_RENDERER::SetGuiClippingWindow(float x, float y, float w, float h, int enable)
 {
-    s_FAKE_CALL& c = Record("Clip");
-    c.f[0] = x;
-    c.f[1] = y;
-    c.f[2] = w;
-    c.f[3] = h;
-    c.mode = enable;
+    Record("Clip", {x, y, w, h}).mode = enable;
 }
 
 void c_FAKE_RENDERER::DrawGuiLine(float x0, float y0, float x1, float y1, uint32_t colour, int additive,
                                   uint32_t width)
 {
-    s_FAKE_CALL& c = Record("Line");
-    c.f[0] = x0;
-    c.f[1] = y0;
-    c.f[2] = x1;
-    c.f[3] = y1;
+    s_FAKE_CALL& c = Record("Line", {x0, y0, x1, y1});
     c.colour = colour;
     c.mode = additive;
     c.x = static_cast<int>(width);
@@ -232,14 +214,10 @@ void c_FAKE_RENDERER::DrawGuiLine(float x0, float y0, float x1, float y1, uint32
 
 void c_FAKE_RENDERER::ClearViewPort(const c_VECTOR* colour)
 {
-    s_FAKE_CALL& c = Record("ClearViewPort");
     if (colour)
-    {
-        c.f[0] = colour->x;
-        c.f[1] = colour->y;
-        c.f[2] = colour->z;
-        c.f[3] = colour->w;
-    }
+        Record("ClearViewPort", {colour->x, colour->y, colour->z, colour->w});
+    else
+        Record("ClearViewPort");
 }
 
 void c_FAKE_RENDERER::DiscardStates()

@@ -7,6 +7,7 @@
 #include "magazine/article/render_seam.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ class c_FAKE_RENDERER : public c_RENDER_SEAM
     void DiscardStates() override;
 
   private:
-    s_FAKE_CALL& Record(const char* kind);
+    s_FAKE_CALL& Record(const char* kind, std::initializer_list<float> floats = {});
     const s_FONT* Font(uint32_t font) const;
     uint32_t nextFont = 1;
     uint32_t nextTexture = 1;

@@ -55,6 +55,7 @@ TEST_F(ArticleTest, ArticlesWithoutLinksLeaveTheHistoryAlone)
 {
     {
         auto a = Open("no links");
+        auto unvisited = Open(THREE_LINKS);
     }
     EXPECT_FALSE(std::filesystem::exists("LinkHist.tmp"));
 }

@@ -92,12 +92,26 @@ TEST_F(ArticleTest, WarningsAreLoggedAndReadingGoesOn)
     EXPECT_EQ("after", LineTexts(*a)[1]);
 }
 
-TEST_F(ArticleTest, DefinitionsAreRecordedInReadingOrder)
+TEST_F(ArticleTest, CallsOfUndefinedOrEmptyDefinitionsOnlyWarn)
 {
-    LogCapture log;
-    auto a = Open("<#CALLDEF:[ID:1]#>x<#DEFINE:[ID:1]#>abc<#ENDDEF:#><#CALLDEF:[ID:1]#>");
-    EXPECT_EQ(1, log.CountContaining("Call to undefined (or empty) definition ID !"));
-    EXPECT_EQ(std::vector<std::string>{"xabc"}, LineTexts(*a));
+    const struct
+    {
+        const char* markup;
+        const char* shown;
+    } cases[] = {
+        // Definitions are recorded in reading order: a call before its definition finds nothing.
+        {"<#CALLDEF:[ID:1]#>x<#DEFINE:[ID:1]#>abc<#ENDDEF:#><#CALLDEF:[ID:1]#>", "xabc"},
+        // An empty definition is not recorded, so its ID may be defined again.
+        {"<#DEFINE:[ID:1]#><#ENDDEF:#><#CALLDEF:[ID:1]#>x<#DEFINE:[ID:1]#>y<#ENDDEF:#>", "x"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.markup);
+        LogCapture log;
+        auto a = Open(c.markup);
+        EXPECT_EQ(1, log.CountContaining("Call to undefined (or empty) definition ID !"));
+        EXPECT_EQ(std::vector<std::string>{c.shown}, LineTexts(*a));
+    }
 }
 
 TEST_F(ArticleTest, AMissingArticleFileIsFatal)

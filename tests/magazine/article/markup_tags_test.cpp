@@ -303,14 +303,6 @@ TEST_F(ArticleTest, MacrosReplayAtTheCallsOnly)
     EXPECT_EQ(std::vector<std::string>({"ab", "cd"}), LineTexts(*c));
 }
 
-TEST_F(ArticleTest, AnEmptyDefinitionIsNotRecorded)
-{
-    LogCapture log;
-    auto a = Open("<#DEFINE:[ID:1]#><#ENDDEF:#><#CALLDEF:[ID:1]#>x<#DEFINE:[ID:1]#>y<#ENDDEF:#>");
-    EXPECT_EQ(1, log.CountContaining("Call to undefined (or empty) definition ID !"));
-    EXPECT_EQ(std::vector<std::string>{"x"}, LineTexts(*a));
-}
-
 TEST_F(ArticleTest, KeysMayComeInAnyOrderAndTheFirstOccurrenceCounts)
 {
     auto a = Open("<#FONT:[SIZEY:20] text between keys [SIZEX:15][SIZEX:30]#>x");
