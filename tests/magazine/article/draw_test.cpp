@@ -265,3 +265,18 @@ TEST_F(ArticleTest, ASelectedLinkCaptionReplacesTheTitle)
     a->DrawTitle(0, 1.0f);
     EXPECT_EQ(std::vector<std::string>{"T"}, owner.renderer.Texts());
 }
+
+TEST_F(ArticleTest, ElementsReachingIntoBothColumnsAreDrawnInBoth)
+{
+    auto a = Open("<#LINE:[BEGX:10][BEGY:100][ENDX:10][ENDY:500]#>" + Lines(60), 1);
+    a->Draw(0, 1.0f, 1, 1);
+    const auto lines = owner.renderer.Calls("Line");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_FLOAT_EQ(10 * U, lines[0].f[0]);
+    EXPECT_FLOAT_EQ(320 * U + 10 * U, lines[1].f[0]);
+    EXPECT_FLOAT_EQ((100 - 300) * U, lines[1].f[1]); // the right column's view starts at 300
+    const auto clips = owner.renderer.Calls("Clip");
+    ASSERT_EQ(4u, clips.size());
+    EXPECT_FLOAT_EQ(320 * U, clips[0].f[2]);
+    EXPECT_FLOAT_EQ(320 * U, clips[2].f[0]);
+}

@@ -139,3 +139,17 @@ TEST_F(ArticleTest, AMissingOwnerIsFatal)
     FatalTrap trap;
     EXPECT_THROW(c_ARTICLE(nullptr, "x.art", "", 0, 0, nullptr), ZvFatal);
 }
+
+TEST_F(ArticleTest, OpensFromTheArtsFolderAndLogsIt)
+{
+    work.Dir().Write("data/Orvel/arts/Issue/first.art", "from\r\nthe\tfile");
+    LogCapture log;
+    c_ARTICLE article(&owner, "Issue/first.art", 0, nullptr);
+    EXPECT_TRUE(log.Has("Parsing article [Issue/first.art]"));
+    EXPECT_TRUE(log.Has("Parsing done !"));
+    EXPECT_EQ(std::vector<std::string>({"from", "the        file"}), LineTexts(article));
+    EXPECT_STREQ("Issue/first.art", article.GetName());
+    // A name longer than its buffer is cut; the article still opens.
+    const std::string longName(1100, 'n');
+    EXPECT_EQ(1023u, std::string(Open("x", 0, nullptr, longName.c_str())->GetName()).size());
+}
