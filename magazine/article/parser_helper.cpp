@@ -3,8 +3,7 @@
 
 #include "hubrik.h"
 
-#include <cctype>
-#include <cerrno>
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +25,7 @@ struct FileCloser
 int ReadNumber(const char* text, int base, int* out)
 {
     char* end = nullptr;
-    errno = 0;
-    const unsigned long long magnitude = std::strtoull(text, &end, base);
+    const unsigned long magnitude = std::strtoul(text, &end, base);
     if (end == text)
         return 0;
     *out = static_cast<int>(static_cast<unsigned int>(magnitude));
