@@ -280,3 +280,11 @@ TEST_F(ArticleTest, ElementsReachingIntoBothColumnsAreDrawnInBoth)
     EXPECT_FLOAT_EQ(320 * U, clips[0].f[2]);
     EXPECT_FLOAT_EQ(320 * U, clips[2].f[0]);
 }
+
+TEST_F(ArticleTest, ACaptionOfTheLongestStoredLengthIsDrawnWhole)
+{
+    owner.SetTextWindow(640, 40);
+    auto a = Open("<#TITLE:[CAPTION:<" + std::string(1023, 'c') + ">]#>x");
+    a->DrawTitle(0, 1.0f);
+    EXPECT_EQ(1023u, owner.renderer.Texts().size());
+}
