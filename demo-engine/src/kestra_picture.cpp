@@ -5,12 +5,12 @@
 // them (their own documented way); nothing with a destructor lives across those calls.
 #include "kestra_local.h"
 
-#include <jpeglib.h>
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
 
 namespace
 {
