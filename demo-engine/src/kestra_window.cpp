@@ -145,7 +145,10 @@ int KESTRA_CreateMainWindow(char* title, int width, int height, bool fullscreen,
         return Fail("Screen System: Window creation error");
     win.display = XOpenDisplay(nullptr);
     if (!win.display)
+    {
+        std::fprintf(stderr, "Kestra: cannot open the display \"%s\"\n", XDisplayName(nullptr));
         return Fail("Screen System: Window creation error");
+    }
     Display* dpy = win.display;
     int screen = DefaultScreen(dpy);
     if (fullscreen && !KestraChangeDisplayMode(width, height))

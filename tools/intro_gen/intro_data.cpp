@@ -147,14 +147,15 @@ std::vector<uint8_t> Wing()
         zvPaintImage(64, 64, [](int x, int) { return (x / 8) % 2 ? Rgb(200, 20, 30) : Rgb(240, 240, 240); }));
 }
 
+// Bright at the middle rows, darker towards the poles, with a grain of flicker.
 std::vector<uint8_t> Fire()
 {
     return zvWritePng(zvPaintImage(64, 64,
                                    [](int x, int y)
                                    {
-                                       float d = std::hypot(x - 31.5f, y - 31.5f) / 32.0f;
-                                       float f = std::max(0.0f, 1.0f - d);
-                                       return Rgb((int)(255 * f * 1.4f), (int)(170 * f * f),
+                                       float f = 1.0f - std::fabs(y - 31.5f) / 40.0f;
+                                       int g = Grain(x, y, 4);
+                                       return Rgb((int)(255 * f) + g, (int)(170 * f * f) + g,
                                                   (int)(40 * f * f * f));
                                    }));
 }
@@ -202,7 +203,7 @@ TdsScene zvIntroScene()
         {"Metal", "metal.bmp"},
         {"Wing", "wing.png"},
         {"Target", "target.bmp"},
-        {"Fire", "fire.png", {1, 0.6f, 0.2f}, 0.0f, true},
+        {"Fire", "fire.png", {1, 0.6f, 0.2f}, 0.1f, true},
         {"Shock", "shock.png", {0.8f, 0.9f, 1}, 0.3f, true},
     };
     s.meshes.push_back(Placed(TdsGrid("Ground", 400, 10), "Ground", {0, 0, 0}));

@@ -332,15 +332,15 @@ std::vector<uint8_t> TdsWrite(const TdsScene& s)
 // ---- shapes ----
 namespace
 {
-void Quad(TdsMesh& m, TdsV3 a, TdsV3 b, TdsV3 c, TdsV3 d, float us = 1, float vs = 1)
+void Quad(TdsMesh& m, TdsV3 a, TdsV3 b, TdsV3 c, TdsV3 d)
 {
     uint16_t base = (uint16_t)m.vertices.size();
     for (TdsV3 v : {a, b, c, d})
         m.vertices.push_back(v);
     m.mapping.push_back({0, 0});
-    m.mapping.push_back({us, 0});
-    m.mapping.push_back({us, vs});
-    m.mapping.push_back({0, vs});
+    m.mapping.push_back({1, 0});
+    m.mapping.push_back({1, 1});
+    m.mapping.push_back({0, 1});
     m.faces.push_back({base, (uint16_t)(base + 1), (uint16_t)(base + 2)});
     m.faces.push_back({base, (uint16_t)(base + 2), (uint16_t)(base + 3)});
 }
@@ -422,7 +422,15 @@ TdsMesh TdsSphere(const std::string& name, float r, int rings, int sides)
                 float t = 3.14159265f * ri / rings, a = TWO_PI * sj / sides;
                 return TdsV3{r * std::sin(t) * std::cos(a), r * std::cos(t), r * std::sin(t) * std::sin(a)};
             };
-            Quad(m, p(i, j), p(i, j + 1), p(i + 1, j + 1), p(i + 1, j), 1.0f / sides, 1.0f / rings);
+            Quad(m, p(i, j), p(i, j + 1), p(i + 1, j + 1), p(i + 1, j));
+            // Spherical mapping: u around, v from the top pole to the bottom one.
+            float u0 = (float)j / sides, u1 = (float)(j + 1) / sides, v0 = (float)i / rings,
+                  v1 = (float)(i + 1) / rings;
+            auto uv = m.mapping.end() - 4;
+            uv[0] = {u0, v0};
+            uv[1] = {u1, v0};
+            uv[2] = {u1, v1};
+            uv[3] = {u0, v1};
         }
     return m;
 }

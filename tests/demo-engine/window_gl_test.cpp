@@ -1,0 +1,134 @@
+// The engine's own window under a display: windowed and full screen (the display mode checked
+// with xrandr afterwards), the letterbox band, fog, and the main loop's ends.
+#include "kestra_fixtures.h"
+#include "kestra_gl_fixtures.h"
+#include "kestra_local.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace
+{
+char TITLE[] = "Kestra window test";
+
+class KestraWindow : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        KESTRA_DeInitializeKestra();
+        KestraCloseWindow();
+    }
+    MessageRecorder recorder;
+};
+
+int frames = 0;
+void CountAndQuitAfterThree()
+{
+    if (++frames == 3)
+        KESTRA_SafeExit();
+}
+
+// Sends a key press of `key` to the window titled `title` through a connection of its own.
+void PressKey(const char* title, KeySym key)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, dpy);
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(dpy, root, &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        char* name = nullptr;
+        if (XFetchName(dpy, children[i], &name) && name && std::string(name) == title)
+        {
+            XEvent ev{};
+            ev.xkey.type = KeyPress;
+            ev.xkey.display = dpy;
+            ev.xkey.window = children[i];
+            ev.xkey.root = root;
+            ev.xkey.same_screen = True;
+            ev.xkey.keycode = XKeysymToKeycode(dpy, key);
+            XSendEvent(dpy, children[i], True, KeyPressMask, &ev);
+        }
+        if (name)
+            XFree(name);
+    }
+    if (children)
+        XFree(children);
+    XCloseDisplay(dpy);
+}
+
+int escapeFrames = 0;
+void PressEscapeInFrameTwo()
+{
+    if (++escapeFrames == 2)
+        PressKey(TITLE, XK_Escape);
+    ASSERT_LT(escapeFrames, 100) << "Escape did not close the window";
+}
+} // namespace
+
+TEST_F(KestraWindow, WindowedWithLetterboxDrawsInTheBandOnly)
+{
+    ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 320, 240, false, true, false));
+    EXPECT_EQ(1, KestraHasContext());
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(0, vp[0]);
+    EXPECT_EQ(40, vp[1]);
+    EXPECT_EQ(320, vp[2]);
+    EXPECT_EQ(160, vp[3]);
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+    KESTRA_SetFogEnable(false);
+    EXPECT_TRUE(glIsEnabled(GL_FOG)) << "false turns fog on";
+    KESTRA_SetFogEnable(true);
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+    KESTRA_DrawText(1, 1, "%s", "draws nothing");
+    frames = 0;
+    KESTRA_MainLoop(CountAndQuitAfterThree);
+    EXPECT_EQ(3, frames);
+    EXPECT_EQ(0, KestraHasContext()) << "the loop ends with the window closed";
+    EXPECT_TRUE(recorder.texts.empty());
+}
+
+TEST_F(KestraWindow, EscapeClosesThePlainWindow)
+{
+    ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 160, 120, false, false, false));
+    escapeFrames = 0;
+    KESTRA_MainLoop(PressEscapeInFrameTwo);
+    EXPECT_GE(escapeFrames, 2);
+    EXPECT_LT(escapeFrames, 100);
+}
+
+TEST_F(KestraWindow, FullScreenAtTheScreensSizeKeepsTheMode)
+{
+    std::string before = XrandrCurrentSize();
+    ASSERT_FALSE(before.empty()) << "xrandr must run (x11-xserver-utils)";
+    int w = 0, h = 0;
+    ASSERT_EQ(2, std::sscanf(before.c_str(), "%d x %d", &w, &h));
+    ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, w, h, true, false, false));
+    EXPECT_EQ(before, XrandrCurrentSize());
+    frames = 0;
+    KESTRA_MainLoop(CountAndQuitAfterThree);
+    EXPECT_EQ(before, XrandrCurrentSize());
+    EXPECT_TRUE(recorder.texts.empty());
+}
+
+TEST_F(KestraWindow, AFullScreenModeTheScreenLacksIsRefusedAndTheModeStays)
+{
+    std::string before = XrandrCurrentSize();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(0, KESTRA_CreateMainWindow(TITLE, 641, 479, true, false, false));
+    ASSERT_EQ(1u, recorder.texts.size());
+    EXPECT_EQ("Screen System: Requested mode is not supported by video card", recorder.texts[0]);
+    EXPECT_EQ(0, KestraHasContext()) << "nothing of the failed window is left";
+    EXPECT_EQ(0, KestraDisplayModeChanged());
+    EXPECT_EQ(before, XrandrCurrentSize());
+}
+
+TEST_F(KestraWindow, AWindowOfNoSizeIsRefused)
+{
+    EXPECT_EQ(0, KESTRA_CreateMainWindow(TITLE, 0, 480, false, false, false));
+    ASSERT_EQ(1u, recorder.texts.size());
+    EXPECT_EQ("Screen System: Window creation error", recorder.texts[0]);
+}
