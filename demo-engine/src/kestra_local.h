@@ -44,6 +44,7 @@ int KestraWindowWidth(void);
 int KestraWindowHeight(void);
 int KestraHasContext(void);   // 1 while our GL context is current: GL deletes are skipped otherwise
 void KestraCloseWindow(void); // restores the display mode, destroys context and window
+void KestraSwapBuffers(void); // presents the frame the main loop has drawn
 
 // ---- kestra_engine.cpp ----
 long KestraInitFlags(void);

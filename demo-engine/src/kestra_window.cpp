@@ -273,9 +273,15 @@ void KESTRA_MainLoop(void (&callback)(void))
         callback();
         if (win.frameHook)
             win.frameHook(win.frameHookUser);
-        glXSwapBuffers(win.display, win.window);
+        KestraSwapBuffers();
     }
     KestraCloseWindow();
+}
+
+void KestraSwapBuffers(void)
+{
+    if (win.window)
+        glXSwapBuffers(win.display, win.window);
 }
 
 void KESTRA_SafeExit(void)
