@@ -9,11 +9,13 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <unistd.h>
 
 int KESTRA_iMousePos_X = 0;
 int KESTRA_iMousePos_Y = 0;
@@ -182,6 +184,10 @@ int KESTRA_CreateMainWindow(char* title, int width, int height, bool fullscreen,
         return Fail("Screen System: Window creation error");
     }
     XStoreName(dpy, win.window, title ? title : "");
+    // The owning process, for window managers and for tools that must tell two intros apart.
+    long pid = (long)getpid();
+    XChangeProperty(dpy, win.window, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
     win.wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(dpy, win.window, &win.wmDelete, 1);
     win.blankCursor = MakeBlankCursor(dpy, win.window);

@@ -3,9 +3,7 @@
 #include "kestra_fixtures.h"
 #include "kestra_gl_fixtures.h"
 #include "kestra_local.h"
-
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
+#include "kestra_x11_fixtures.h"
 
 namespace
 {
@@ -27,36 +25,6 @@ void CountAndQuitAfterThree()
 {
     if (++frames == 3)
         KESTRA_SafeExit();
-}
-
-// Sends a key press of `key` to the window titled `title` through a connection of its own.
-void PressKey(const char* title, KeySym key)
-{
-    Display* dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(nullptr, dpy);
-    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(dpy, root, &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        char* name = nullptr;
-        if (XFetchName(dpy, children[i], &name) && name && std::string(name) == title)
-        {
-            XEvent ev{};
-            ev.xkey.type = KeyPress;
-            ev.xkey.display = dpy;
-            ev.xkey.window = children[i];
-            ev.xkey.root = root;
-            ev.xkey.same_screen = True;
-            ev.xkey.keycode = XKeysymToKeycode(dpy, key);
-            XSendEvent(dpy, children[i], True, KeyPressMask, &ev);
-        }
-        if (name)
-            XFree(name);
-    }
-    if (children)
-        XFree(children);
-    XCloseDisplay(dpy);
 }
 
 int escapeFrames = 0;

@@ -3,10 +3,8 @@
 // draws the same frames, which are compared by region and saved as PNG screenshots.
 #include "../demo-engine/kestra_fixtures.h"
 #include "../demo-engine/kestra_gl_fixtures.h"
+#include "../demo-engine/kestra_x11_fixtures.h"
 #include "zunda_intro.h"
-
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 #include <cstdlib>
 #include <map>
@@ -28,40 +26,13 @@ struct IntroRun
     int escapeAt = 0;
 } run;
 
-void PressEscape()
-{
-    Display* dpy = XOpenDisplay(nullptr);
-    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(dpy, root, &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        char* name = nullptr;
-        if (XFetchName(dpy, children[i], &name) && name && std::string(name) == "The Zunda: Intro")
-        {
-            XEvent ev{};
-            ev.xkey.type = KeyPress;
-            ev.xkey.window = children[i];
-            ev.xkey.root = root;
-            ev.xkey.same_screen = True;
-            ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Escape);
-            XSendEvent(dpy, children[i], True, KeyPressMask, &ev);
-        }
-        if (name)
-            XFree(name);
-    }
-    if (children)
-        XFree(children);
-    XCloseDisplay(dpy);
-}
-
 void OnFrame(void*)
 {
     ++run.frames;
     if (std::find(run.wanted.begin(), run.wanted.end(), run.frames) != run.wanted.end())
         run.shots[run.frames] = ReadFrame(W, H);
     if (run.frames == run.escapeAt)
-        PressEscape();
+        PressKey("The Zunda: Intro", XK_Escape);
     run.clock->ticks += 1; // one frame at 30 ticks a second
 }
 
