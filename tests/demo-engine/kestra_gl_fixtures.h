@@ -75,3 +75,23 @@ inline RegionMean Mean(const zvRgbImage& img, int x0, int y0, int w, int h)
     m.b /= n;
     return m;
 }
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+// Keeps the GL drivers that Mesa loaded for the first window in memory to the end of the test
+// program: Mesa unloads them when the engine closes its display, and leak reports of their
+// allocations would then name no library (and so escape the suppressions of .ci/lsan.supp).
+inline void PinGlDrivers()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*)
+        {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+            return 0;
+        },
+        nullptr);
+}

@@ -252,3 +252,28 @@ TEST(Kestra3dsReader, RotationKeysSumTheirAnglesAndChainTheirQuaternions)
     EXPECT_NEAR(0, r.keys[1].absQuat.w, 1e-6) << "two quarter turns make a half turn";
     EXPECT_NEAR(1, std::fabs(r.keys[1].absQuat.y), 1e-6);
 }
+
+TEST(Kestra3dsReader, MorphsStopAtTheVertexCountTheMeshesShare)
+{
+    TdsScene s = OneBox();
+    TdsMesh small = TdsRing("Small", 1, 2, 2); // 8 vertices against the box's 24
+    small.material = "Red";
+    s.meshes.push_back(small);
+    s.meshes[0].morph.keys = {TdsKey{0, {}}, TdsKey{100, {}}};
+    s.meshes[0].morphTargets = {"Small", "Box01"};
+    Scene3ds scene;
+    ASSERT_EQ(0, Parse(TdsWrite(s), scene));
+    auto* box = Find<Mesh3ds>(scene, "Box01", OBJ_MESH);
+    auto* target = Find<Mesh3ds>(scene, "Small", OBJ_MESH);
+    ASSERT_EQ(0, SceneSetFrame(scene, 50));
+    ASSERT_EQ(0, SceneUpdate(scene, nullptr));
+    ASSERT_TRUE(box->flags & MESH_MORPHING);
+    EXPECT_EQ(target->id, box->morphFrom);
+    EXPECT_EQ(box->id, box->morphTo);
+    EXPECT_NEAR(0.5f, box->morphFactor, 1e-5);
+    // Vertex 0 lies half-way between the ring's and the box's; vertex 20 has no partner and
+    // keeps its own place (moved with the box to x + 6).
+    Vec3 a = target->vertices[0].position, b = box->vertices[0].position;
+    EXPECT_NEAR((a.x + b.x) / 2 + 6, box->vertices[0].viewPosition.x, 1e-4);
+    EXPECT_NEAR(box->vertices[20].position.x + 6, box->vertices[20].viewPosition.x, 1e-4);
+}

@@ -39,6 +39,7 @@ void PressEscapeInFrameTwo()
 TEST_F(KestraWindow, WindowedWithLetterboxDrawsInTheBandOnly)
 {
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 320, 240, false, true, false));
+    PinGlDrivers();
     EXPECT_EQ(1, KestraHasContext());
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
@@ -62,6 +63,7 @@ TEST_F(KestraWindow, WindowedWithLetterboxDrawsInTheBandOnly)
 TEST_F(KestraWindow, EscapeClosesThePlainWindow)
 {
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 160, 120, false, false, false));
+    PinGlDrivers();
     escapeFrames = 0;
     KESTRA_MainLoop(PressEscapeInFrameTwo);
     EXPECT_GE(escapeFrames, 2);
@@ -75,6 +77,7 @@ TEST_F(KestraWindow, FullScreenAtTheScreensSizeKeepsTheMode)
     int w = 0, h = 0;
     ASSERT_EQ(2, std::sscanf(before.c_str(), "%d x %d", &w, &h));
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, w, h, true, false, false));
+    PinGlDrivers();
     EXPECT_EQ(before, XrandrCurrentSize());
     frames = 0;
     KESTRA_MainLoop(CountAndQuitAfterThree);

@@ -28,7 +28,8 @@ struct IntroRun
 
 void OnFrame(void*)
 {
-    ++run.frames;
+    if (++run.frames == 1)
+        PinGlDrivers();
     if (std::find(run.wanted.begin(), run.wanted.end(), run.frames) != run.wanted.end())
         run.shots[run.frames] = ReadFrame(W, H);
     if (run.frames == run.escapeAt)

@@ -66,7 +66,7 @@ uint32_t Rgb(int r, int g, int b)
 // A small integer hash: texture grain without any random state.
 int Grain(int x, int y, int salt)
 {
-    uint32_t h = (uint32_t)(x * 374761393 + y * 668265263 + salt * 2246822519u);
+    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u + (uint32_t)salt * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return (int)((h ^ (h >> 16)) & 31) - 16;
 }
