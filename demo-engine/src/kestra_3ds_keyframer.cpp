@@ -358,10 +358,7 @@ int Scene3dsReadKeyframer(const uint8_t* bytes, size_t size, Scene3ds& scene)
 {
     if (scene.objects.empty())
         return S3DS_NOT_LOADED;
-    Reader3ds r;
-    r.data = bytes;
-    r.size = size;
-    r.scene = &scene;
+    Reader3ds r(bytes, size, &scene);
     r.idCounter = -1;
     size_t objectsBefore = scene.objects.size();
     int err = ChunkWalkFile(r, KEYFRAMER_TABLE, sizeof KEYFRAMER_TABLE / sizeof KEYFRAMER_TABLE[0]);

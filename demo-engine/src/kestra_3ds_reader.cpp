@@ -512,10 +512,7 @@ Object3ds* Scene3ds::FindById(int id) const
 int Scene3dsParse(const uint8_t* bytes, size_t size, Scene3ds& scene)
 {
     scene = Scene3ds{};
-    Reader3ds r;
-    r.data = bytes;
-    r.size = size;
-    r.scene = &scene;
+    Reader3ds r(bytes, size, &scene);
     int err = ChunkWalkFile(r, OBJECT_TABLE, sizeof OBJECT_TABLE / sizeof OBJECT_TABLE[0]);
     if (err)
     {

@@ -10,6 +10,8 @@
 
 struct Reader3ds
 {
+    Reader3ds(const uint8_t* bytes, size_t length, Scene3ds* into) : data(bytes), size(length), scene(into) {}
+
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t pos = 0;   // next byte to read

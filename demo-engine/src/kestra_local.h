@@ -12,8 +12,7 @@
 #define KESTRA_CAPTION "Kestra DemoScene Engine"
 
 // ---- kestra_message.cpp ----
-// Formats into 256 characters (a longer text is cut) and hands it to the sink.
-void KestraMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// KESTRA_MessageBox formats into 256 characters (a longer text is cut) and hands it to the sink.
 // ---- kestra_message_box.cpp ----
 // The modal X box: caption, text and an OK button; returns when it is closed by a click on OK,
 // Enter or Escape. Does nothing without a display.

@@ -12,8 +12,10 @@ constexpr size_t MESSAGE_SIZE = 256; // with the terminator; longer texts are cu
 KestraMessageSink sink = nullptr;
 void* sinkUser = nullptr;
 
-void Deliver(const char* text)
+void Deliver(const char* format, va_list args)
 {
+    char text[MESSAGE_SIZE];
+    std::vsnprintf(text, sizeof text, format ? format : "", args);
     std::fprintf(stderr, "%s: %s\n", KESTRA_CAPTION, text);
     if (sink)
         sink(sinkUser, text);
@@ -30,20 +32,8 @@ void KESTRA_SetMessageSink(KestraMessageSink newSink, void* user)
 
 void KESTRA_MessageBox(const char* format, ...)
 {
-    char text[MESSAGE_SIZE];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    Deliver(format, args);
     va_end(args);
-    Deliver(text);
-}
-
-void KestraMessage(const char* format, ...)
-{
-    char text[MESSAGE_SIZE];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    Deliver(text);
 }

@@ -30,7 +30,7 @@ int MusicInit(void)
         music.mixer = KestraAudioAcquire();
     if (!music.mixer)
     {
-        KestraMessage("Sound System: Can't initialize digital sound system");
+        KESTRA_MessageBox("Sound System: Can't initialize digital sound system");
         return 0;
     }
     return 1;
@@ -51,7 +51,7 @@ int KESTRA_LoadMusicFile(char* name)
         return 0;
     if (!music.mixer)
     {
-        KestraMessage("Sound System: Can't load the music file");
+        KESTRA_MessageBox("Sound System: Can't load the music file");
         return 0;
     }
     FreeVoice();
@@ -64,7 +64,7 @@ int KESTRA_LoadMusicFile(char* name)
     }
     if (!music.voice)
     {
-        KestraMessage("Sound System: Can't load the music file");
+        KESTRA_MessageBox("Sound System: Can't load the music file");
         return 0;
     }
     music.mixer->SetLoop(music.voice, 1);
@@ -77,7 +77,7 @@ int KESTRA_PlayMusic(void)
         return 1;
     if (!music.mixer->Play(music.voice, 1))
     {
-        KestraMessage("Sound System: Can't play the music file");
+        KESTRA_MessageBox("Sound System: Can't play the music file");
         return 0;
     }
     return 1;

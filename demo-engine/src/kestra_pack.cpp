@@ -99,7 +99,7 @@ int PackOpen(void)
     FILE* f = zvOpenFile(KESTRA_PACK_NAME, "rb");
     if (!f)
     {
-        KestraMessage("File System: Can`t open data file: %s", KESTRA_PACK_NAME);
+        KESTRA_MessageBox("File System: Can`t open data file: %s", KESTRA_PACK_NAME);
         return 0;
     }
     // Only the trailer and the directory are read: entries stay on disk until asked for.
@@ -125,7 +125,7 @@ int PackOpen(void)
         std::fclose(f);
         pack.directory.clear();
         std::fprintf(stderr, "%s: %s\n", KESTRA_PACK_NAME, problem.c_str());
-        KestraMessage("File System: Can`t open data file: %s", KESTRA_PACK_NAME);
+        KESTRA_MessageBox("File System: Can`t open data file: %s", KESTRA_PACK_NAME);
         return 0;
     }
     pack.file = f;
@@ -151,7 +151,7 @@ int PackLookup(const char* name)
     const KestraPackEntry* e = pack.file ? Find(name) : nullptr;
     if (!e || std::fseek(pack.file, (long)e->offset, SEEK_SET) != 0)
     {
-        KestraMessage("File System: Can`t find file: %s", name ? name : "(null)");
+        KESTRA_MessageBox("File System: Can`t find file: %s", name ? name : "(null)");
         return 0;
     }
     pack.current = *e;
@@ -172,7 +172,7 @@ bool PackReadEntry(const char* name, std::vector<uint8_t>& out)
     if (std::fread(out.data(), 1, out.size(), pack.file) != out.size())
     {
         out.clear();
-        KestraMessage("File System: Can`t find file: %s", name);
+        KESTRA_MessageBox("File System: Can`t find file: %s", name);
         return false;
     }
     return true;
@@ -186,13 +186,13 @@ int KESTRA_ExtractFile(char* name)
     FILE* f = std::fopen(name, "wb");
     if (!f)
     {
-        KestraMessage("File System: Can`t create file: %s", name);
+        KESTRA_MessageBox("File System: Can`t create file: %s", name);
         return 0;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok)
-        KestraMessage("File System: Can`t create file: %s", name);
+        KESTRA_MessageBox("File System: Can`t create file: %s", name);
     return ok ? 1 : 0;
 }
 
@@ -201,7 +201,7 @@ unsigned long KESTRA_GetFileInfo(char* name, int which)
     const KestraPackEntry* e = Find(name);
     if (!e)
     {
-        KestraMessage("File System: Can`t find file: %s", name ? name : "(null)");
+        KESTRA_MessageBox("File System: Can`t find file: %s", name ? name : "(null)");
         return 0;
     }
     return which == 0 ? e->size : which == 1 ? e->offset : 0;

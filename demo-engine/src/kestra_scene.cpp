@@ -30,7 +30,7 @@ Mesh3ds* FindMesh(const char* name)
 {
     Object3ds* o = scenes.active && name ? scenes.active->FindByName(name, OBJ_MESH) : nullptr;
     if (!o && scenes.active)
-        KestraMessage("Scene System: Object not found: %s", name ? name : "(null)");
+        KESTRA_MessageBox("Scene System: Object not found: %s", name ? name : "(null)");
     return static_cast<Mesh3ds*>(o);
 }
 
@@ -75,7 +75,7 @@ int KESTRA_LoadScene(char* file)
     auto scene = std::make_unique<Scene3ds>();
     if (int err = Scene3dsLoad(file, *scene))
     {
-        KestraMessage("%s", Scene3dsErrorText(err));
+        KESTRA_MessageBox("%s", Scene3dsErrorText(err));
         return 0;
     }
     Scene3ds* loaded = scene.get();
@@ -106,7 +106,7 @@ void KESTRA_SetActiveCamera(char* name)
     Object3ds* o = name ? scenes.active->FindByName(name, OBJ_CAMERA) : nullptr;
     if (!o)
     {
-        KestraMessage("Scene System: Object not found: %s", name ? name : "(null)");
+        KESTRA_MessageBox("Scene System: Object not found: %s", name ? name : "(null)");
         return;
     }
     scenes.camera = static_cast<Camera3ds*>(o);

@@ -38,7 +38,7 @@ int SoundInit(void)
         sound.mixer = KestraAudioAcquire();
     if (!sound.mixer)
     {
-        KestraMessage("Sound System: %s", "No sound output device is available");
+        KESTRA_MessageBox("Sound System: %s", "No sound output device is available");
         return 0;
     }
     return 1;
@@ -64,7 +64,7 @@ int KESTRA_LoadSound(char* name)
         return 1;
     if (!sound.mixer)
     {
-        KestraMessage("Sound System: %s", "The sound system is not initialized");
+        KESTRA_MessageBox("Sound System: %s", "The sound system is not initialized");
         return 0;
     }
     uint32_t sample = 0;
@@ -83,7 +83,7 @@ int KESTRA_LoadSound(char* name)
     }
     if (!sample)
     {
-        KestraMessage("Sound System: %s", "Invalid or unsupported sound file");
+        KESTRA_MessageBox("Sound System: %s", "Invalid or unsupported sound file");
         return 0;
     }
     sound.sounds.insert(sound.sounds.begin(), SoundNode{name, sample});

@@ -49,7 +49,7 @@ int LoadTextureByExtension(const char* name, GLuint& glName, bool mipmaps)
         decode = KestraDecodeBmp;
     if (!decode)
     {
-        KestraMessage("Texture System: Unknown file format: %s", name);
+        KESTRA_MessageBox("Texture System: Unknown file format: %s", name);
         return 0;
     }
     std::vector<uint8_t> bytes;

@@ -44,7 +44,7 @@ struct WindowState
 
 int Fail(const char* text)
 {
-    KestraMessage("%s", text);
+    KESTRA_MessageBox("%s", text);
     KestraCloseWindow();
     return 0;
 }

@@ -6,7 +6,7 @@ TEST(KestraMessages, TheRecorderTakesEveryTextInPlaceOfTheBox)
 {
     MessageRecorder recorder;
     KESTRA_MessageBox("Screen System: %s %d", "mode", 3);
-    KestraMessage("File System: Can`t find file: %s", "a.jpg");
+    KESTRA_MessageBox("File System: Can`t find file: %s", "a.jpg");
     ASSERT_EQ(2u, recorder.texts.size());
     EXPECT_EQ("Screen System: mode 3", recorder.texts[0]);
     EXPECT_EQ("File System: Can`t find file: a.jpg", recorder.texts[1]);

@@ -109,6 +109,17 @@ TdsChunk NodeHeader(uint16_t kind, int id, const std::string& name, uint16_t fla
     return node;
 }
 
+// The 14-byte header every track starts with: flags, 8 unused bytes, the key count.
+TdsChunk TrackHeader(uint16_t id, const TdsTrack& t)
+{
+    TdsChunk c(id);
+    c.U16(t.flags);
+    for (int i = 0; i < 8; ++i)
+        c.U8(0);
+    c.U32((uint32_t)t.keys.size());
+    return c;
+}
+
 TdsTrack Still(const TdsV3& v)
 {
     TdsTrack t;
@@ -119,11 +130,7 @@ TdsTrack Still(const TdsV3& v)
 
 TdsChunk TdsTrackChunk(uint16_t id, const TdsTrack& t, bool rotation)
 {
-    TdsChunk c(id);
-    c.U16(t.flags);
-    for (int i = 0; i < 8; ++i)
-        c.U8(0);
-    c.U32((uint32_t)t.keys.size());
+    TdsChunk c = TrackHeader(id, t);
     for (const TdsKey& k : t.keys)
     {
         KeyHeader(c, k);
@@ -259,11 +266,7 @@ TdsChunk TdsKeyframerChunk(const TdsScene& s)
         node.Add(TdsTrackChunk(0xB022, m.scale.keys.empty() ? Still({1, 1, 1}) : m.scale, false));
         if (!m.morph.keys.empty())
         {
-            TdsChunk morph(0xB026);
-            morph.U16(m.morph.flags);
-            for (int i = 0; i < 8; ++i)
-                morph.U8(0);
-            morph.U32((uint32_t)m.morph.keys.size());
+            TdsChunk morph = TrackHeader(0xB026, m.morph);
             for (size_t i = 0; i < m.morph.keys.size(); ++i)
             {
                 KeyHeader(morph, m.morph.keys[i]);
@@ -273,11 +276,7 @@ TdsChunk TdsKeyframerChunk(const TdsScene& s)
         }
         if (!m.hide.keys.empty())
         {
-            TdsChunk hide(0xB029);
-            hide.U16(m.hide.flags);
-            for (int i = 0; i < 8; ++i)
-                hide.U8(0);
-            hide.U32((uint32_t)m.hide.keys.size());
+            TdsChunk hide = TrackHeader(0xB029, m.hide);
             for (const TdsKey& k : m.hide.keys)
                 hide.U16((uint16_t)k.frame).U32(0);
             node.Add(std::move(hide));
