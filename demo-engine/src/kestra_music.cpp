@@ -1,107 +1,92 @@
-// Music: one piece from the data pack, played looping through the shared mixer. An entry that
+// Music: one piece from the data pack through the BASS-shaped layer. The layer reads the entry's
+// own bytes (offset and size from the directory), never what follows it in the pack; an entry
 // the stream decoders read (MP3, WAV) plays as a stream, else it is tried as a tracker module.
+#include "kestra_bass_layer.h"
 #include "kestra_local.h"
 
-#include "mixer.h"
+using namespace kbass;
 
 namespace
 {
-constexpr double BYTES_PER_SECOND = ZV_MIX_RATE * 4.0; // positions count 16-bit stereo bytes
+constexpr uint32_t MODULE_FLAGS = 514; // as the engine has always asked for modules
 
 struct MusicState
 {
-    zvMixer* mixer = nullptr; // while the music part runs
-    uint32_t voice = 0;       // the loaded piece
-    bool module = false;
-    int64_t position = 0; // the position set last
+    bool running = false; // between MusicInit and MusicShutdown
+    uint32_t stream = 0;
+    uint32_t module = 0;
 } music;
-
-void FreeVoice()
-{
-    if (music.mixer && music.voice)
-        music.mixer->Free(music.voice);
-    music.voice = 0;
-}
 } // namespace
 
 int MusicInit(void)
 {
-    if (!music.mixer)
-        music.mixer = KestraAudioAcquire();
-    if (!music.mixer)
+    if (!BASS_Init(-1, 44100, 0, nullptr))
     {
         KESTRA_MessageBox("Sound System: Can't initialize digital sound system");
         return 0;
     }
+    BASS_Start();
+    music.running = true;
     return 1;
 }
 
 void MusicShutdown(void)
 {
-    FreeVoice();
-    if (music.mixer)
-        KestraAudioRelease();
-    music.mixer = nullptr;
+    if (music.module)
+        BASS_MusicFree(music.module);
+    if (music.stream)
+        BASS_StreamFree(music.stream);
+    if (music.running)
+        BASS_Free();
+    music = MusicState{};
 }
 
 int KESTRA_LoadMusicFile(char* name)
 {
-    std::vector<uint8_t> bytes;
-    if (!PackReadEntry(name, bytes))
+    if (!PackLookup(name))
         return 0;
-    if (!music.mixer)
+    const KestraPackEntry* e = PackCurrentEntry();
+    if (music.module)
+        BASS_MusicFree(music.module);
+    if (music.stream)
+        BASS_StreamFree(music.stream);
+    music.module = 0;
+    // An empty entry is no music (a length of 0 would mean "to the end of the pack").
+    music.stream = e->size ? BASS_StreamCreateFile(0, KESTRA_PACK_NAME, e->offset, e->size, 0) : 0;
+    if (music.stream)
+        return 1;
+    music.module = e->size ? BASS_MusicLoad(0, KESTRA_PACK_NAME, e->offset, e->size, MODULE_FLAGS) : 0;
+    if (!music.module)
     {
         KESTRA_MessageBox("Sound System: Can't load the music file");
         return 0;
     }
-    FreeVoice();
-    music.module = false;
-    music.voice = KestraAudioOpen(music.mixer, bytes.data(), bytes.size(), false);
-    if (!music.voice)
-    {
-        music.module = true;
-        music.voice = KestraAudioOpen(music.mixer, bytes.data(), bytes.size(), true);
-    }
-    if (!music.voice)
-    {
-        KESTRA_MessageBox("Sound System: Can't load the music file");
-        return 0;
-    }
-    music.mixer->SetLoop(music.voice, 1);
     return 1;
 }
 
 int KESTRA_PlayMusic(void)
 {
-    if (!music.mixer || !music.voice)
-        return 1;
-    if (!music.mixer->Play(music.voice, 1))
-    {
+    int ok = 1;
+    if (music.stream)
+        ok = BASS_StreamPlay(music.stream, 0, BASS_SAMPLE_LOOP);
+    else if (music.module)
+        ok = BASS_MusicPlayEx(music.module, 0, BASS_SAMPLE_LOOP, 1);
+    if (!ok)
         KESTRA_MessageBox("Sound System: Can't play the music file");
-        return 0;
-    }
-    return 1;
+    return ok;
 }
 
 void KESTRA_StopMusic(void)
 {
-    if (music.mixer && music.voice)
-        music.mixer->Pause(music.voice);
+    BASS_Stop();
 }
 
 void KESTRA_SetMusicPosition(int64_t position)
 {
-    uint32_t low = (uint32_t)position; // only the low 32 bits count
-    music.position = low;
-    if (!music.mixer || !music.voice)
-        return;
-    if (music.module)
-        music.mixer->SetModuleOrder(music.voice, (int)(low & 0xFFFF));
-    else
-        music.mixer->SetPositionSeconds(music.voice, low / BYTES_PER_SECOND);
+    BASS_ChannelSetPosition(music.stream ? music.stream : music.module, (uint32_t)position);
 }
 
 int64_t KESTRA_GetMusicPosition(void)
 {
-    return music.position;
+    return (int64_t)BASS_ChannelGetPosition(music.stream ? music.stream : music.module);
 }

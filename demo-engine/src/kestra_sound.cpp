@@ -1,10 +1,8 @@
 // Sound effects: named WAV segments from the data pack (or from files when the pack is not
-// open), each played by the shared mixer, optionally looping, and stopped by name. The list is
-// newest first and knows each sound by the caller's name pointer.
+// open) through the DirectMusic-shaped layer, played once or looping and stopped by name. The
+// list is newest first and knows each sound by the caller's name pointer.
+#include "kestra_dmusic_layer.h"
 #include "kestra_local.h"
-
-#include "hubrik.h"
-#include "mixer.h"
 
 #include <cstring>
 
@@ -12,15 +10,15 @@ namespace
 {
 struct SoundNode
 {
-    const char* name;   // the caller's string
-    uint32_t sample;    // the mixer's sample
-    uint32_t voice = 0; // its playback, while one runs
+    const char* name; // the caller's string
+    std::unique_ptr<zvDmSegment> segment;
 };
 
 struct SoundState
 {
-    zvMixer* mixer = nullptr;
-    std::vector<SoundNode> sounds;
+    std::unique_ptr<zvDmPerformance> performance;
+    std::unique_ptr<zvDmLoader> loader;
+    std::vector<SoundNode> sounds; // newest first
 } sound;
 
 SoundNode* Find(const char* name)
@@ -30,30 +28,35 @@ SoundNode* Find(const char* name)
             return &s;
     return nullptr;
 }
+
+int Fail(zvDmResult result)
+{
+    KESTRA_MessageBox("Sound System: %s", zvDmErrorText(result));
+    return 0;
+}
 } // namespace
 
 int SoundInit(void)
 {
-    if (!sound.mixer)
-        sound.mixer = KestraAudioAcquire();
-    if (!sound.mixer)
-    {
-        KESTRA_MessageBox("Sound System: %s", "No sound output device is available");
-        return 0;
-    }
+    if (sound.performance)
+        return 1;
+    auto performance = std::make_unique<zvDmPerformance>();
+    if (zvDmResult r = performance->InitAudio(); r != ZV_DM_OK)
+        return Fail(r);
+    sound.loader = std::make_unique<zvDmLoader>(*performance);
+    sound.performance = std::move(performance);
     return 1;
 }
 
 void SoundShutdown(void)
 {
-    if (sound.mixer)
-    {
-        for (const SoundNode& s : sound.sounds)
-            sound.mixer->FreeSample(s.sample);
-        KestraAudioRelease();
-    }
-    sound.sounds.clear();
-    sound.mixer = nullptr;
+    if (sound.performance)
+        sound.performance->Stop(nullptr);
+    sound.sounds.clear(); // the segments give their samples back to the mixer
+    sound.loader.reset();
+    if (sound.performance)
+        sound.performance->CloseDown();
+    sound.performance.reset();
 }
 
 int KESTRA_LoadSound(char* name)
@@ -62,31 +65,24 @@ int KESTRA_LoadSound(char* name)
         return 0;
     if (Find(name))
         return 1;
-    if (!sound.mixer)
-    {
-        KESTRA_MessageBox("Sound System: %s", "The sound system is not initialized");
-        return 0;
-    }
-    uint32_t sample = 0;
+    if (!sound.loader)
+        return Fail(ZV_DM_E_NOT_INIT);
+    std::unique_ptr<zvDmSegment> segment;
+    zvDmResult r;
     if (PackIsOpen())
     {
         std::vector<uint8_t> bytes;
         if (!PackReadEntry(name, bytes))
             return 0;
-        sample = KestraAudioLoadSample(sound.mixer, bytes.data(), bytes.size());
+        r = sound.loader->GetObject(zvDmObjectDesc{bytes.data(), (int64_t)bytes.size()}, segment);
     }
     else
-    {
-        char path[ZV_NAME_SIZE];
-        if (zvResolvePath(name, path, sizeof path))
-            sample = sound.mixer->LoadSample(path, 64, ZV_MIX_BUSY_TAKE_LONGEST);
-    }
-    if (!sample)
-    {
-        KESTRA_MessageBox("Sound System: %s", "Invalid or unsupported sound file");
-        return 0;
-    }
-    sound.sounds.insert(sound.sounds.begin(), SoundNode{name, sample});
+        r = sound.loader->LoadObjectFromFile(name, segment);
+    if (r == ZV_DM_OK)
+        r = segment->Download(sound.performance.get());
+    if (r != ZV_DM_OK)
+        return Fail(r);
+    sound.sounds.insert(sound.sounds.begin(), SoundNode{name, std::move(segment)});
     return 1;
 }
 
@@ -95,16 +91,13 @@ void KESTRA_PlaySound(char* name, bool loop)
     SoundNode* s = Find(name);
     if (!s)
         return;
-    s->voice = sound.mixer->PlaySample(s->sample, 1.0f, 0.0f);
-    if (s->voice && loop)
-        sound.mixer->SetLoop(s->voice, 1);
+    if (loop)
+        s->segment->SetRepeats(ZV_DM_SEG_REPEAT_INFINITE);
+    sound.performance->PlaySegmentEx(s->segment.get());
 }
 
 void KESTRA_StopSound(char* name)
 {
-    SoundNode* s = Find(name);
-    if (!s || !s->voice)
-        return;
-    sound.mixer->Free(s->voice);
-    s->voice = 0;
+    if (SoundNode* s = Find(name))
+        sound.performance->Stop(s->segment.get());
 }

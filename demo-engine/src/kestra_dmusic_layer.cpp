@@ -1,0 +1,136 @@
+// The DirectMusic-shaped sound-effect layer (see kestra_dmusic_layer.h).
+#include "kestra_dmusic_layer.h"
+#include "kestra_local.h"
+
+#include "hubrik.h"
+#include "mixer.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int MAX_PLAYBACKS = 64; // of one segment at a time
+} // namespace
+
+const char* zvDmErrorText(zvDmResult result)
+{
+    switch (result)
+    {
+    case ZV_DM_OK:
+        return "S_OK";
+    case ZV_DM_E_FAIL:
+        return "E_FAIL: An undetermined error occurred";
+    case ZV_DM_E_OUTOFMEMORY:
+        return "E_OUTOFMEMORY: Not enough memory";
+    case ZV_DM_E_NOINTERFACE:
+        return "E_NOINTERFACE: No such interface supported";
+    case ZV_DM_E_NOT_INIT:
+        return "DMUS_E_NOT_INIT: The object has not been initialized";
+    case ZV_DM_E_UNSUPPORTED_STREAM:
+        return "DMUS_E_UNSUPPORTED_STREAM: The stream is not a supported format";
+    case ZV_DM_E_LOADER_FAILEDOPEN:
+        return "DMUS_E_LOADER_FAILEDOPEN: The file could not be opened";
+    default:
+        return "Unknown error";
+    }
+}
+
+zvDmSegment::~zvDmSegment()
+{
+    if (mixer && sample)
+        mixer->FreeSample(sample);
+}
+
+zvDmResult zvDmSegment::SetRepeats(uint32_t repeats)
+{
+    repeat = repeats == ZV_DM_SEG_REPEAT_INFINITE;
+    return ZV_DM_OK;
+}
+
+zvDmResult zvDmSegment::Download(zvDmPerformance* performance)
+{
+    if (!performance || performance->Mixer() != mixer || !mixer)
+        return ZV_DM_E_NOT_INIT;
+    downloaded = true;
+    return ZV_DM_OK;
+}
+
+zvDmResult zvDmPerformance::InitAudio()
+{
+    if (!mixer)
+        mixer = KestraAudioAcquire();
+    return mixer ? ZV_DM_OK : ZV_DM_E_FAIL;
+}
+
+zvDmResult zvDmPerformance::PlaySegmentEx(zvDmSegment* segment)
+{
+    if (!mixer || !segment || !segment->downloaded)
+        return ZV_DM_E_NOT_INIT;
+    segment->voice = mixer->PlaySample(segment->sample, 1.0f, 0.0f);
+    if (!segment->voice)
+        return ZV_DM_E_FAIL;
+    if (segment->repeat)
+        mixer->SetLoop(segment->voice, 1);
+    if (std::find(playing.begin(), playing.end(), segment) == playing.end())
+        playing.push_back(segment);
+    return ZV_DM_OK;
+}
+
+zvDmResult zvDmPerformance::Stop(zvDmSegment* segment)
+{
+    if (!mixer)
+        return ZV_DM_E_NOT_INIT;
+    for (zvDmSegment* s : playing)
+        if ((!segment || s == segment) && s->voice)
+        {
+            mixer->Free(s->voice);
+            s->voice = 0;
+        }
+    if (segment)
+        std::erase(playing, segment);
+    else
+        playing.clear();
+    return ZV_DM_OK;
+}
+
+void zvDmPerformance::CloseDown()
+{
+    if (!mixer)
+        return;
+    Stop(nullptr);
+    mixer = nullptr;
+    KestraAudioRelease();
+}
+
+zvDmResult zvDmLoader::GetObject(const zvDmObjectDesc& desc, std::unique_ptr<zvDmSegment>& out)
+{
+    zvMixer* mixer = performance.Mixer();
+    if (!mixer)
+        return ZV_DM_E_NOT_INIT;
+    if (!desc.memData || desc.memLength <= 0)
+        return ZV_DM_E_UNSUPPORTED_STREAM;
+    uint32_t sample = KestraAudioLoadSample(mixer, desc.memData, (size_t)desc.memLength);
+    if (!sample)
+        return ZV_DM_E_UNSUPPORTED_STREAM;
+    out = std::make_unique<zvDmSegment>();
+    out->mixer = mixer;
+    out->sample = sample;
+    return ZV_DM_OK;
+}
+
+zvDmResult zvDmLoader::LoadObjectFromFile(const char* path, std::unique_ptr<zvDmSegment>& out)
+{
+    zvMixer* mixer = performance.Mixer();
+    if (!mixer)
+        return ZV_DM_E_NOT_INIT;
+    char resolved[ZV_NAME_SIZE];
+    if (!path || !zvResolvePath(path, resolved, sizeof resolved))
+        return ZV_DM_E_LOADER_FAILEDOPEN;
+    uint32_t sample = mixer->LoadSample(resolved, MAX_PLAYBACKS, ZV_MIX_BUSY_TAKE_LONGEST);
+    if (!sample)
+        return ZV_DM_E_UNSUPPORTED_STREAM;
+    out = std::make_unique<zvDmSegment>();
+    out->mixer = mixer;
+    out->sample = sample;
+    return ZV_DM_OK;
+}
