@@ -4,6 +4,7 @@
 // window; without a display it shows nothing (the text went to stderr already).
 #include "kestra_local.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -64,6 +66,9 @@ void KestraShowMessageBox(const char* caption, const char* text)
                                      (DisplayHeight(dpy, screen) - h) / 2, w, h, 1, BlackPixel(dpy, screen),
                                      WhitePixel(dpy, screen));
     XStoreName(dpy, win, caption);
+    long pid = (long)getpid();
+    XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
     XSizeHints hints{};
     hints.flags = PMinSize | PMaxSize;
     hints.min_width = hints.max_width = w;

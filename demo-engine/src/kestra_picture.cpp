@@ -37,7 +37,16 @@ void PngRead(png_structp png, png_bytep out, png_size_t count)
     src->at += count;
 }
 
-// Fills `rows` (already sized by the caller through `prepare`); false on any libpng error.
+// libpng's reports: errors return to the decoder through its jump buffer, warnings are dropped
+// (a picture libpng can read is read).
+void PngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// Decodes into `out`; false on any libpng error.
 bool PngDecode(png_structp png, png_infop info, PngSource* src, KestraPicture* out)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -147,7 +156,7 @@ bool KestraDecodeBmp(const uint8_t* bytes, size_t size, KestraPicture& out)
 bool KestraDecodePng(const uint8_t* bytes, size_t size, KestraPicture& out)
 {
     out = KestraPicture{};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
