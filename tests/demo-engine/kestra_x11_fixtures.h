@@ -12,6 +12,14 @@
 #include <string>
 #include <unistd.h>
 
+// A display connection for looking at other windows: windows of other test programs may vanish
+// between two requests, so X errors are ignored (Xlib would otherwise end the program).
+inline Display* OpenTestDisplay()
+{
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return XOpenDisplay(nullptr);
+}
+
 inline bool OwnedByThisProcess(Display* dpy, Window w)
 {
     Atom type;
@@ -28,10 +36,10 @@ inline bool OwnedByThisProcess(Display* dpy, Window w)
     return mine;
 }
 
-// Sends a press of `key` to this process's top-level window titled `title`.
-inline void PressKey(const char* title, KeySym key)
+// Sends `ev` (its window filled in here) to this process's top-level window titled `title`.
+inline void SendToOwnWindow(const char* title, XEvent ev, long mask)
 {
-    Display* dpy = XOpenDisplay(nullptr);
+    Display* dpy = OpenTestDisplay();
     ASSERT_NE(nullptr, dpy);
     Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
     unsigned count = 0;
@@ -42,14 +50,8 @@ inline void PressKey(const char* title, KeySym key)
         if (XFetchName(dpy, children[i], &name) && name && std::string(name) == title &&
             OwnedByThisProcess(dpy, children[i]))
         {
-            XEvent ev{};
-            ev.xkey.type = KeyPress;
-            ev.xkey.display = dpy;
-            ev.xkey.window = children[i];
-            ev.xkey.root = root;
-            ev.xkey.same_screen = True;
-            ev.xkey.keycode = XKeysymToKeycode(dpy, key);
-            XSendEvent(dpy, children[i], True, KeyPressMask, &ev);
+            ev.xany.window = children[i];
+            XSendEvent(dpy, children[i], True, mask, &ev);
         }
         if (name)
             XFree(name);
@@ -57,4 +59,17 @@ inline void PressKey(const char* title, KeySym key)
     if (children)
         XFree(children);
     XCloseDisplay(dpy);
+}
+
+// A press of `key` for this process's window titled `title`.
+inline void PressKey(const char* title, KeySym key)
+{
+    Display* dpy = OpenTestDisplay();
+    ASSERT_NE(nullptr, dpy);
+    XEvent ev{};
+    ev.xkey.type = KeyPress;
+    ev.xkey.same_screen = True;
+    ev.xkey.keycode = XKeysymToKeycode(dpy, key);
+    XCloseDisplay(dpy);
+    SendToOwnWindow(title, ev, KeyPressMask);
 }

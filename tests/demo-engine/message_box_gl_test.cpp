@@ -60,7 +60,7 @@ bool Answered(const char* text, Answer answer, const char* screenshot = nullptr,
             KestraShowMessageBox(KESTRA_CAPTION, text);
             closed = true;
         });
-    Display* dpy = XOpenDisplay(nullptr);
+    Display* dpy = OpenTestDisplay();
     Window w = dpy ? FindMapped(dpy, KESTRA_CAPTION) : 0;
     if (w)
     {

@@ -89,6 +89,29 @@ TEST_F(KestraTextures, NamesLoadOnceBindWithoutCaseAndUnknownExtensionsAreRefuse
     EXPECT_EQ("File System: Can`t find file: gone.jpg", recorder.texts[1]);
 }
 
+TEST_F(KestraTextures, PicturesDrawAsRectanglesAndANegativeAlphaKeepsTheBlendState)
+{
+    ASSERT_EQ(1, KESTRA_LoadTexture(const_cast<char*>("tiny.bmp"), false));
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glColor4f(1, 1, 1, 1);
+    KESTRA_ShowImageBySize(true, -1, const_cast<char*>("tiny.bmp"), 8, 8, 16, 16);
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(GL_ONE, src);
+    EXPECT_EQ(GL_ZERO, dst);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending stays on after a picture";
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    zvRgbImage frame = ReadFrame(64, 64);
+    EXPECT_GT(Mean(frame, 8, 40, 16, 16).Sum(), 30) << "the picture covers 8..24 from the bottom left";
+    EXPECT_LT(Mean(frame, 30, 0, 30, 30).Sum(), 1) << "and nothing else";
+    KESTRA_ShowImageByPos(false, 0.5f, const_cast<char*>("tiny.bmp"), 40, 40, 60, 60);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(GL_ONE, dst) << "alpha blending off: additive";
+    EXPECT_GT(Mean(ReadFrame(64, 64), 40, 4, 20, 20).Sum(), 10);
+}
+
 TEST_F(KestraTextures, ShutdownWithoutAContextSkipsTheGlDeletes)
 {
     ASSERT_EQ(1, KESTRA_LoadTexture(const_cast<char*>("tiny.bmp"), false));

@@ -27,12 +27,69 @@ void CountAndQuitAfterThree()
         KESTRA_SafeExit();
 }
 
+// Step by step: a key, Escape, a release, a pointer move with a button press, then the end. Each
+// event is sent once and the next one only when the loop has taken it in (events from another
+// connection arrive when the server gets to them).
+int captureStep = 0, captureFrames = 0;
+bool sent = false;
+void CaptureStep()
+{
+    if (++captureFrames > 5000)
+        return KESTRA_SafeExit();
+    bool arrived[] = {KESTRA_wKeyDown == 'A', KESTRA_wKeyDown == 27, KESTRA_wKeyDown == 0,
+                      KESTRA_iMousePos_X == 30 && KESTRA_bMouseBtn_R == 1};
+    if (captureStep == 4)
+        return KESTRA_SafeExit();
+    if (sent && arrived[captureStep])
+    {
+        ++captureStep;
+        sent = false;
+        return;
+    }
+    if (sent)
+        return;
+    sent = true;
+    Display* dpy = OpenTestDisplay();
+    XEvent ev{};
+    ev.xkey.same_screen = True;
+    switch (captureStep)
+    {
+    case 0:
+        ev.xkey.type = KeyPress;
+        ev.xkey.keycode = XKeysymToKeycode(dpy, XK_a);
+        SendToOwnWindow(TITLE, ev, KeyPressMask);
+        break;
+    case 1:
+        ev.xkey.type = KeyPress;
+        ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Escape);
+        SendToOwnWindow(TITLE, ev, KeyPressMask);
+        break;
+    case 2:
+        ev.xkey.type = KeyRelease;
+        ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Escape);
+        SendToOwnWindow(TITLE, ev, KeyReleaseMask);
+        break;
+    default:
+        ev.xmotion.type = MotionNotify;
+        ev.xmotion.x = 30;
+        ev.xmotion.y = 20;
+        SendToOwnWindow(TITLE, ev, PointerMotionMask);
+        ev = XEvent{};
+        ev.xbutton.type = ButtonPress;
+        ev.xbutton.button = Button3;
+        SendToOwnWindow(TITLE, ev, ButtonPressMask);
+        break;
+    }
+    XCloseDisplay(dpy);
+}
+
 int escapeFrames = 0;
 void PressEscapeInFrameTwo()
 {
     if (++escapeFrames == 2)
         PressKey(TITLE, XK_Escape);
-    ASSERT_LT(escapeFrames, 100) << "Escape did not close the window";
+    if (escapeFrames > 5000) // Escape never arrived: end the loop so the test fails, not hangs
+        KESTRA_SafeExit();
 }
 } // namespace
 
@@ -67,7 +124,7 @@ TEST_F(KestraWindow, EscapeClosesThePlainWindow)
     escapeFrames = 0;
     KESTRA_MainLoop(PressEscapeInFrameTwo);
     EXPECT_GE(escapeFrames, 2);
-    EXPECT_LT(escapeFrames, 100);
+    EXPECT_LE(escapeFrames, 5000);
 }
 
 TEST_F(KestraWindow, FullScreenAtTheScreensSizeKeepsTheMode)
@@ -102,4 +159,21 @@ TEST_F(KestraWindow, AWindowOfNoSizeIsRefused)
     EXPECT_EQ(0, KESTRA_CreateMainWindow(TITLE, 0, 480, false, false, false));
     ASSERT_EQ(1u, recorder.texts.size());
     EXPECT_EQ("Screen System: Window creation error", recorder.texts[0]);
+}
+
+TEST_F(KestraWindow, TheCapturingWindowKeepsKeysAndPointerAndEscapeDoesNotClose)
+{
+    ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 200, 100, false, false, true));
+    PinGlDrivers();
+    KESTRA_wKeyDown = 0;
+    KESTRA_iMousePos_X = KESTRA_bMouseBtn_R = 0;
+    captureStep = captureFrames = 0;
+    sent = false;
+    KESTRA_MainLoop(CaptureStep);
+    EXPECT_EQ(4, captureStep) << "every event arrived, and Escape did not end the capturing window's loop";
+    EXPECT_LE(captureFrames, 5000);
+    EXPECT_EQ(30, KESTRA_iMousePos_X);
+    EXPECT_EQ(80, KESTRA_iMousePos_Y) << "y counts from the bottom";
+    EXPECT_EQ(1, KESTRA_bMouseBtn_R);
+    EXPECT_EQ(0, KESTRA_bMouseBtn_L);
 }
