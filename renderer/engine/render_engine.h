@@ -5,9 +5,10 @@
 // renderer's thread; records handed out stay owned by the pools.
 //
 // The seam to what comes later: the frame sequence writes FrameTime and Camera (view and
-// projection × view) before the per-frame updates run; everything else outside the engine goes
-// through c_ENGINE_SERVICES (render pool add and flare draw, material manager, GL driver, loading
-// screen).
+// projection × view) before the per-frame updates run; every call out of the engine goes through
+// c_ENGINE_SERVICES (render pool add and flare draw, material manager, GL driver, loading screen).
+// Of the layers below it uses only what needs no GL header: the vertex allocator, the texture
+// records, the SIMD routines and the pre-settings.
 #pragma once
 
 #include "renderer/engine/engine_kinds.h"
@@ -145,7 +146,7 @@ class c_RENDER_ENGINE
     c_DUMMY* FindDummyByName(const char* name);
     c_DUMMY* FindDummyByID(unsigned id);
 
-    // ---- render_engine_projectors.cpp / render_engine_shadows.cpp ----
+    // ---- render_engine_projectors.cpp ----
     c_PROJECTOR* AllocProjector();
     void SpawnProjector(c_PROJECTOR* projector);
     void UnspawnProjector(c_PROJECTOR* projector);
@@ -166,7 +167,7 @@ class c_RENDER_ENGINE
     // Gives a slot's textures back to the driver's cache and deletes the records.
     void ReleaseSlotTextures(const c_TEXTURE_EXTRA& extra);
 
-    // ---- render_engine_colision.cpp, render_engine_pathfinding.cpp, render_engine_raycasting.cpp ----
+    // ---- render_engine_colision.cpp: collision records, paths and the queries ----
     void FreeCDetInfo(c_CDETINFO* info);
     void RemoveAllCDetInfos();
     void FreePathSpline(c_PATHDEF* path);
@@ -234,6 +235,6 @@ class c_RENDER_ENGINE
 };
 
 // Shadow-buffer descriptions (render_engine_projector_textures.cpp): a private, nearest-filtered,
-// clamped GL_INTENSITY8 white image of size × size texels (on every side of the cube).
+// clamped 8-bit intensity white image of size × size texels (on every side of the cube).
 void DescribeSpotShadowTexture(c_TEXMAP* texture, int size);
 void DescribeOmniShadowTexture(c_TEXMAP_CUBEMAP* texture, int size);

@@ -9,11 +9,6 @@
 
 namespace
 {
-constexpr int GL_BGRA_FORMAT = 0x80E1;
-constexpr int GL_UNSIGNED_BYTE_TYPE = 0x1401;
-constexpr int GL_LUMINANCE_FORMAT = 0x1909;
-constexpr int GL_INTENSITY8_FORMAT = 0x804B;
-
 // The options a projector asks of its texture, in the texture record's terms.
 struct c_PROJECTOR_OPTIONS
 {
@@ -41,15 +36,15 @@ template <class T> void Describe(T* t, const c_PROJECTOR_OPTIONS& o)
     t->linear = 1;
     t->repeat = o.repeat;
     t->alphaFactor = o.alphaFactor;
-    t->format = GL_BGRA_FORMAT;
-    t->type = GL_UNSIGNED_BYTE_TYPE;
+    t->format = TEXMAP_FORMAT_BGRA;
+    t->type = TEXMAP_TYPE_UNSIGNED_BYTE;
 }
 
 // A private, nearest-filtered, clamped intensity texture of size × size texels.
 template <class T> void DescribeShadowBuffer(T* t)
 {
     t->hasInternalFormat = 1;
-    t->internalFormat = GL_INTENSITY8_FORMAT;
+    t->internalFormat = TEXMAP_INTERNAL_INTENSITY8;
     t->compress = 0;
     t->blackIsTransparent = 0;
     t->mipmap = 0;
@@ -57,9 +52,9 @@ template <class T> void DescribeShadowBuffer(T* t)
     t->linear = 0;
     t->repeat = 0;
     t->alphaFactor = 1.0f;
-    t->format = GL_LUMINANCE_FORMAT;
-    t->type = GL_UNSIGNED_BYTE_TYPE;
-    t->solidity = 3;
+    t->format = TEXMAP_FORMAT_LUMINANCE;
+    t->type = TEXMAP_TYPE_UNSIGNED_BYTE;
+    t->solidity = SOLIDITY_UNKNOWN;
 }
 } // namespace
 

@@ -4,11 +4,21 @@
 //
 // Every routine is fatal (no message) unless the SIMD pre-setting is on: callers keep their own
 // code for that case. Triangle routines work on count / 3 whole triangles, quads on count / 4.
-// SSE stores bypass the cache. GL thread only, like the rest of the library.
+// The SSE paths that fill an output array (copy, face normals, lerp, fill, replicate, quads) write
+// it with streaming stores past the cache; the ones that work in place (vertex normals, skinning)
+// store normally. GL thread only, like the rest of the library.
 #pragma once
 
 #include "shared/math_matrix.h"
 #include "shared/math_vector.h"
+
+#include <cstdint>
+
+// 1 when the address is a multiple of 16 (what the SSE paths need of their arrays).
+inline int IsAligned16(const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & 15u) == 0;
+}
 
 // byteCount bytes from src to dest (ranges must not overlap); nothing for byteCount <= 0.
 void SIMD_CopyMemory(void* dest, const void* src, int byteCount);

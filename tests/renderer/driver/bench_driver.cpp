@@ -3,7 +3,7 @@
 // The texture benchmarks open the test window, so run them under .ci/with-display.
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
+#include "renderer/simd/simd_local.h"
 
 #include "tests/platform/ostrel/picture_files.h"
 #include "support_gl/gl_window.h"

@@ -1,7 +1,7 @@
 // Scene-engine benchmarks: the per-frame update and collection of many spawned entities and
 // particle systems, and smooth normals of a large indexed mesh, on the plain and SIMD paths.
 #include "renderer/engine/render_engine.h"
-#include "renderer/vantel_local.h"
+#include "renderer/library/vantel_settings.h"
 
 #include <benchmark/benchmark.h>
 

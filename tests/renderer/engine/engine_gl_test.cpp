@@ -1,10 +1,9 @@
 // The scene engine on a real GL driver: flare visibility read from the depth buffer, and a
 // projector texture and a shadow buffer created by the real texture cache.
-#include "renderer/engine/engine_driver_services.h"
+#include "renderer/library/engine_driver_services.h"
 #include "renderer/driver/gl_driver.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
 #include "tests/renderer/driver/driver_fixture.h"
 
 #include <memory>

@@ -1,34 +1,19 @@
-// Vantel's private header: what the library's own files share and nothing a caller of the exports
-// needs. Grouped by the file that implements each block. Everything here runs on the GL thread.
+// The GL driver's private header: what the driver's own files (and its tests) share, nothing the
+// scene engine or a caller of the exports needs. Grouped by the file that implements each block.
+// Everything here runs on the GL thread.
 #pragma once
 
+#ifndef ZV_VANTEL_INTERNALS
+#error "renderer/driver/driver_local.h is private to Vantel: include the layer's public headers"
+#endif
+
 #include "hubrik.h"
+#include "renderer/driver/texmap.h"
+#include "renderer/library/vantel_settings.h"
 #include "shared/math_matrix.h"
 #include "shared/math_vector.h"
 
 #include <GL/gl.h>
-
-#include <cstddef>
-
-// ==== vantel_settings.cpp: the pre-settings ====================================================
-
-enum _c_VANTEL_HW_TYPE
-{
-    HW_TYPE_GENERIC = 1, // OpenGL 1.2 with ARB extensions
-    HW_TYPE_NVIDIA = 2,  // register combiners, vertex array range, fences
-    HW_TYPE_ATI = 3
-};
-
-// Set before the library is created; the GL driver, the vertex memory and the SIMD routines read
-// them. The exports of the library interface write them.
-struct c_VANTEL_PRESETTINGS
-{
-    int rendererType = HW_TYPE_GENERIC; // a _c_VANTEL_HW_TYPE; other values are refused at create
-    int nvVertexArrayRange = 1;         // NVIDIA type: take AGP and video memory for vertexes
-    int textureCompression = 1;         // compress textures when the driver offers it
-    int UseSimd = 0;                    // the SIMD routines may be called (they are fatal otherwise)
-};
-extern c_VANTEL_PRESETTINGS vantelPreSettings;
 
 // ==== gl_driver_errors.cpp ======================================================================
 
@@ -219,17 +204,15 @@ int UploadInternalFormat(int format, int type, int compress, int mipmap, int has
 void UploadLevels(GLenum target, int internal, int width, int height, int format, int type,
                   const void* pixels, int mipmap);
 
+// ==== texmap.cpp: cube-map sides ================================================================
+
+// Side i of a cube map: GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + i. A side outside 0..5 is fatal.
+GLenum GetCubemapSideTarget(int side);
+
 // ==== texmap_pixels.cpp: pixel post-processing of loaded pictures ===============================
 //
 // Pixels are 32-bit words 0xAARRGGBB (bytes B, G, R, A in memory, as Ostrel delivers them and
 // GL_BGRA uploads them); grey pictures are one byte per texel.
-
-enum
-{
-    SOLIDITY_SOLID = 1,   // no partial alpha
-    SOLIDITY_BLENDED = 2, // partial alpha: drawn with blending
-    SOLIDITY_UNKNOWN = 3  // not determined
-};
 
 // Side of a nameless (white) texture: the next power of two from 2 up to 4096, cut to maxSize
 // (a negative side gives 2); 0 stays 0 (such a request fails).
@@ -280,37 +263,3 @@ class c_VERTEX_MEMORY_PROVIDER;
 // The provider of a new vertex allocator: the one set by SetVertexMemoryProvider, else the NVIDIA
 // driver's memory when its entry points were fetched, else aligned system memory.
 c_VERTEX_MEMORY_PROVIDER* ChosenVertexMemoryProvider();
-
-// ==== simd_plain.cpp / simd_sse.cpp: the two paths behind simd.h ================================
-//
-// The dispatcher in simd.cpp picks one; tests and benchmarks call them directly. The SSE paths
-// need 16-byte-aligned arrays (see simd.h for which ones).
-
-#define ZV_SIMD_PATH_DECLARATIONS(prefix)                                                                    \
-    void prefix##PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0, float scaleX,          \
-                               float scaleY, int count);                                                     \
-    void prefix##FaceNormals(const c_VECTOR* vertices, c_VECTOR* normals, int vertexCount);                  \
-    void prefix##VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const int* indices,              \
-                               int indexCount, int vertexCount);                                             \
-    void prefix##LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out, float t, int count);   \
-    void prefix##BoundingBox(const c_VECTOR* v, int count, c_VECTOR box[2]);                                 \
-    void prefix##FillVectors(c_VECTOR* out, int count, const c_VECTOR* value);                               \
-    void prefix##ReplicateVectors(c_VECTOR* out, const c_VECTOR* in, int count);                             \
-    void prefix##ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, const c_VECTOR* c0,          \
-                             const c_VECTOR* c1, const c_VECTOR* c2, const c_VECTOR* c3);                    \
-    void prefix##VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCount,                     \
-                                const c_MATRIX* palette, const int* influenceCounts, float** weights,        \
-                                int** matrixIndices);
-
-ZV_SIMD_PATH_DECLARATIONS(SimdPlain_)
-ZV_SIMD_PATH_DECLARATIONS(SimdSse_)
-#undef ZV_SIMD_PATH_DECLARATIONS
-
-// The copy has one path: it falls back to bytes by itself.
-void SimdSse_CopyMemory(void* dest, const void* src, int byteCount);
-
-// 1 when the address is a multiple of 16.
-inline int IsAligned16(const void* p)
-{
-    return ((reinterpret_cast<size_t>(p)) & 15u) == 0;
-}

@@ -1,5 +1,5 @@
 // The scene engine's driver services forwarded to glDriver.
-#include "renderer/engine/engine_driver_services.h"
+#include "renderer/library/engine_driver_services.h"
 #include "renderer/driver/gl_driver.h"
 
 namespace

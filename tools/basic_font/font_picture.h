@@ -11,11 +11,11 @@
 namespace basic_font
 {
 
-constexpr int kCell = 16;              // cell side in texels
-constexpr int kGrid = 16;              // cells per row and rows
-constexpr int kSide = kCell * kGrid;   // picture side in texels
+constexpr int kCell = 16;            // cell side in texels
+constexpr int kGrid = 16;            // cells per row and rows
+constexpr int kSide = kCell * kGrid; // picture side in texels
 
-struct Picture
+struct c_FONT_PICTURE
 {
     std::vector<unsigned char> grey; // kSide * kSide coverage values, rows top first
     std::vector<int> codes;          // character codes that received a glyph, ascending
@@ -24,13 +24,13 @@ struct Picture
 
 // Renders the grid from the TrueType font at `fontPath`. False with `error` set when FreeType
 // cannot open or size the font.
-bool Render(const std::string& fontPath, Picture& out, std::string& error);
+bool Render(const std::string& fontPath, c_FONT_PICTURE& out, std::string& error);
 
 // Writes `picture` as a GIF89a with a 256-entry grey palette (index = grey) and index 0
 // transparent. Same picture, same bytes. False with `error` set when the file cannot be written.
-bool WriteGif(const std::string& path, const Picture& picture, std::string& error);
+bool WriteGif(const std::string& path, const c_FONT_PICTURE& picture, std::string& error);
 
 // One line per cell row listing the characters drawn in it, for the tool's report.
-std::string Describe(const Picture& picture);
+std::string Describe(const c_FONT_PICTURE& picture);
 
 } // namespace basic_font

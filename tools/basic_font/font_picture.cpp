@@ -5,7 +5,7 @@
 // columns against 20 or 35 rows), so glyphs are rendered stretched to fill the square cell's width
 // with the face's advance; vertically the face's ascender fits the rows above the baseline and
 // its descender the rows below, inside a one-texel border; the baseline follows from the ascender.
-#include "basic_font.h"
+#include "tools/basic_font/font_picture.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -27,11 +27,11 @@ bool Drawn(int code)
 }
 
 // Owns the FreeType library and face for one Render call.
-struct FreeType
+struct c_FREETYPE
 {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    ~FreeType()
+    ~c_FREETYPE()
     {
         if (face)
             FT_Done_Face(face);
@@ -79,9 +79,9 @@ void AppendUtf8(std::string& s, int code)
 }
 } // namespace
 
-bool Render(const std::string& fontPath, Picture& out, std::string& error)
+bool Render(const std::string& fontPath, c_FONT_PICTURE& out, std::string& error)
 {
-    FreeType ft;
+    c_FREETYPE ft;
     if (FT_Init_FreeType(&ft.library) || FT_New_Face(ft.library, fontPath.c_str(), 0, &ft.face))
     {
         error = "cannot open the font " + fontPath;
@@ -127,7 +127,7 @@ bool Render(const std::string& fontPath, Picture& out, std::string& error)
     return true;
 }
 
-bool WriteGif(const std::string& path, const Picture& picture, std::string& error)
+bool WriteGif(const std::string& path, const c_FONT_PICTURE& picture, std::string& error)
 {
     if (picture.grey.size() != static_cast<size_t>(kSide) * kSide)
     {
@@ -143,7 +143,8 @@ bool WriteGif(const std::string& path, const Picture& picture, std::string& erro
     }
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = GifColorType{static_cast<GifByteType>(i), static_cast<GifByteType>(i), static_cast<GifByteType>(i)};
+        colours[i] = GifColorType{static_cast<GifByteType>(i), static_cast<GifByteType>(i),
+                                  static_cast<GifByteType>(i)};
     ColorMapObject* map = GifMakeMapObject(256, colours);
     EGifSetGifVersion(gif, true);
 
@@ -170,13 +171,14 @@ bool WriteGif(const std::string& path, const Picture& picture, std::string& erro
     return ok;
 }
 
-std::string Describe(const Picture& picture)
+std::string Describe(const c_FONT_PICTURE& picture)
 {
     std::string text;
     char head[48];
     for (int row = 0; row < kGrid; ++row)
     {
-        std::snprintf(head, sizeof head, "row %2d (codes %3d-%3d): ", row, row * kGrid, row * kGrid + kGrid - 1);
+        std::snprintf(head, sizeof head, "row %2d (codes %3d-%3d): ", row, row * kGrid,
+                      row * kGrid + kGrid - 1);
         std::string cells;
         for (int col = 0; col < kGrid; ++col)
         {
