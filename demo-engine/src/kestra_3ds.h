@@ -4,6 +4,10 @@
 // and axes have the file's second and third components exchanged (the file's z is our y).
 #pragma once
 
+#ifndef ZV_KESTRA_INTERNALS
+#error "kestra_3ds.h is private to the demo engine: include kestra.h"
+#endif
+
 #include "kestra_math.h"
 
 #include <cstddef>
@@ -36,33 +40,33 @@ enum ObjectKind
     OBJ_AMBIENT = 16,
 };
 
-struct Object3ds
+struct c_OBJECT_3DS
 {
-    explicit Object3ds(int k) : kind(k) {}
-    virtual ~Object3ds() = default;
+    explicit c_OBJECT_3DS(int k) : kind(k) {}
+    virtual ~c_OBJECT_3DS() = default;
     int kind; // ObjectKind
     std::string name;
     int id = 0;
 };
 
-struct Camera3ds : Object3ds
+struct Camera3ds : c_OBJECT_3DS
 {
-    Camera3ds() : Object3ds(OBJ_CAMERA) {}
+    Camera3ds() : c_OBJECT_3DS(OBJ_CAMERA) {}
     int parentId = -1, targetParentId = -1;
-    Vec3 position, target;
+    c_VEC3 position, target;
     float fov = 45, roll = 0; // degrees
     float projX = 0, projY = 0;
-    Mat34 matrix; // world to camera space
+    c_MAT34 matrix; // world to camera space
 };
 
-struct Light3ds : Object3ds
+struct Light3ds : c_OBJECT_3DS
 {
-    Light3ds() : Object3ds(OBJ_LIGHT) {}
+    Light3ds() : c_OBJECT_3DS(OBJ_LIGHT) {}
     int parentId = -1, targetParentId = -1;
     int type = 1; // 1 omni, 2 spot
-    Vec3 position, target;
+    c_VEC3 position, target;
     float roll = 0, hotspot = 0, falloff = 0;
-    Vec3 colour;
+    c_VEC3 colour;
 };
 
 struct TextureMap3ds
@@ -78,12 +82,12 @@ enum MaterialFlags
     MAT_WIREFRAME = 4,
 };
 
-struct Material3ds : Object3ds
+struct Material3ds : c_OBJECT_3DS
 {
-    Material3ds() : Object3ds(OBJ_MATERIAL) {}
+    Material3ds() : c_OBJECT_3DS(OBJ_MATERIAL) {}
     uint16_t shading = 0;
     uint8_t flags = 0; // MaterialFlags and 2, 8 as the file sets them
-    Vec3 ambient, diffuse, specular;
+    c_VEC3 ambient, diffuse, specular;
     float shininess = 0, shininessStrength = 0, transparency = 0, transparencyFalloff = 0, reflectionBlur = 0,
           selfIllumination = 0;
     TextureMap3ds texture, bump, reflection;
@@ -91,7 +95,7 @@ struct Material3ds : Object3ds
 
 struct Vertex3ds
 {
-    Vec3 position, viewPosition, normal, viewNormal;
+    c_VEC3 position, viewPosition, normal, viewNormal;
     float u = 0, v = 0;
 };
 
@@ -101,7 +105,7 @@ struct Face3ds
     uint8_t flags = 0;            // 1 u wrap, 2 v wrap
     int materialId = 0;
     Material3ds* material = nullptr; // NULL when no group names one
-    Vec3 normal, viewNormal;
+    c_VEC3 normal, viewNormal;
 };
 
 enum MeshFlags
@@ -112,27 +116,27 @@ enum MeshFlags
     MESH_MORPHING = 8, // morphing this frame
 };
 
-struct Mesh3ds : Object3ds
+struct Mesh3ds : c_OBJECT_3DS
 {
-    Mesh3ds() : Object3ds(OBJ_MESH) {}
+    Mesh3ds() : c_OBJECT_3DS(OBJ_MESH) {}
     int parentId = -1;
     uint8_t flags = 0; // MeshFlags
     std::vector<Vertex3ds> vertices;
     std::vector<Face3ds> faces;
-    Vec3 pivot, position, scale;
-    Vec3 boxMin, boxMax, viewBoxMin, viewBoxMax;
-    Quat rotation{0, 0, 0, 0};
+    c_VEC3 pivot, position, scale;
+    c_VEC3 boxMin, boxMax, viewBoxMin, viewBoxMax;
+    c_QUAT rotation{0, 0, 0, 0};
     int morphFrom = 0, morphTo = 0;
     float morphFactor = 0;
-    Mat34 matrix;
+    c_MAT34 matrix;
     // The material drawing and parameters use: the first face's, NULL without faces or material.
     Material3ds* DrawMaterial() const { return faces.empty() ? nullptr : faces[0].material; }
 };
 
-struct Ambient3ds : Object3ds
+struct Ambient3ds : c_OBJECT_3DS
 {
-    Ambient3ds() : Object3ds(OBJ_AMBIENT) {}
-    Vec3 colour;
+    Ambient3ds() : c_OBJECT_3DS(OBJ_AMBIENT) {}
+    c_VEC3 colour;
 };
 
 // ---- keyframer ----
@@ -161,7 +165,7 @@ struct KfKey
     float tension = 0, continuity = 0, bias = 0, easeTo = 0, easeFrom = 0;
     float value[4] = {}; // rotation: running angle sum, then the axis
     float in[4] = {}, out[4] = {};
-    Quat inQuat, outQuat, absQuat;
+    c_QUAT inQuat, outQuat, absQuat;
 };
 
 struct KfTrack
@@ -188,7 +192,7 @@ struct KfNode
 {
     int kind = 0; // NodeKind
     int id = 0;
-    Object3ds* object = nullptr;
+    c_OBJECT_3DS* object = nullptr;
     KfNode* parent = nullptr;
     std::vector<KfNode*> children; // newest first
     std::unique_ptr<KfTrack> position, rotation, scale, fov, roll, colour, morph, hide;
@@ -199,11 +203,11 @@ struct KfNode
 struct Scene3ds
 {
     float startFrame = 0, endFrame = 0, currentFrame = 0;
-    std::vector<std::unique_ptr<Object3ds>> objects; // file order
-    std::vector<std::unique_ptr<KfNode>> nodes;      // file order
+    std::vector<std::unique_ptr<c_OBJECT_3DS>> objects; // file order
+    std::vector<std::unique_ptr<KfNode>> nodes;         // file order
 
-    Object3ds* FindByName(const char* name, int kind) const; // first of that kind, NULL if none
-    Object3ds* FindById(int id) const;
+    c_OBJECT_3DS* FindByName(const char* name, int kind) const; // first of that kind, NULL if none
+    c_OBJECT_3DS* FindById(int id) const;
 };
 
 // Scene flags (process-wide): 0x0D at load.

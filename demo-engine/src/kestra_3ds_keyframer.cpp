@@ -18,7 +18,7 @@ KfNode* NodeById(Scene3ds& scene, int id)
     return found;
 }
 
-int Segment(Reader3ds& r)
+int Segment(c_READER_3DS& r)
 {
     uint32_t start, end;
     if (!r.U32(start) || !r.U32(end))
@@ -28,7 +28,7 @@ int Segment(Reader3ds& r)
     return 0;
 }
 
-int NodeId(Reader3ds& r)
+int NodeId(c_READER_3DS& r)
 {
     uint16_t id;
     if (!r.U16(id))
@@ -58,7 +58,7 @@ int ObjectKindOf(uint16_t container)
     }
 }
 
-int NodeHeader(Reader3ds& r)
+int NodeHeader(c_READER_3DS& r)
 {
     Scene3ds& scene = *r.scene;
     if (r.lastChunk != 0xB030)
@@ -70,7 +70,7 @@ int NodeHeader(Reader3ds& r)
     int kind = ObjectKindOf(r.container);
     if (!kind)
         return S3DS_CORRUPTED;
-    Object3ds* obj = nullptr;
+    c_OBJECT_3DS* obj = nullptr;
     if (std::strcmp(r.name, "$AMBIENT$") == 0 && kind == OBJ_AMBIENT)
     {
         auto a = std::make_unique<Ambient3ds>();
@@ -85,7 +85,7 @@ int NodeHeader(Reader3ds& r)
         d->name = r.name;
         d->id = nodeId + DUMMY_ID_BASE;
         d->flags = MESH_DUMMY;
-        d->rotation = Quat{0, 0, 0, 0};
+        d->rotation = c_QUAT{0, 0, 0, 0};
         obj = d.get();
         scene.objects.push_back(std::move(d));
     }
@@ -152,7 +152,7 @@ int NodeHeader(Reader3ds& r)
     return 0;
 }
 
-int InstanceName(Reader3ds& r)
+int InstanceName(c_READER_3DS& r)
 {
     if (!r.String())
         return S3DS_CORRUPTED;
@@ -161,9 +161,9 @@ int InstanceName(Reader3ds& r)
     return 0;
 }
 
-int Pivot(Reader3ds& r)
+int Pivot(c_READER_3DS& r)
 {
-    Vec3 p;
+    c_VEC3 p;
     if (!r.Vec(p))
         return S3DS_CORRUPTED;
     if (r.current && r.current->kind == OBJ_MESH)
@@ -176,7 +176,7 @@ int Pivot(Reader3ds& r)
     return 0;
 }
 
-bool KeyHeader(Reader3ds& r, KfKey& key)
+bool KeyHeader(c_READER_3DS& r, KfKey& key)
 {
     uint32_t frame;
     uint16_t spline;
@@ -197,7 +197,7 @@ bool KeyHeader(Reader3ds& r, KfKey& key)
     return true;
 }
 
-template <int Type> int Track(Reader3ds& r)
+template <int Type> int Track(c_READER_3DS& r)
 {
     uint16_t flags;
     uint32_t keyCount;
@@ -212,7 +212,7 @@ template <int Type> int Track(Reader3ds& r)
         return S3DS_CORRUPTED;
     track->keys.resize(keyCount);
     float runningAngle = 0;
-    Quat previous{1, 0, 0, 0};
+    c_QUAT previous{1, 0, 0, 0};
     int hideValue = 1;
     for (uint32_t i = 0; i < keyCount; ++i)
     {
@@ -235,7 +235,7 @@ template <int Type> int Track(Reader3ds& r)
         case TRACK_SCALE:
         case TRACK_COLOUR:
         {
-            Vec3 v;
+            c_VEC3 v;
             if (!r.Vec(v))
                 return S3DS_CORRUPTED;
             key.value[0] = v.x;
@@ -251,7 +251,7 @@ template <int Type> int Track(Reader3ds& r)
         case TRACK_ROTATION:
         {
             float angle;
-            Vec3 axis;
+            c_VEC3 axis;
             if (!r.F32(angle) || !r.Vec(axis))
                 return S3DS_CORRUPTED;
             runningAngle = i == 0 ? angle : runningAngle + angle;
@@ -267,7 +267,7 @@ template <int Type> int Track(Reader3ds& r)
         {
             if (!r.String())
                 return S3DS_CORRUPTED;
-            Object3ds* target = r.scene->FindByName(r.name, OBJ_MESH);
+            c_OBJECT_3DS* target = r.scene->FindByName(r.name, OBJ_MESH);
             key.value[0] = (float)(target ? target->id : S3DS_NOT_FOUND);
             break;
         }
@@ -286,7 +286,7 @@ template <int Type> int Track(Reader3ds& r)
     return 0;
 }
 
-const ChunkEntry KEYFRAMER_TABLE[] = {
+const c_CHUNK_ENTRY KEYFRAMER_TABLE[] = {
     {0x4D4D, true, nullptr},
     {0xB000, true, nullptr},
     {0xB001, true, nullptr},
@@ -358,7 +358,7 @@ int Scene3dsReadKeyframer(const uint8_t* bytes, size_t size, Scene3ds& scene)
 {
     if (scene.objects.empty())
         return S3DS_NOT_LOADED;
-    Reader3ds r(bytes, size, &scene);
+    c_READER_3DS r(bytes, size, &scene);
     r.idCounter = -1;
     size_t objectsBefore = scene.objects.size();
     int err = ChunkWalkFile(r, KEYFRAMER_TABLE, sizeof KEYFRAMER_TABLE / sizeof KEYFRAMER_TABLE[0]);

@@ -14,12 +14,12 @@ constexpr int MAX_DEPTH = 64; // chunks nest no deeper in any file a modeller wr
 
 constexpr float BYTE_COLOUR = 0.00392156862745098f;
 
-template <class T> T* Current(Reader3ds& r, int kind)
+template <class T> T* Current(c_READER_3DS& r, int kind)
 {
     return r.current && r.current->kind == kind ? static_cast<T*>(r.current) : nullptr;
 }
 
-template <class T> T* Add(Reader3ds& r)
+template <class T> T* Add(c_READER_3DS& r)
 {
     auto obj = std::make_unique<T>();
     T* raw = obj.get();
@@ -28,7 +28,7 @@ template <class T> T* Add(Reader3ds& r)
     return raw;
 }
 
-void StoreColour(Reader3ds& r, Vec3 c)
+void StoreColour(c_READER_3DS& r, c_VEC3 c)
 {
     if (Light3ds* l = Current<Light3ds>(r, OBJ_LIGHT); l && r.container == 0x4600)
         l->colour = c;
@@ -51,26 +51,26 @@ void StoreColour(Reader3ds& r, Vec3 c)
     }
 }
 
-int ColourF(Reader3ds& r)
+int ColourF(c_READER_3DS& r)
 {
-    Vec3 c;
+    c_VEC3 c;
     if (!r.F32(c.x) || !r.F32(c.y) || !r.F32(c.z))
         return S3DS_CORRUPTED;
     StoreColour(r, c);
     return 0;
 }
 
-int ColourB(Reader3ds& r)
+int ColourB(c_READER_3DS& r)
 {
     if (3 > r.limit - r.pos)
         return S3DS_CORRUPTED;
     const uint8_t* p = r.data + r.pos;
     r.pos += 3;
-    StoreColour(r, Vec3{p[0] * BYTE_COLOUR, p[1] * BYTE_COLOUR, p[2] * BYTE_COLOUR});
+    StoreColour(r, c_VEC3{p[0] * BYTE_COLOUR, p[1] * BYTE_COLOUR, p[2] * BYTE_COLOUR});
     return 0;
 }
 
-int Percent(Reader3ds& r)
+int Percent(c_READER_3DS& r)
 {
     uint16_t v;
     if (!r.U16(v))
@@ -105,22 +105,22 @@ int Percent(Reader3ds& r)
     return 0;
 }
 
-int NamedObject(Reader3ds& r)
+int NamedObject(c_READER_3DS& r)
 {
     return r.String() ? 0 : S3DS_CORRUPTED;
 }
 
-int TriMesh(Reader3ds& r)
+int TriMesh(c_READER_3DS& r)
 {
     Mesh3ds* m = Add<Mesh3ds>(r);
     m->name = r.name;
     m->id = r.idCounter++;
     // Identity placement: a mesh that no keyframer node animates stays where the file put it.
-    m->scale = Vec3{1, 1, 1};
+    m->scale = c_VEC3{1, 1, 1};
     return 0;
 }
 
-int Vertices(Reader3ds& r)
+int Vertices(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
@@ -132,7 +132,7 @@ int Vertices(Reader3ds& r)
     return 0;
 }
 
-int Faces(Reader3ds& r)
+int Faces(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
@@ -154,7 +154,7 @@ int Faces(Reader3ds& r)
     return 0;
 }
 
-int MaterialGroup(Reader3ds& r)
+int MaterialGroup(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
@@ -175,7 +175,7 @@ int MaterialGroup(Reader3ds& r)
     return 0;
 }
 
-int Mapping(Reader3ds& r)
+int Mapping(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
@@ -189,11 +189,11 @@ int Mapping(Reader3ds& r)
     return 0;
 }
 
-int LocalAxes(Reader3ds& r)
+int LocalAxes(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     float a[3][3];
-    Vec3 origin;
+    c_VEC3 origin;
     if (!m)
         return S3DS_CORRUPTED;
     for (auto& row : a)
@@ -202,8 +202,8 @@ int LocalAxes(Reader3ds& r)
                 return S3DS_CORRUPTED;
     if (!r.Vec(origin))
         return S3DS_CORRUPTED;
-    Vec3 axis[3] = {{a[0][0], a[0][2], a[0][1]}, {a[2][0], a[2][2], a[2][1]}, {a[1][0], a[1][2], a[1][1]}};
-    for (Vec3 ax : axis)
+    c_VEC3 axis[3] = {{a[0][0], a[0][2], a[0][1]}, {a[2][0], a[2][2], a[2][1]}, {a[1][0], a[1][2], a[1][1]}};
+    for (c_VEC3 ax : axis)
         if (VecDot(ax, ax) == 0) // a zero axis makes the axes the identity
         {
             axis[0] = {1, 0, 0};
@@ -212,7 +212,7 @@ int LocalAxes(Reader3ds& r)
         }
     for (Vertex3ds& v : m->vertices)
     {
-        Vec3 d = VecSub(v.position, origin);
+        c_VEC3 d = VecSub(v.position, origin);
         v.position = {VecDot(axis[0], d) / VecDot(axis[0], axis[0]),
                       VecDot(axis[1], d) / VecDot(axis[1], axis[1]),
                       VecDot(axis[2], d) / VecDot(axis[2], axis[2])};
@@ -220,9 +220,9 @@ int LocalAxes(Reader3ds& r)
     return 0;
 }
 
-int Light(Reader3ds& r)
+int Light(c_READER_3DS& r)
 {
-    Vec3 p;
+    c_VEC3 p;
     if (!r.Vec(p))
         return S3DS_CORRUPTED;
     Light3ds* l = Add<Light3ds>(r);
@@ -232,10 +232,10 @@ int Light(Reader3ds& r)
     return 0;
 }
 
-int Spotlight(Reader3ds& r)
+int Spotlight(c_READER_3DS& r)
 {
     Light3ds* l = Current<Light3ds>(r, OBJ_LIGHT);
-    Vec3 target;
+    c_VEC3 target;
     float hot, fall;
     if (!l || !r.Vec(target) || !r.F32(hot) || !r.F32(fall))
         return S3DS_CORRUPTED;
@@ -247,9 +247,9 @@ int Spotlight(Reader3ds& r)
     return 0;
 }
 
-int Camera(Reader3ds& r)
+int Camera(c_READER_3DS& r)
 {
-    Vec3 p, t;
+    c_VEC3 p, t;
     float bank, lens;
     if (!r.Vec(p) || !r.Vec(t) || !r.F32(bank) || !r.F32(lens))
         return S3DS_CORRUPTED;
@@ -263,14 +263,14 @@ int Camera(Reader3ds& r)
     return 0;
 }
 
-int Material(Reader3ds& r)
+int Material(c_READER_3DS& r)
 {
     Material3ds* m = Add<Material3ds>(r);
     m->id = r.idCounter++;
     return 0;
 }
 
-int MaterialName(Reader3ds& r)
+int MaterialName(c_READER_3DS& r)
 {
     Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL);
     if (!m || !r.String())
@@ -279,7 +279,7 @@ int MaterialName(Reader3ds& r)
     return 0;
 }
 
-TextureMap3ds* Map(Reader3ds& r)
+TextureMap3ds* Map(c_READER_3DS& r)
 {
     Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL);
     if (!m)
@@ -297,7 +297,7 @@ TextureMap3ds* Map(Reader3ds& r)
     }
 }
 
-int MapName(Reader3ds& r)
+int MapName(c_READER_3DS& r)
 {
     if (!r.String())
         return S3DS_CORRUPTED;
@@ -306,7 +306,7 @@ int MapName(Reader3ds& r)
     return 0;
 }
 
-int MapTiling(Reader3ds& r)
+int MapTiling(c_READER_3DS& r)
 {
     uint16_t v;
     if (!r.U16(v))
@@ -316,7 +316,7 @@ int MapTiling(Reader3ds& r)
     return 0;
 }
 
-template <float TextureMap3ds::*Field> int MapFloat(Reader3ds& r)
+template <float TextureMap3ds::*Field> int MapFloat(c_READER_3DS& r)
 {
     float v;
     if (!r.F32(v))
@@ -326,14 +326,14 @@ template <float TextureMap3ds::*Field> int MapFloat(Reader3ds& r)
     return 0;
 }
 
-template <uint8_t Flag> int MaterialFlag(Reader3ds& r)
+template <uint8_t Flag> int MaterialFlag(c_READER_3DS& r)
 {
     if (Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL))
         m->flags |= Flag;
     return 0;
 }
 
-int Shading(Reader3ds& r)
+int Shading(c_READER_3DS& r)
 {
     uint16_t v;
     if (!r.U16(v))
@@ -343,7 +343,7 @@ int Shading(Reader3ds& r)
     return 0;
 }
 
-const ChunkEntry OBJECT_TABLE[] = {
+const c_CHUNK_ENTRY OBJECT_TABLE[] = {
     {0x0010, false, ColourF},
     {0x0011, false, ColourB},
     {0x0030, false, Percent},
@@ -420,7 +420,7 @@ void Boxes(Scene3ds& scene)
 
 uint8_t sceneFlags = SCENE_HIERARCHY | SCENE_MORPH | SCENE_TRANSFORM; // 0x0D
 
-int ChunkWalk(Reader3ds& r, size_t end, uint16_t parent, const ChunkEntry* table, size_t count)
+int ChunkWalk(c_READER_3DS& r, size_t end, uint16_t parent, const c_CHUNK_ENTRY* table, size_t count)
 {
     r.container = parent;
     if (++r.depth > MAX_DEPTH)
@@ -438,7 +438,7 @@ int ChunkWalk(Reader3ds& r, size_t end, uint16_t parent, const ChunkEntry* table
         if (length < 6 || length > end - start)
             return S3DS_CORRUPTED;
         size_t chunkEnd = start + length;
-        const ChunkEntry* entry = nullptr;
+        const c_CHUNK_ENTRY* entry = nullptr;
         for (size_t i = 0; i < count && !entry; ++i)
             if (table[i].id == id)
                 entry = &table[i];
@@ -459,7 +459,7 @@ int ChunkWalk(Reader3ds& r, size_t end, uint16_t parent, const ChunkEntry* table
     return 0;
 }
 
-int ChunkWalkFile(Reader3ds& r, const ChunkEntry* table, size_t count)
+int ChunkWalkFile(c_READER_3DS& r, const c_CHUNK_ENTRY* table, size_t count)
 {
     if (r.size < 29)
         return S3DS_CORRUPTED;
@@ -493,7 +493,7 @@ const char* Scene3dsErrorText(int code)
     return "Scene System: Internal error";
 }
 
-Object3ds* Scene3ds::FindByName(const char* name, int kind) const
+c_OBJECT_3DS* Scene3ds::FindByName(const char* name, int kind) const
 {
     for (const auto& obj : objects)
         if ((obj->kind & kind) && obj->name == name)
@@ -501,7 +501,7 @@ Object3ds* Scene3ds::FindByName(const char* name, int kind) const
     return nullptr;
 }
 
-Object3ds* Scene3ds::FindById(int id) const
+c_OBJECT_3DS* Scene3ds::FindById(int id) const
 {
     for (const auto& obj : objects)
         if (obj->id == id)
@@ -512,7 +512,7 @@ Object3ds* Scene3ds::FindById(int id) const
 int Scene3dsParse(const uint8_t* bytes, size_t size, Scene3ds& scene)
 {
     scene = Scene3ds{};
-    Reader3ds r(bytes, size, &scene);
+    c_READER_3DS r(bytes, size, &scene);
     int err = ChunkWalkFile(r, OBJECT_TABLE, sizeof OBJECT_TABLE / sizeof OBJECT_TABLE[0]);
     if (err)
     {

@@ -8,9 +8,11 @@
 
 #include <cstring>
 
-struct Reader3ds
+struct c_READER_3DS
 {
-    Reader3ds(const uint8_t* bytes, size_t length, Scene3ds* into) : data(bytes), size(length), scene(into) {}
+    c_READER_3DS(const uint8_t* bytes, size_t length, Scene3ds* into) : data(bytes), size(length), scene(into)
+    {
+    }
 
     const uint8_t* data = nullptr;
     size_t size = 0;
@@ -18,10 +20,10 @@ struct Reader3ds
     size_t limit = 0; // end of the chunk being handled: reads stop there
     Scene3ds* scene = nullptr;
     int idCounter = 0;
-    Object3ds* current = nullptr; // the record the handlers fill
-    char name[64] = {};           // the last string read (longer ones are cut)
-    uint16_t container = 0;       // id of the innermost container whose walk runs
-    uint16_t lastChunk = 0;       // id of the chunk processed last
+    c_OBJECT_3DS* current = nullptr; // the record the handlers fill
+    char name[64] = {};              // the last string read (longer ones are cut)
+    uint16_t container = 0;          // id of the innermost container whose walk runs
+    uint16_t lastChunk = 0;          // id of the chunk processed last
     int depth = 0;
 
     bool Skip(size_t n)
@@ -57,7 +59,7 @@ struct Reader3ds
         return true;
     }
     // Three floats with the second and third exchanged.
-    bool Vec(Vec3& v) { return F32(v.x) && F32(v.z) && F32(v.y); }
+    bool Vec(c_VEC3& v) { return F32(v.x) && F32(v.z) && F32(v.y); }
     // A terminated string into `name`; false when the chunk ends before the terminator.
     bool String()
     {
@@ -77,20 +79,15 @@ struct Reader3ds
     }
 };
 
-using ChunkHandler = int (*)(Reader3ds& r);
-struct ChunkEntry
+using ChunkHandler = int (*)(c_READER_3DS& r);
+struct c_CHUNK_ENTRY
 {
     uint16_t id;
     bool children;
     ChunkHandler handler; // NULL: a container or a skipped chunk
 };
 
-template <size_t N> struct ChunkTable
-{
-    const ChunkEntry (&entries)[N];
-};
-
 // Walks the chunks from r.pos up to `end` as children of `parent`. 0 or an error code.
-int ChunkWalk(Reader3ds& r, size_t end, uint16_t parent, const ChunkEntry* table, size_t count);
+int ChunkWalk(c_READER_3DS& r, size_t end, uint16_t parent, const c_CHUNK_ENTRY* table, size_t count);
 // Checks the version byte and walks the whole file with `table`.
-int ChunkWalkFile(Reader3ds& r, const ChunkEntry* table, size_t count);
+int ChunkWalkFile(c_READER_3DS& r, const c_CHUNK_ENTRY* table, size_t count);

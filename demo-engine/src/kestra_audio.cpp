@@ -13,7 +13,7 @@
 
 namespace
 {
-struct AudioState
+struct c_AUDIO_STATE
 {
     std::unique_ptr<zvMixer> mixer;
     int users = 0;

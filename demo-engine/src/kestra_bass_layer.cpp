@@ -13,22 +13,22 @@ namespace
 {
 constexpr double BYTES_PER_SECOND = ZV_MIX_RATE * 4.0;
 
-struct Channel
+struct c_BASS_CHANNEL
 {
     uint32_t voice;
     bool module;
     uint32_t position = 0; // set last
 };
 
-struct BassState
+struct c_BASS_STATE
 {
     zvMixer* mixer = nullptr; // between BASS_Init and BASS_Free
-    std::vector<Channel> channels;
+    std::vector<c_BASS_CHANNEL> channels;
 } bass;
 
-Channel* Find(uint32_t handle)
+c_BASS_CHANNEL* Find(uint32_t handle)
 {
-    for (Channel& c : bass.channels)
+    for (c_BASS_CHANNEL& c : bass.channels)
         if (c.voice == handle)
             return &c;
     return nullptr;
@@ -60,7 +60,7 @@ uint32_t Open(int mem, const char* file, uint32_t offset, uint32_t length, bool 
         return 0;
     uint32_t voice = KestraAudioOpen(bass.mixer, bytes.data(), bytes.size(), module);
     if (voice)
-        bass.channels.push_back(Channel{voice, module});
+        bass.channels.push_back(c_BASS_CHANNEL{voice, module});
     return voice;
 }
 
@@ -69,7 +69,7 @@ int Free(uint32_t handle)
     if (!Find(handle))
         return 0;
     bass.mixer->Free(handle);
-    std::erase_if(bass.channels, [handle](const Channel& c) { return c.voice == handle; });
+    std::erase_if(bass.channels, [handle](const c_BASS_CHANNEL& c) { return c.voice == handle; });
     return 1;
 }
 } // namespace
@@ -93,7 +93,7 @@ int BASS_Free(void)
 {
     if (!bass.mixer)
         return 0;
-    for (const Channel& c : bass.channels)
+    for (const c_BASS_CHANNEL& c : bass.channels)
         bass.mixer->Free(c.voice);
     bass.channels.clear();
     bass.mixer = nullptr;
@@ -113,7 +113,7 @@ uint32_t BASS_MusicLoad(int mem, const char* file, uint32_t offset, uint32_t len
 
 int BASS_StreamPlay(uint32_t stream, int flush, uint32_t flags)
 {
-    Channel* c = Find(stream);
+    c_BASS_CHANNEL* c = Find(stream);
     if (!c || c->module)
         return 0;
     bass.mixer->SetLoop(stream, (flags & BASS_SAMPLE_LOOP) ? 1 : 0);
@@ -122,7 +122,7 @@ int BASS_StreamPlay(uint32_t stream, int flush, uint32_t flags)
 
 int BASS_MusicPlayEx(uint32_t music, uint32_t pos, int flags, int reset)
 {
-    Channel* c = Find(music);
+    c_BASS_CHANNEL* c = Find(music);
     if (!c || !c->module)
         return 0;
     bass.mixer->SetLoop(music, (flags & BASS_SAMPLE_LOOP) ? 1 : 0);
@@ -145,14 +145,14 @@ int BASS_Stop(void)
 {
     if (!bass.mixer)
         return 0;
-    for (const Channel& c : bass.channels)
+    for (const c_BASS_CHANNEL& c : bass.channels)
         bass.mixer->Pause(c.voice);
     return 1;
 }
 
 int BASS_ChannelSetPosition(uint32_t handle, uint32_t pos)
 {
-    Channel* c = Find(handle);
+    c_BASS_CHANNEL* c = Find(handle);
     if (!c)
         return 0;
     c->position = pos;
@@ -162,7 +162,7 @@ int BASS_ChannelSetPosition(uint32_t handle, uint32_t pos)
 
 uint32_t BASS_ChannelGetPosition(uint32_t handle)
 {
-    Channel* c = Find(handle);
+    c_BASS_CHANNEL* c = Find(handle);
     return c ? c->position : 0;
 }
 } // namespace kbass

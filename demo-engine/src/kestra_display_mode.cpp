@@ -13,7 +13,7 @@
 
 namespace
 {
-struct ModeState
+struct c_MODE_STATE
 {
     Display* display = nullptr; // open while a change is in force
     SizeID savedSize = 0;

@@ -35,19 +35,19 @@ const char* zvDmErrorText(zvDmResult result)
     }
 }
 
-zvDmSegment::~zvDmSegment()
+c_DM_SEGMENT::~c_DM_SEGMENT()
 {
     if (mixer && sample)
         mixer->FreeSample(sample);
 }
 
-zvDmResult zvDmSegment::SetRepeats(uint32_t repeats)
+zvDmResult c_DM_SEGMENT::SetRepeats(uint32_t repeats)
 {
     repeat = repeats == ZV_DM_SEG_REPEAT_INFINITE;
     return ZV_DM_OK;
 }
 
-zvDmResult zvDmSegment::Download(zvDmPerformance* performance)
+zvDmResult c_DM_SEGMENT::Download(c_DM_PERFORMANCE* performance)
 {
     if (!performance || performance->Mixer() != mixer || !mixer)
         return ZV_DM_E_NOT_INIT;
@@ -55,14 +55,14 @@ zvDmResult zvDmSegment::Download(zvDmPerformance* performance)
     return ZV_DM_OK;
 }
 
-zvDmResult zvDmPerformance::InitAudio()
+zvDmResult c_DM_PERFORMANCE::InitAudio()
 {
     if (!mixer)
         mixer = KestraAudioAcquire();
     return mixer ? ZV_DM_OK : ZV_DM_E_FAIL;
 }
 
-zvDmResult zvDmPerformance::PlaySegmentEx(zvDmSegment* segment)
+zvDmResult c_DM_PERFORMANCE::PlaySegmentEx(c_DM_SEGMENT* segment)
 {
     if (!mixer || !segment || !segment->downloaded)
         return ZV_DM_E_NOT_INIT;
@@ -76,11 +76,11 @@ zvDmResult zvDmPerformance::PlaySegmentEx(zvDmSegment* segment)
     return ZV_DM_OK;
 }
 
-zvDmResult zvDmPerformance::Stop(zvDmSegment* segment)
+zvDmResult c_DM_PERFORMANCE::Stop(c_DM_SEGMENT* segment)
 {
     if (!mixer)
         return ZV_DM_E_NOT_INIT;
-    for (zvDmSegment* s : playing)
+    for (c_DM_SEGMENT* s : playing)
         if ((!segment || s == segment) && s->voice)
         {
             mixer->Free(s->voice);
@@ -93,7 +93,7 @@ zvDmResult zvDmPerformance::Stop(zvDmSegment* segment)
     return ZV_DM_OK;
 }
 
-void zvDmPerformance::CloseDown()
+void c_DM_PERFORMANCE::CloseDown()
 {
     if (!mixer)
         return;
@@ -102,7 +102,7 @@ void zvDmPerformance::CloseDown()
     KestraAudioRelease();
 }
 
-zvDmResult zvDmLoader::GetObject(const zvDmObjectDesc& desc, std::unique_ptr<zvDmSegment>& out)
+zvDmResult c_DM_LOADER::GetObject(const c_DM_OBJECT_DESC& desc, std::unique_ptr<c_DM_SEGMENT>& out)
 {
     zvMixer* mixer = performance.Mixer();
     if (!mixer)
@@ -112,13 +112,13 @@ zvDmResult zvDmLoader::GetObject(const zvDmObjectDesc& desc, std::unique_ptr<zvD
     uint32_t sample = KestraAudioLoadSample(mixer, desc.memData, (size_t)desc.memLength);
     if (!sample)
         return ZV_DM_E_UNSUPPORTED_STREAM;
-    out = std::make_unique<zvDmSegment>();
+    out = std::make_unique<c_DM_SEGMENT>();
     out->mixer = mixer;
     out->sample = sample;
     return ZV_DM_OK;
 }
 
-zvDmResult zvDmLoader::LoadObjectFromFile(const char* path, std::unique_ptr<zvDmSegment>& out)
+zvDmResult c_DM_LOADER::LoadObjectFromFile(const char* path, std::unique_ptr<c_DM_SEGMENT>& out)
 {
     zvMixer* mixer = performance.Mixer();
     if (!mixer)
@@ -129,7 +129,7 @@ zvDmResult zvDmLoader::LoadObjectFromFile(const char* path, std::unique_ptr<zvDm
     uint32_t sample = mixer->LoadSample(resolved, MAX_PLAYBACKS, ZV_MIX_BUSY_TAKE_LONGEST);
     if (!sample)
         return ZV_DM_E_UNSUPPORTED_STREAM;
-    out = std::make_unique<zvDmSegment>();
+    out = std::make_unique<c_DM_SEGMENT>();
     out->mixer = mixer;
     out->sample = sample;
     return ZV_DM_OK;

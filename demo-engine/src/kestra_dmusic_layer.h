@@ -25,24 +25,24 @@ constexpr uint32_t ZV_DM_SEG_REPEAT_INFINITE = 0xFFFFFFFF;
 const char* zvDmErrorText(zvDmResult result);
 
 // What to load: the bytes of a WAV file in memory (the caller keeps them alive while loading).
-struct zvDmObjectDesc
+struct c_DM_OBJECT_DESC
 {
     const uint8_t* memData = nullptr;
     int64_t memLength = 0;
 };
 
-class zvDmPerformance;
+class c_DM_PERFORMANCE;
 
-class zvDmSegment
+class c_DM_SEGMENT
 {
   public:
-    ~zvDmSegment();
+    ~c_DM_SEGMENT();
     zvDmResult SetRepeats(uint32_t repeats); // ZV_DM_SEG_REPEAT_INFINITE loops
-    zvDmResult Download(zvDmPerformance* performance);
+    zvDmResult Download(c_DM_PERFORMANCE* performance);
 
   private:
-    friend class zvDmLoader;
-    friend class zvDmPerformance;
+    friend class c_DM_LOADER;
+    friend class c_DM_PERFORMANCE;
     zvMixer* mixer = nullptr;
     uint32_t sample = 0; // the mixer's sample
     uint32_t voice = 0;  // the playback running, 0 when none
@@ -50,28 +50,28 @@ class zvDmSegment
     bool downloaded = false;
 };
 
-class zvDmPerformance
+class c_DM_PERFORMANCE
 {
   public:
     // Takes the shared mixer; ZV_DM_E_FAIL when no output can be opened.
     zvDmResult InitAudio();
-    zvDmResult PlaySegmentEx(zvDmSegment* segment);
-    zvDmResult Stop(zvDmSegment* segment); // NULL stops every segment played
-    void CloseDown();                      // stops everything and lets the mixer go
+    zvDmResult PlaySegmentEx(c_DM_SEGMENT* segment);
+    zvDmResult Stop(c_DM_SEGMENT* segment); // NULL stops every segment played
+    void CloseDown();                       // stops everything and lets the mixer go
     zvMixer* Mixer() const { return mixer; }
 
   private:
     zvMixer* mixer = nullptr;
-    std::vector<zvDmSegment*> playing;
+    std::vector<c_DM_SEGMENT*> playing;
 };
 
-class zvDmLoader
+class c_DM_LOADER
 {
   public:
-    explicit zvDmLoader(zvDmPerformance& performance) : performance(performance) {}
-    zvDmResult GetObject(const zvDmObjectDesc& desc, std::unique_ptr<zvDmSegment>& out);
-    zvDmResult LoadObjectFromFile(const char* path, std::unique_ptr<zvDmSegment>& out);
+    explicit c_DM_LOADER(c_DM_PERFORMANCE& performance) : performance(performance) {}
+    zvDmResult GetObject(const c_DM_OBJECT_DESC& desc, std::unique_ptr<c_DM_SEGMENT>& out);
+    zvDmResult LoadObjectFromFile(const char* path, std::unique_ptr<c_DM_SEGMENT>& out);
 
   private:
-    zvDmPerformance& performance;
+    c_DM_PERFORMANCE& performance;
 };

@@ -2,6 +2,10 @@
 // One state object per topic; every file owns the state named after it.
 #pragma once
 
+#ifndef ZV_KESTRA_INTERNALS
+#error "kestra_local.h is private to the demo engine: include kestra.h"
+#endif
+
 #include "kestra.h"
 
 #include <cstddef>
@@ -19,14 +23,14 @@
 void KestraShowMessageBox(const char* caption, const char* text);
 
 // ---- kestra_timer.cpp ----
-struct KestraTimer
+struct c_KESTRA_TIMER
 {
     int64_t startCounter = 0;       // clock ticks at KESTRA_StartTimer
     int64_t frameBaseCounter = 0;   // clock ticks at frame 0 (may lie before the clock's zero)
     int64_t frequency = 1000000000; // ticks per second of the clock
     int fps = 30;
 };
-extern KestraTimer kestraTimer;
+extern c_KESTRA_TIMER kestraTimer;
 int64_t KestraClockNow(void);
 void KestraTimerQueryFrequency(void); // flag 2 of the initialisation
 
@@ -55,7 +59,7 @@ enum
     KESTRA_PACK_RECORD = 44,
     KESTRA_PACK_NAME_SIZE = 36,
 };
-struct KestraPackEntry
+struct PACK_ENTRY
 {
     char name[KESTRA_PACK_NAME_SIZE + 1]; // always terminated
     uint32_t offset;
@@ -65,22 +69,22 @@ int PackOpen(void);
 void PackClose(void);
 int PackIsOpen(void);
 int PackLookup(const char* name); // 1 and the current entry set; else the message
-const KestraPackEntry* PackCurrentEntry(void);
+const PACK_ENTRY* PackCurrentEntry(void);
 // The entry's bytes; false (after the message) when missing or unreadable.
 bool PackReadEntry(const char* name, std::vector<uint8_t>& out);
 // Parses a whole pack image: the checks PackOpen makes. Empty string when it is sound, else why.
-std::string PackParseDirectory(const uint8_t* bytes, size_t size, std::vector<KestraPackEntry>& out);
+std::string PackParseDirectory(const uint8_t* bytes, size_t size, std::vector<PACK_ENTRY>& out);
 
 // ---- kestra_picture.cpp: decoders from memory ----
-struct KestraPicture
+struct c_KESTRA_PICTURE
 {
     int width = 0, height = 0;
     int channels = 0;            // 3 RGB or 4 RGBA, 8 bits each
     std::vector<uint8_t> pixels; // bottom row first, rows packed
 };
-bool KestraDecodeBmp(const uint8_t* bytes, size_t size, KestraPicture& out);
-bool KestraDecodePng(const uint8_t* bytes, size_t size, KestraPicture& out);
-bool KestraDecodeJpeg(const uint8_t* bytes, size_t size, KestraPicture& out);
+bool KestraDecodeBmp(const uint8_t* bytes, size_t size, c_KESTRA_PICTURE& out);
+bool KestraDecodePng(const uint8_t* bytes, size_t size, c_KESTRA_PICTURE& out);
+bool KestraDecodeJpeg(const uint8_t* bytes, size_t size, c_KESTRA_PICTURE& out);
 
 // ---- kestra_texture.cpp ----
 void TextureShutdown(void);

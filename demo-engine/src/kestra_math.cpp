@@ -8,21 +8,21 @@ namespace
 constexpr float HALF_PI = 1.5707964f;
 } // namespace
 
-float VecLength(Vec3 a)
+float VecLength(c_VEC3 a)
 {
     float l = std::sqrt(VecDot(a, a));
     return l == 0 ? 1.0f : l;
 }
 
-Vec3 VecNormalize(Vec3 a)
+c_VEC3 VecNormalize(c_VEC3 a)
 {
     float l = std::sqrt(VecDot(a, a));
     return l == 0 ? a : VecScale(a, 1.0f / l);
 }
 
-Mat34 MatMultiply(const Mat34& a, const Mat34& b)
+c_MAT34 MatMultiply(const c_MAT34& a, const c_MAT34& b)
 {
-    Mat34 r;
+    c_MAT34 r;
     for (int i = 0; i < 3; ++i)
     {
         for (int j = 0; j < 4; ++j)
@@ -32,41 +32,41 @@ Mat34 MatMultiply(const Mat34& a, const Mat34& b)
     return r;
 }
 
-Vec3 MatTransform(const Mat34& m, Vec3 p)
+c_VEC3 MatTransform(const c_MAT34& m, c_VEC3 p)
 {
-    Vec3 r = MatRotate(m, p);
+    c_VEC3 r = MatRotate(m, p);
     return {r.x + m.m[0][3], r.y + m.m[1][3], r.z + m.m[2][3]};
 }
 
-Vec3 MatRotate(const Mat34& m, Vec3 v)
+c_VEC3 MatRotate(const c_MAT34& m, c_VEC3 v)
 {
     return {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
             m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
             m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
 }
 
-Mat34 MatScale(Vec3 s)
+c_MAT34 MatScale(c_VEC3 s)
 {
-    Mat34 r;
+    c_MAT34 r;
     r.m[0][0] = s.x;
     r.m[1][1] = s.y;
     r.m[2][2] = s.z;
     return r;
 }
 
-Mat34 MatTranslate(const Mat34& m, Vec3 p)
+c_MAT34 MatTranslate(const c_MAT34& m, c_VEC3 p)
 {
-    Mat34 r = m;
-    Vec3 t = MatTransform(m, p);
+    c_MAT34 r = m;
+    c_VEC3 t = MatTransform(m, p);
     r.m[0][3] = t.x;
     r.m[1][3] = t.y;
     r.m[2][3] = t.z;
     return r;
 }
 
-Mat34 MatNormalizeRows(const Mat34& m)
+c_MAT34 MatNormalizeRows(const c_MAT34& m)
 {
-    Mat34 r = m;
+    c_MAT34 r = m;
     for (auto& row : r.m)
     {
         float l = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
@@ -77,15 +77,15 @@ Mat34 MatNormalizeRows(const Mat34& m)
     return r;
 }
 
-int MatAxisInverse(const Mat34& m, Mat34& out)
+int MatAxisInverse(const c_MAT34& m, c_MAT34& out)
 {
-    Mat34 r = m;
+    c_MAT34 r = m;
     for (auto& row : r.m)
     {
         float l2 = row[0] * row[0] + row[1] * row[1] + row[2] * row[2];
         if (l2 == 0)
         {
-            out = Mat34{};
+            out = c_MAT34{};
             return 13;
         }
         for (int j = 0; j < 3; ++j)
@@ -95,9 +95,9 @@ int MatAxisInverse(const Mat34& m, Mat34& out)
     return 0;
 }
 
-Mat34 QuatToMatrix(Quat q)
+c_MAT34 QuatToMatrix(c_QUAT q)
 {
-    Mat34 r;
+    c_MAT34 r;
     float w = q.w, x = q.x, y = q.y, z = q.z;
     r.m[0][0] = 1 - 2 * (y * y + z * z);
     r.m[0][1] = 2 * (x * y - w * z);
@@ -111,59 +111,59 @@ Mat34 QuatToMatrix(Quat q)
     return r;
 }
 
-Quat QuatFromAngleAxis(float angle, Vec3 axis)
+c_QUAT QuatFromAngleAxis(float angle, c_VEC3 axis)
 {
     float s = std::sin(angle / 2);
     return {std::cos(angle / 2), axis.x * s, axis.y * s, axis.z * s};
 }
 
-Quat QuatMultiply(Quat a, Quat b)
+c_QUAT QuatMultiply(c_QUAT a, c_QUAT b)
 {
     return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
             a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
-float QuatLength(Quat q)
+float QuatLength(c_QUAT q)
 {
     return std::sqrt(QuatDot(q, q));
 }
 
-float QuatDot(Quat a, Quat b)
+float QuatDot(c_QUAT a, c_QUAT b)
 {
     return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-float QuatDotNormalized(Quat a, Quat b)
+float QuatDotNormalized(c_QUAT a, c_QUAT b)
 {
     float l = QuatLength(a) * QuatLength(b);
     return l == 0 ? 0 : QuatDot(a, b) / l;
 }
 
-Quat QuatScale(Quat q, float s)
+c_QUAT QuatScale(c_QUAT q, float s)
 {
     return {q.w * s, q.x * s, q.y * s, q.z * s};
 }
 
-Quat QuatNormalize(Quat q)
+c_QUAT QuatNormalize(c_QUAT q)
 {
     float l = QuatLength(q);
     return l == 0 ? q : QuatScale(q, 1 / l);
 }
 
-Quat QuatInverse(Quat q)
+c_QUAT QuatInverse(c_QUAT q)
 {
     float n = QuatDot(q, q);
-    Quat c{q.w, -q.x, -q.y, -q.z};
+    c_QUAT c{q.w, -q.x, -q.y, -q.z};
     return n == 1 || n == 0 ? c : QuatScale(c, 1 / n);
 }
 
-Quat QuatUnitInverse(Quat q)
+c_QUAT QuatUnitInverse(c_QUAT q)
 {
-    Quat n = QuatNormalize(q);
+    c_QUAT n = QuatNormalize(q);
     return {n.w, -n.x, -n.y, -n.z};
 }
 
-Quat QuatExp(Quat q)
+c_QUAT QuatExp(c_QUAT q)
 {
     float r = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
     if (r == 0)
@@ -172,16 +172,16 @@ Quat QuatExp(Quat q)
     return {std::cos(r), q.x * s, q.y * s, q.z * s};
 }
 
-Quat QuatLog(Quat q)
+c_QUAT QuatLog(c_QUAT q)
 {
     float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
     float theta = q.w == 0 ? HALF_PI : std::atan(len / q.w);
     return {0, q.x * theta, q.y * theta, q.z * theta};
 }
 
-Quat QuatLnDif(Quat a, Quat b)
+c_QUAT QuatLnDif(c_QUAT a, c_QUAT b)
 {
-    Quat p = QuatMultiply(QuatInverse(a), b);
+    c_QUAT p = QuatMultiply(QuatInverse(a), b);
     float d = QuatDotNormalized(a, b);
     float h = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
     float m = d == 0 ? HALF_PI : std::atan(h / d);
@@ -190,7 +190,7 @@ Quat QuatLnDif(Quat a, Quat b)
     return {0, p.x * m, p.y * m, p.z * m};
 }
 
-Quat QuatSlerpShort(Quat a, Quat b, float spins, float u)
+c_QUAT QuatSlerpShort(c_QUAT a, c_QUAT b, float spins, float u)
 {
     float c = QuatDot(a, b);
     float k0, k1;
@@ -211,7 +211,7 @@ Quat QuatSlerpShort(Quat a, Quat b, float spins, float u)
     return {k0 * a.w + k1 * b.w, k0 * a.x + k1 * b.x, k0 * a.y + k1 * b.y, k0 * a.z + k1 * b.z};
 }
 
-Quat QuatSlerpSpins(Quat a, Quat b, float spins, float u)
+c_QUAT QuatSlerpSpins(c_QUAT a, c_QUAT b, float spins, float u)
 {
     float c = QuatDot(a, b);
     float k0, k1;

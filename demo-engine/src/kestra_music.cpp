@@ -10,7 +10,7 @@ namespace
 {
 constexpr uint32_t MODULE_FLAGS = 514; // as the engine has always asked for modules
 
-struct MusicState
+struct c_MUSIC_STATE
 {
     bool running = false; // between MusicInit and MusicShutdown
     uint32_t stream = 0;
@@ -38,14 +38,14 @@ void MusicShutdown(void)
         BASS_StreamFree(music.stream);
     if (music.running)
         BASS_Free();
-    music = MusicState{};
+    music = c_MUSIC_STATE{};
 }
 
 int KESTRA_LoadMusicFile(char* name)
 {
     if (!PackLookup(name))
         return 0;
-    const KestraPackEntry* e = PackCurrentEntry();
+    const PACK_ENTRY* e = PackCurrentEntry();
     if (music.module)
         BASS_MusicFree(music.module);
     if (music.stream)

@@ -15,11 +15,11 @@ namespace
 {
 constexpr char END_OF_FILE[] = "EndOfFile";
 
-struct PackState
+struct c_PACK_STATE
 {
     FILE* file = nullptr;
-    std::vector<KestraPackEntry> directory; // up to and without the "EndOfFile" record
-    KestraPackEntry current{};
+    std::vector<PACK_ENTRY> directory; // up to and without the "EndOfFile" record
+    PACK_ENTRY current{};
 } pack;
 
 uint32_t U32(const uint8_t* p)
@@ -27,9 +27,9 @@ uint32_t U32(const uint8_t* p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-KestraPackEntry Record(const uint8_t* p)
+PACK_ENTRY Record(const uint8_t* p)
 {
-    KestraPackEntry e{};
+    PACK_ENTRY e{};
     std::memcpy(e.name, p, KESTRA_PACK_NAME_SIZE);
     e.name[KESTRA_PACK_NAME_SIZE] = 0;
     e.offset = U32(p + KESTRA_PACK_NAME_SIZE);
@@ -37,11 +37,11 @@ KestraPackEntry Record(const uint8_t* p)
     return e;
 }
 
-const KestraPackEntry* Find(const char* name)
+const PACK_ENTRY* Find(const char* name)
 {
     if (!name)
         return nullptr;
-    for (const KestraPackEntry& e : pack.directory)
+    for (const PACK_ENTRY& e : pack.directory)
         if (strncasecmp(e.name, name, KESTRA_PACK_NAME_SIZE) == 0 &&
             std::strlen(name) <= KESTRA_PACK_NAME_SIZE)
             return &e;
@@ -67,12 +67,12 @@ std::string CheckTrailer(const uint8_t* trailer, uint64_t fileSize, uint64_t& di
 }
 
 std::string ParseRecords(const uint8_t* records, uint64_t count, uint64_t fileSize,
-                         std::vector<KestraPackEntry>& out)
+                         std::vector<PACK_ENTRY>& out)
 {
     out.clear();
     for (uint64_t i = 0; i < count; ++i)
     {
-        KestraPackEntry e = Record(records + i * KESTRA_PACK_RECORD);
+        PACK_ENTRY e = Record(records + i * KESTRA_PACK_RECORD);
         if (std::strcmp(e.name, END_OF_FILE) == 0)
             break;
         if ((uint64_t)e.offset + e.size > fileSize)
@@ -83,7 +83,7 @@ std::string ParseRecords(const uint8_t* records, uint64_t count, uint64_t fileSi
 }
 } // namespace
 
-std::string PackParseDirectory(const uint8_t* bytes, size_t size, std::vector<KestraPackEntry>& out)
+std::string PackParseDirectory(const uint8_t* bytes, size_t size, std::vector<PACK_ENTRY>& out)
 {
     out.clear();
     if (size < KESTRA_PACK_RECORD)
@@ -138,7 +138,7 @@ void PackClose(void)
         std::fclose(pack.file);
     pack.file = nullptr;
     pack.directory.clear();
-    pack.current = KestraPackEntry{};
+    pack.current = PACK_ENTRY{};
 }
 
 int PackIsOpen(void)
@@ -148,7 +148,7 @@ int PackIsOpen(void)
 
 int PackLookup(const char* name)
 {
-    const KestraPackEntry* e = pack.file ? Find(name) : nullptr;
+    const PACK_ENTRY* e = pack.file ? Find(name) : nullptr;
     if (!e || std::fseek(pack.file, (long)e->offset, SEEK_SET) != 0)
     {
         KESTRA_MessageBox("File System: Can`t find file: %s", name ? name : "(null)");
@@ -158,7 +158,7 @@ int PackLookup(const char* name)
     return 1;
 }
 
-const KestraPackEntry* PackCurrentEntry(void)
+const PACK_ENTRY* PackCurrentEntry(void)
 {
     return &pack.current;
 }
@@ -198,7 +198,7 @@ int KESTRA_ExtractFile(char* name)
 
 unsigned long KESTRA_GetFileInfo(char* name, int which)
 {
-    const KestraPackEntry* e = Find(name);
+    const PACK_ENTRY* e = Find(name);
     if (!e)
     {
         KESTRA_MessageBox("File System: Can`t find file: %s", name ? name : "(null)");

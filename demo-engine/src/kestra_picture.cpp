@@ -22,7 +22,7 @@ uint32_t U32(const uint8_t* p)
 }
 
 // ---- PNG ----
-struct PngSource
+struct c_PNG_SOURCE
 {
     const uint8_t* bytes;
     size_t size, at;
@@ -30,7 +30,7 @@ struct PngSource
 
 void PngRead(png_structp png, png_bytep out, png_size_t count)
 {
-    PngSource* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    c_PNG_SOURCE* src = static_cast<c_PNG_SOURCE*>(png_get_io_ptr(png));
     if (count > src->size - src->at)
         png_error(png, "read past the end of the entry");
     std::memcpy(out, src->bytes + src->at, count);
@@ -47,7 +47,7 @@ void PngError(png_structp png, png_const_charp)
 void PngWarning(png_structp, png_const_charp) {}
 
 // Decodes into `out`; false on any libpng error.
-bool PngDecode(png_structp png, png_infop info, PngSource* src, KestraPicture* out)
+bool PngDecode(png_structp png, png_infop info, c_PNG_SOURCE* src, c_KESTRA_PICTURE* out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -83,7 +83,7 @@ bool PngDecode(png_structp png, png_infop info, PngSource* src, KestraPicture* o
 }
 
 // ---- JPEG ----
-struct JpegError
+struct c_JPEG_ERROR
 {
     jpeg_error_mgr mgr;
     jmp_buf back;
@@ -91,14 +91,14 @@ struct JpegError
 
 void JpegErrorExit(j_common_ptr cinfo)
 {
-    longjmp(reinterpret_cast<JpegError*>(cinfo->err)->back, 1);
+    longjmp(reinterpret_cast<c_JPEG_ERROR*>(cinfo->err)->back, 1);
 }
 
 void JpegQuiet(j_common_ptr, int) {}
 
-bool JpegDecode(jpeg_decompress_struct* cinfo, const uint8_t* bytes, size_t size, KestraPicture* out)
+bool JpegDecode(jpeg_decompress_struct* cinfo, const uint8_t* bytes, size_t size, c_KESTRA_PICTURE* out)
 {
-    if (setjmp(reinterpret_cast<JpegError*>(cinfo->err)->back))
+    if (setjmp(reinterpret_cast<c_JPEG_ERROR*>(cinfo->err)->back))
         return false;
     jpeg_create_decompress(cinfo);
     jpeg_mem_src(cinfo, bytes, (unsigned long)size);
@@ -123,9 +123,9 @@ bool JpegDecode(jpeg_decompress_struct* cinfo, const uint8_t* bytes, size_t size
 }
 } // namespace
 
-bool KestraDecodeBmp(const uint8_t* bytes, size_t size, KestraPicture& out)
+bool KestraDecodeBmp(const uint8_t* bytes, size_t size, c_KESTRA_PICTURE& out)
 {
-    out = KestraPicture{};
+    out = c_KESTRA_PICTURE{};
     if (size < 30 || bytes[0] != 'B' || bytes[1] != 'M')
         return false;
     uint32_t dataOffset = U32(bytes + 10), w = U32(bytes + 18), h = U32(bytes + 22);
@@ -153,32 +153,32 @@ bool KestraDecodeBmp(const uint8_t* bytes, size_t size, KestraPicture& out)
     return true;
 }
 
-bool KestraDecodePng(const uint8_t* bytes, size_t size, KestraPicture& out)
+bool KestraDecodePng(const uint8_t* bytes, size_t size, c_KESTRA_PICTURE& out)
 {
-    out = KestraPicture{};
+    out = c_KESTRA_PICTURE{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    PngSource src{bytes, size, 0};
+    c_PNG_SOURCE src{bytes, size, 0};
     bool ok = info && PngDecode(png, info, &src, &out);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!ok)
-        out = KestraPicture{};
+        out = c_KESTRA_PICTURE{};
     return ok;
 }
 
-bool KestraDecodeJpeg(const uint8_t* bytes, size_t size, KestraPicture& out)
+bool KestraDecodeJpeg(const uint8_t* bytes, size_t size, c_KESTRA_PICTURE& out)
 {
-    out = KestraPicture{};
+    out = c_KESTRA_PICTURE{};
     jpeg_decompress_struct cinfo{};
-    JpegError error{};
+    c_JPEG_ERROR error{};
     cinfo.err = jpeg_std_error(&error.mgr);
     error.mgr.error_exit = JpegErrorExit;
     error.mgr.emit_message = JpegQuiet;
     bool ok = size > 0 && JpegDecode(&cinfo, bytes, size, &out);
     jpeg_destroy_decompress(&cinfo);
     if (!ok)
-        out = KestraPicture{};
+        out = c_KESTRA_PICTURE{};
     return ok;
 }

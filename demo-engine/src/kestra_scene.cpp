@@ -11,15 +11,15 @@
 
 namespace
 {
-struct SceneNode
+struct SCENE_NODE
 {
     const char* name; // the caller's string
     std::unique_ptr<Scene3ds> scene;
 };
 
-struct SceneState
+struct c_SCENE_STATE
 {
-    std::vector<SceneNode> scenes; // newest first
+    std::vector<SCENE_NODE> scenes; // newest first
     Scene3ds* active = nullptr;
     Camera3ds* camera = nullptr;
 } scenes;
@@ -28,7 +28,7 @@ constexpr uint8_t SCENE_FLAGS_AT_LOAD = SCENE_HIERARCHY | SCENE_MORPH | SCENE_TR
 
 Mesh3ds* FindMesh(const char* name)
 {
-    Object3ds* o = scenes.active && name ? scenes.active->FindByName(name, OBJ_MESH) : nullptr;
+    c_OBJECT_3DS* o = scenes.active && name ? scenes.active->FindByName(name, OBJ_MESH) : nullptr;
     if (!o && scenes.active)
         KESTRA_MessageBox("Scene System: Object not found: %s", name ? name : "(null)");
     return static_cast<Mesh3ds*>(o);
@@ -69,7 +69,7 @@ int KESTRA_LoadScene(char* file)
 {
     if (!file)
         return 0;
-    for (const SceneNode& n : scenes.scenes)
+    for (const SCENE_NODE& n : scenes.scenes)
         if (std::strcmp(n.name, file) == 0)
             return 1;
     auto scene = std::make_unique<Scene3ds>();
@@ -79,7 +79,7 @@ int KESTRA_LoadScene(char* file)
         return 0;
     }
     Scene3ds* loaded = scene.get();
-    scenes.scenes.insert(scenes.scenes.begin(), SceneNode{file, std::move(scene)});
+    scenes.scenes.insert(scenes.scenes.begin(), SCENE_NODE{file, std::move(scene)});
     for (const auto& obj : loaded->objects)
         if (obj->kind == OBJ_MESH)
             if (const Material3ds* mat = static_cast<Mesh3ds&>(*obj).DrawMaterial();
@@ -90,7 +90,7 @@ int KESTRA_LoadScene(char* file)
 
 void KESTRA_SetActiveScene(char* file)
 {
-    for (SceneNode& n : scenes.scenes)
+    for (SCENE_NODE& n : scenes.scenes)
         if (file && std::strcmp(n.name, file) == 0)
         {
             scenes.active = n.scene.get();
@@ -103,7 +103,7 @@ void KESTRA_SetActiveCamera(char* name)
 {
     if (!scenes.active)
         return;
-    Object3ds* o = name ? scenes.active->FindByName(name, OBJ_CAMERA) : nullptr;
+    c_OBJECT_3DS* o = name ? scenes.active->FindByName(name, OBJ_CAMERA) : nullptr;
     if (!o)
     {
         KESTRA_MessageBox("Scene System: Object not found: %s", name ? name : "(null)");
@@ -144,7 +144,7 @@ void KESTRA_RenderScene(void)
     if (!scenes.active || !scenes.camera || !KestraHasContext())
         return;
     const Camera3ds& c = *scenes.camera;
-    Vec3 eye = MatTransform(c.matrix, c.position), centre = MatTransform(c.matrix, c.target);
+    c_VEC3 eye = MatTransform(c.matrix, c.position), centre = MatTransform(c.matrix, c.target);
     gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, 0, 1, c.roll);
     for (const auto& obj : scenes.active->objects)
         if (obj->kind == OBJ_MESH)

@@ -9,13 +9,13 @@ namespace
 {
 constexpr float DEG_TO_RAD = 0.017453292f;
 
-Vec3 AsVec(const float* v)
+c_VEC3 AsVec(const float* v)
 {
     return {v[0], v[1], v[2]};
 }
 
 // Evaluates `track` into `target` when there is a track; the target stays on an invalid frame.
-void Eval3(KfTrack* track, float t, Vec3& target)
+void Eval3(KfTrack* track, float t, c_VEC3& target)
 {
     float v[4];
     if (track && TrackEvaluate(*track, t, v) == 0 && !track->keys.empty())
@@ -31,7 +31,7 @@ void Eval1(KfTrack* track, float t, float& target)
 
 Mesh3ds* MeshById(const Scene3ds& scene, int id)
 {
-    Object3ds* o = scene.FindById(id);
+    c_OBJECT_3DS* o = scene.FindById(id);
     return o && o->kind == OBJ_MESH ? static_cast<Mesh3ds*>(o) : nullptr;
 }
 
@@ -44,7 +44,7 @@ void UpdateObject(const KfNode& node, float t)
     Eval3(node.scale.get(), t, m.scale);
     float v[4];
     if (node.rotation && !node.rotation->keys.empty() && TrackEvaluate(*node.rotation, t, v) == 0)
-        m.rotation = Quat{v[0], v[1], v[2], v[3]};
+        m.rotation = c_QUAT{v[0], v[1], v[2], v[3]};
     if (node.hide && !node.hide->keys.empty() && TrackEvaluate(*node.hide, t, v) == 0)
         m.flags = (uint8_t)(v[0] != 0 ? m.flags | MESH_HIDE_TRACK : m.flags & ~MESH_HIDE_TRACK);
     m.flags &= (uint8_t)~MESH_MORPHING;
@@ -55,7 +55,7 @@ void UpdateObject(const KfNode& node, float t)
         m.morphFactor = v[2];
         m.flags |= MESH_MORPHING;
     }
-    Mat34 r = QuatToMatrix(m.rotation);
+    c_MAT34 r = QuatToMatrix(m.rotation);
     m.matrix = MatMultiply(r, MatScale(m.scale));
     m.matrix.m[0][3] = m.position.x;
     m.matrix.m[1][3] = m.position.y;
@@ -107,7 +107,7 @@ void Hierarchy(Scene3ds& scene)
     {
         if (node->kind == NODE_OBJECT)
         {
-            const Mat34& pm = static_cast<Mesh3ds*>(node->object)->matrix;
+            const c_MAT34& pm = static_cast<Mesh3ds*>(node->object)->matrix;
             for (KfNode* child : node->children)
             {
                 switch (child->kind)
@@ -143,7 +143,7 @@ void Hierarchy(Scene3ds& scene)
         }
         else if (node->kind == NODE_CAMERA)
         {
-            Vec3 cp = static_cast<Camera3ds*>(node->object)->position;
+            c_VEC3 cp = static_cast<Camera3ds*>(node->object)->position;
             for (KfNode* child : node->children)
                 if (child->kind == NODE_OMNI || child->kind == NODE_SPOT)
                 {
@@ -156,8 +156,8 @@ void Hierarchy(Scene3ds& scene)
 
 void TransformMesh(const Scene3ds& scene, Mesh3ds& m, const Camera3ds* camera)
 {
-    Mat34 M = camera ? MatMultiply(camera->matrix, m.matrix) : m.matrix;
-    Mat34 N = MatNormalizeRows(m.matrix);
+    c_MAT34 M = camera ? MatMultiply(camera->matrix, m.matrix) : m.matrix;
+    c_MAT34 N = MatNormalizeRows(m.matrix);
     bool normals = sceneFlags & SCENE_NORMALS;
     Mesh3ds* from = nullptr;
     Mesh3ds* to = nullptr;
@@ -176,12 +176,13 @@ void TransformMesh(const Scene3ds& scene, Mesh3ds& m, const Camera3ds* camera)
         for (size_t i = 0; i < m.vertices.size(); ++i)
         {
             Vertex3ds& v = m.vertices[i];
-            Vec3 p =
+            c_VEC3 p =
                 i < common ? VecLerp(from->vertices[i].position, to->vertices[i].position, f) : v.position;
             v.viewPosition = MatTransform(M, p);
             if (normals && (sceneFlags & SCENE_MORPH_LERP_NORMALS))
             {
-                Vec3 n = i < common ? VecLerp(from->vertices[i].normal, to->vertices[i].normal, f) : v.normal;
+                c_VEC3 n =
+                    i < common ? VecLerp(from->vertices[i].normal, to->vertices[i].normal, f) : v.normal;
                 v.viewNormal = MatRotate(N, n);
             }
             else if (normals && !(sceneFlags & SCENE_MORPH_NORMALS))
@@ -199,8 +200,8 @@ void TransformMesh(const Scene3ds& scene, Mesh3ds& m, const Camera3ds* camera)
         {
             for (Face3ds& face : m.faces)
             {
-                Vec3 a = m.vertices[face.a].viewPosition, b = m.vertices[face.b].viewPosition,
-                     c = m.vertices[face.c].viewPosition;
+                c_VEC3 a = m.vertices[face.a].viewPosition, b = m.vertices[face.b].viewPosition,
+                       c = m.vertices[face.c].viewPosition;
                 face.viewNormal = VecNormalize(VecCross(VecSub(a, b), VecSub(b, c)));
             }
         }
@@ -243,7 +244,7 @@ void CameraMatrix(Camera3ds& c, int windowWidth, int windowHeight)
         c.projX = (windowWidth / 2.0f) / halfFov;
         c.projY = (windowHeight / 2.0f) * 0.7501876f / halfFov;
     }
-    Vec3 d = VecSub(c.target, c.position);
+    c_VEC3 d = VecSub(c.target, c.position);
     float len = std::sqrt(VecDot(d, d));
     if (len == 0)
         len = 1;
@@ -251,7 +252,7 @@ void CameraMatrix(Camera3ds& c, int windowWidth, int windowHeight)
     float roll = -c.roll * DEG_TO_RAD;
     float c1 = std::cos(yaw), s1 = std::sin(yaw), c2 = std::cos(pitch), s2 = std::sin(pitch),
           c3 = std::cos(roll), s3 = std::sin(roll);
-    Mat34 r;
+    c_MAT34 r;
     r.m[0][0] = c3 * c1 + s3 * s2 * s1;
     r.m[0][1] = s3 * c2;
     r.m[0][2] = c3 * s1 - s3 * s2 * c1;
@@ -268,10 +269,10 @@ void SceneNormals(Mesh3ds& m)
 {
     std::vector<int> uses(m.vertices.size(), 0);
     for (Vertex3ds& v : m.vertices)
-        v.normal = Vec3{};
+        v.normal = c_VEC3{};
     for (Face3ds& f : m.faces)
     {
-        Vec3 a = m.vertices[f.a].position, b = m.vertices[f.b].position, c = m.vertices[f.c].position;
+        c_VEC3 a = m.vertices[f.a].position, b = m.vertices[f.b].position, c = m.vertices[f.c].position;
         f.normal = VecNormalize(VecCross(VecSub(a, b), VecSub(b, c)));
         for (uint16_t i : {f.a, f.b, f.c})
         {

@@ -8,22 +8,22 @@
 
 namespace
 {
-struct SoundNode
+struct SOUND_NODE
 {
     const char* name; // the caller's string
-    std::unique_ptr<zvDmSegment> segment;
+    std::unique_ptr<c_DM_SEGMENT> segment;
 };
 
-struct SoundState
+struct c_SOUND_STATE
 {
-    std::unique_ptr<zvDmPerformance> performance;
-    std::unique_ptr<zvDmLoader> loader;
-    std::vector<SoundNode> sounds; // newest first
+    std::unique_ptr<c_DM_PERFORMANCE> performance;
+    std::unique_ptr<c_DM_LOADER> loader;
+    std::vector<SOUND_NODE> sounds; // newest first
 } sound;
 
-SoundNode* Find(const char* name)
+SOUND_NODE* Find(const char* name)
 {
-    for (SoundNode& s : sound.sounds)
+    for (SOUND_NODE& s : sound.sounds)
         if (name && std::strcmp(s.name, name) == 0)
             return &s;
     return nullptr;
@@ -40,10 +40,10 @@ int SoundInit(void)
 {
     if (sound.performance)
         return 1;
-    auto performance = std::make_unique<zvDmPerformance>();
+    auto performance = std::make_unique<c_DM_PERFORMANCE>();
     if (zvDmResult r = performance->InitAudio(); r != ZV_DM_OK)
         return Fail(r);
-    sound.loader = std::make_unique<zvDmLoader>(*performance);
+    sound.loader = std::make_unique<c_DM_LOADER>(*performance);
     sound.performance = std::move(performance);
     return 1;
 }
@@ -67,14 +67,14 @@ int KESTRA_LoadSound(char* name)
         return 1;
     if (!sound.loader)
         return Fail(ZV_DM_E_NOT_INIT);
-    std::unique_ptr<zvDmSegment> segment;
+    std::unique_ptr<c_DM_SEGMENT> segment;
     zvDmResult r;
     if (PackIsOpen())
     {
         std::vector<uint8_t> bytes;
         if (!PackReadEntry(name, bytes))
             return 0;
-        r = sound.loader->GetObject(zvDmObjectDesc{bytes.data(), (int64_t)bytes.size()}, segment);
+        r = sound.loader->GetObject(c_DM_OBJECT_DESC{bytes.data(), (int64_t)bytes.size()}, segment);
     }
     else
         r = sound.loader->LoadObjectFromFile(name, segment);
@@ -82,13 +82,13 @@ int KESTRA_LoadSound(char* name)
         r = segment->Download(sound.performance.get());
     if (r != ZV_DM_OK)
         return Fail(r);
-    sound.sounds.insert(sound.sounds.begin(), SoundNode{name, std::move(segment)});
+    sound.sounds.insert(sound.sounds.begin(), SOUND_NODE{name, std::move(segment)});
     return 1;
 }
 
 void KESTRA_PlaySound(char* name, bool loop)
 {
-    SoundNode* s = Find(name);
+    SOUND_NODE* s = Find(name);
     if (!s)
         return;
     if (loop)
@@ -98,6 +98,6 @@ void KESTRA_PlaySound(char* name, bool loop)
 
 void KESTRA_StopSound(char* name)
 {
-    if (SoundNode* s = Find(name))
+    if (SOUND_NODE* s = Find(name))
         sound.performance->Stop(s->segment.get());
 }

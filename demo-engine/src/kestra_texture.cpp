@@ -12,15 +12,15 @@
 
 namespace
 {
-struct TextureNode
+struct TEXTURE_NODE
 {
     GLuint glName;
     const char* name; // the caller's string
 };
 
-std::vector<TextureNode> textures; // newest first
+std::vector<TEXTURE_NODE> textures; // newest first
 
-bool Upload(const KestraPicture& pic, bool mipmaps, GLuint& glName)
+bool Upload(const c_KESTRA_PICTURE& pic, bool mipmaps, GLuint& glName)
 {
     GLenum format = pic.channels == 4 ? GL_RGBA : GL_RGB;
     glGenTextures(1, &glName);
@@ -40,7 +40,7 @@ bool Upload(const KestraPicture& pic, bool mipmaps, GLuint& glName)
 int LoadTextureByExtension(const char* name, GLuint& glName, bool mipmaps)
 {
     const char* dot = std::strrchr(name, '.');
-    bool (*decode)(const uint8_t*, size_t, KestraPicture&) = nullptr;
+    bool (*decode)(const uint8_t*, size_t, c_KESTRA_PICTURE&) = nullptr;
     if (dot && strcasecmp(dot, ".jpg") == 0)
         decode = KestraDecodeJpeg;
     else if (dot && strcasecmp(dot, ".png") == 0)
@@ -55,15 +55,15 @@ int LoadTextureByExtension(const char* name, GLuint& glName, bool mipmaps)
     std::vector<uint8_t> bytes;
     if (!PackReadEntry(name, bytes))
         return 0;
-    KestraPicture pic;
+    c_KESTRA_PICTURE pic;
     if (!decode(bytes.data(), bytes.size(), pic))
         return 0;
     return Upload(pic, mipmaps, glName) ? 1 : 0;
 }
 
-const TextureNode* FindIgnoringCase(const char* name)
+const TEXTURE_NODE* FindIgnoringCase(const char* name)
 {
-    for (const TextureNode& t : textures)
+    for (const TEXTURE_NODE& t : textures)
         if (strcasecmp(t.name, name) == 0)
             return &t;
     return nullptr;
@@ -113,25 +113,25 @@ int KESTRA_LoadTexture(char* name, bool mipmaps)
 {
     if (!name)
         return 0;
-    for (const TextureNode& t : textures)
+    for (const TEXTURE_NODE& t : textures)
         if (std::strcmp(t.name, name) == 0)
             return 1;
     GLuint glName = 0;
     if (!LoadTextureByExtension(name, glName, mipmaps))
         return 0;
-    textures.insert(textures.begin(), TextureNode{glName, name});
+    textures.insert(textures.begin(), TEXTURE_NODE{glName, name});
     return 1;
 }
 
 void KESTRA_SetActiveTexture(char* name)
 {
-    if (const TextureNode* t = name ? FindIgnoringCase(name) : nullptr)
+    if (const TEXTURE_NODE* t = name ? FindIgnoringCase(name) : nullptr)
         glBindTexture(GL_TEXTURE_2D, t->glName);
 }
 
 unsigned int KestraTextureName(const char* name)
 {
-    const TextureNode* t = name ? FindIgnoringCase(name) : nullptr;
+    const TEXTURE_NODE* t = name ? FindIgnoringCase(name) : nullptr;
     return t ? t->glName : 0;
 }
 
@@ -148,7 +148,7 @@ void KESTRA_ShowImageByPos(bool alphaBlend, float alpha, char* name, int x1, int
 void TextureShutdown(void)
 {
     if (KestraHasContext())
-        for (const TextureNode& t : textures)
+        for (const TEXTURE_NODE& t : textures)
             glDeleteTextures(1, &t.glName);
     textures.clear();
 }

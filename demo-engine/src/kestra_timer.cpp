@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-KestraTimer kestraTimer;
+c_KESTRA_TIMER kestraTimer;
 
 namespace
 {

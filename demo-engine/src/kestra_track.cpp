@@ -89,12 +89,12 @@ void VectorTangents(KfTrack& t)
     }
 }
 
-Vec3 Axis(const KfKey& k)
+c_VEC3 Axis(const KfKey& k)
 {
     return {k.value[1], k.value[2], k.value[3]};
 }
 
-Quat QuatAdd(Quat a, Quat b)
+c_QUAT QuatAdd(c_QUAT a, c_QUAT b)
 {
     return {a.w + b.w, a.x + b.x, a.y + b.y, a.z + b.z};
 }
@@ -109,35 +109,35 @@ void RotationTangents(KfTrack& t)
         KfKey& key = k[i];
         const KfKey* p = i > 0 ? &k[i - 1] : nullptr;
         const KfKey* nx = i + 1 < n ? &k[i + 1] : nullptr;
-        Quat g0, g1;
+        c_QUAT g0, g1;
         if (p)
         {
             if (std::fabs(key.value[0] - p->value[0]) <= FULL_TURN)
             {
-                Quat P = p->absQuat;
+                c_QUAT P = p->absQuat;
                 if (QuatDot(P, key.absQuat) < 0)
                     P = QuatUnitInverse(P);
                 g0 = QuatLnDif(P, key.absQuat);
             }
             else
             {
-                Vec3 a = Axis(key);
-                g0 = QuatLog(Quat{0, a.x, a.y, a.z});
+                c_VEC3 a = Axis(key);
+                g0 = QuatLog(c_QUAT{0, a.x, a.y, a.z});
             }
         }
         if (nx)
         {
             if (std::fabs(nx->value[0] - key.value[0]) <= FULL_TURN)
             {
-                Quat N = nx->absQuat;
+                c_QUAT N = nx->absQuat;
                 if (QuatDot(N, key.absQuat) < 0)
                     N = QuatUnitInverse(N);
                 g1 = QuatLnDif(key.absQuat, N);
             }
             else
             {
-                Vec3 a = Axis(*nx);
-                g1 = QuatLog(Quat{0, a.x, a.y, a.z});
+                c_VEC3 a = Axis(*nx);
+                g1 = QuatLog(c_QUAT{0, a.x, a.y, a.z});
             }
         }
         if (!p)
@@ -151,8 +151,8 @@ void RotationTangents(KfTrack& t)
         float e = h * (1 - C), h2 = h * (1 + C);
         float a0 = 1 - e * (1 + B) * fin, a1 = -h2 * (1 - B) * fin;
         float b0 = h2 * (1 + B) * fout, b1 = e * (1 - B) * fout - 1;
-        Quat TA = QuatScale(QuatAdd(QuatScale(g0, b0), QuatScale(g1, b1)), 0.5f);
-        Quat TB = QuatScale(QuatAdd(QuatScale(g0, a0), QuatScale(g1, a1)), 0.5f);
+        c_QUAT TA = QuatScale(QuatAdd(QuatScale(g0, b0), QuatScale(g1, b1)), 0.5f);
+        c_QUAT TB = QuatScale(QuatAdd(QuatScale(g0, a0), QuatScale(g1, a1)), 0.5f);
         key.inQuat = QuatMultiply(key.absQuat, QuatExp(TA));
         key.outQuat = QuatMultiply(key.absQuat, QuatExp(TB));
     }
@@ -167,17 +167,17 @@ float Hermite(float u, float k, float n, float outK, float inN)
 // The rotation between keys k and n: the turn that n describes (its own angle about its own axis,
 // of any size) applied to k's rotation, with the spline's tangent offsets blended in. At u = 0 and
 // u = 1 it is exactly k's and n's rotation, and it never leaves the unit sphere.
-Quat RotationBetween(const KfKey& k, const KfKey& n, float u)
+c_QUAT RotationBetween(const KfKey& k, const KfKey& n, float u)
 {
     float turn = n.value[0] - k.value[0];
-    Quat path = QuatMultiply(QuatFromAngleAxis(turn * u, Axis(n)), k.absQuat);
+    c_QUAT path = QuatMultiply(QuatFromAngleAxis(turn * u, Axis(n)), k.absQuat);
     if (sceneFlags & SCENE_SLERP)
         return QuatSlerpShort(k.absQuat, n.absQuat, 0, u);
     // Tangent offsets relative to each key: small rotations, so the short way is the right one.
-    Quat d0 = QuatMultiply(QuatUnitInverse(k.absQuat), k.outQuat);
-    Quat d1 = QuatMultiply(QuatUnitInverse(n.absQuat), n.inQuat);
-    Quat offset = QuatNormalize(QuatSlerpShort(QuatNormalize(d0), QuatNormalize(d1), 0, u));
-    Quat spline = QuatMultiply(path, offset);
+    c_QUAT d0 = QuatMultiply(QuatUnitInverse(k.absQuat), k.outQuat);
+    c_QUAT d1 = QuatMultiply(QuatUnitInverse(n.absQuat), n.inQuat);
+    c_QUAT offset = QuatNormalize(QuatSlerpShort(QuatNormalize(d0), QuatNormalize(d1), 0, u));
+    c_QUAT spline = QuatMultiply(path, offset);
     return QuatNormalize(QuatSlerpShort(path, spline, 0, 2 * u * (1 - u)));
 }
 } // namespace
@@ -258,7 +258,7 @@ int TrackEvaluate(KfTrack& track, float t, float* out)
     {
     case TRACK_ROTATION:
     {
-        Quat q = RotationBetween(k, n, u);
+        c_QUAT q = RotationBetween(k, n, u);
         out[0] = q.w;
         out[1] = q.x;
         out[2] = q.y;

@@ -27,7 +27,7 @@ namespace
 {
 constexpr int LETTERBOX_BAND = 40; // pixels left black at the bottom and at the top
 
-struct WindowState
+struct c_WINDOW_STATE
 {
     Display* display = nullptr;
     Window window = 0;

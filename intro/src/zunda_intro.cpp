@@ -21,7 +21,7 @@ char TITLE[] = "The Zunda: Intro";
 
 float fogColour[4] = {0.02f, 0.09f, 0.36f, 0.5f};
 
-struct IntroState
+struct c_INTRO_STATE
 {
     int width = 0, height = 0;
     bool fullscreen = false, music = false;
@@ -274,7 +274,7 @@ bool SetUp()
 
 void ZUNDA_ExternalIntro(int width, int height, int fullscreen, int music)
 {
-    intro = IntroState{};
+    intro = c_INTRO_STATE{};
     intro.width = width;
     intro.height = height;
     intro.fullscreen = fullscreen != 0;

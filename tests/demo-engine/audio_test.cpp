@@ -26,11 +26,11 @@ class KestraAudio : public ::testing::Test
   protected:
     void SetUp() override
     {
-        folder.WritePack(std::vector<zvPackFile>{{"music.xm", zvGenRoundModule()},
-                                                 {"music.wav", zvGenSquareWav(44100, 220.0, 0.5)},
-                                                 {"beep.wav", zvGenSquareWav(22050, 440.0, 0.05)},
-                                                 {"empty.xm", {}},
-                                                 {"junk.xm", Bytes("not a module at all")}});
+        folder.WritePack(std::vector<c_PACK_FILE>{{"music.xm", zvGenRoundModule()},
+                                                  {"music.wav", zvGenSquareWav(44100, 220.0, 0.5)},
+                                                  {"beep.wav", zvGenSquareWav(22050, 440.0, 0.05)},
+                                                  {"empty.xm", {}},
+                                                  {"junk.xm", Bytes("not a module at all")}});
         ASSERT_EQ(1, KESTRA_InitializeKestra(KESTRA_INIT_MUSIC | KESTRA_INIT_PACK | KESTRA_INIT_SOUND));
     }
     void TearDown() override { KESTRA_DeInitializeKestra(); }

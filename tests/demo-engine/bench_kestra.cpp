@@ -22,14 +22,14 @@ const std::vector<uint8_t>& BigScene()
 {
     static const std::vector<uint8_t> bytes = []
     {
-        TdsScene s;
+        c_TDS_SCENE s;
         s.endFrame = 100;
         s.materials = {{"Ground", "ground.jpg"}};
         for (int i = 0; i < 10; ++i)
         {
-            TdsMesh m = TdsGrid("Grid" + std::to_string(i), 100, 71);
+            c_TDS_MESH m = TdsGrid("Grid" + std::to_string(i), 100, 71);
             m.material = "Ground";
-            m.position.keys = {TdsKey{0, {0, (float)i, 0, 0}}, TdsKey{100, {10, (float)i, 0, 0}}};
+            m.position.keys = {c_TDS_KEY{0, {0, (float)i, 0, 0}}, c_TDS_KEY{100, {10, (float)i, 0, 0}}};
             s.meshes.push_back(m);
         }
         return TdsWrite(s);

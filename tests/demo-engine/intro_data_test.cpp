@@ -6,9 +6,9 @@
 
 TEST(IntroData, ShippedFilesAreWhatTheGeneratorWrites)
 {
-    std::vector<zvGenFile> files = zvIntroShippedFiles();
+    std::vector<c_GEN_FILE> files = zvIntroShippedFiles();
     ASSERT_EQ(15u, files.size()); // two scenes, twelve pack files and the pack
-    for (const zvGenFile& f : files)
+    for (const c_GEN_FILE& f : files)
     {
         std::string shipped = ReadFileBytes(std::string(ZV_SOURCE_ROOT) + "/" + f.path);
         EXPECT_TRUE(shipped == std::string(f.bytes.begin(), f.bytes.end()))

@@ -63,7 +63,7 @@ class InTempFolder
         std::ofstream out(dir.File("Kestra.dna"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
     }
-    void WritePack(const std::vector<zvPackFile>& files) const { WritePack(zvWritePack(files)); }
+    void WritePack(const std::vector<c_PACK_FILE>& files) const { WritePack(zvWritePack(files)); }
     const TempDir& Dir() const { return dir; }
 
   private:

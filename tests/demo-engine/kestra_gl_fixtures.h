@@ -31,20 +31,20 @@ inline std::string XrandrCurrentSize()
 }
 
 // The back buffer's pixels as RGB, top row first.
-inline zvRgbImage ReadFrame(int width, int height)
+inline c_RGB_IMAGE ReadFrame(int width, int height)
 {
     std::vector<uint8_t> rows((size_t)width * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    zvRgbImage img{width, height, std::vector<uint8_t>(rows.size())};
+    c_RGB_IMAGE img{width, height, std::vector<uint8_t>(rows.size())};
     for (int y = 0; y < height; ++y)
         std::copy_n(&rows[(size_t)(height - 1 - y) * width * 3], (size_t)width * 3,
                     &img.rgb[(size_t)y * width * 3]);
     return img;
 }
 
-inline void SaveFrame(const zvRgbImage& img, const std::string& path)
+inline void SaveFrame(const c_RGB_IMAGE& img, const std::string& path)
 {
     std::vector<uint8_t> png = zvWritePng(img);
     std::ofstream(path, std::ios::binary)
@@ -52,15 +52,15 @@ inline void SaveFrame(const zvRgbImage& img, const std::string& path)
 }
 
 // Mean red, green and blue of a rectangle (x, y from the top left).
-struct RegionMean
+struct c_REGION_MEAN
 {
     double r = 0, g = 0, b = 0;
     double Sum() const { return r + g + b; }
 };
 
-inline RegionMean Mean(const zvRgbImage& img, int x0, int y0, int w, int h)
+inline c_REGION_MEAN Mean(const c_RGB_IMAGE& img, int x0, int y0, int w, int h)
 {
-    RegionMean m;
+    c_REGION_MEAN m;
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x)
         {

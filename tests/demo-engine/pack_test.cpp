@@ -7,7 +7,7 @@
 
 namespace
 {
-std::vector<zvPackFile> ThreeFiles()
+std::vector<c_PACK_FILE> ThreeFiles()
 {
     return {{"h_slince.jpg", Bytes("sun bytes")}, {"empty.bin", {}}, {"music.xm", Bytes("module!")}};
 }
@@ -130,7 +130,7 @@ TEST_F(KestraPack, BrokenPacksAreRefusedWhole)
         ASSERT_EQ(1u, recorder.texts.size()) << c.what;
         EXPECT_EQ("File System: Can`t open data file: Kestra.dna", recorder.texts[0]);
         EXPECT_FALSE(PackIsOpen()) << c.what;
-        std::vector<KestraPackEntry> entries;
+        std::vector<PACK_ENTRY> entries;
         EXPECT_FALSE(PackParseDirectory(c.bytes.data(), c.bytes.size(), entries).empty()) << c.what;
     }
 }

@@ -8,13 +8,13 @@
 namespace
 {
 // Six distinct pixels, 3 wide and 2 high (top row first as the writers take them).
-zvRgbImage ThreeByTwo()
+c_RGB_IMAGE ThreeByTwo()
 {
     return zvPaintImage(3, 2, [](int x, int y) { return (uint32_t)(0x102030 * (1 + x + 3 * y)) & 0xFFFFFF; });
 }
 
 // The RGB of picture pixel (x, y) counted from the top, in a decoded picture (rows bottom first).
-uint32_t At(const KestraPicture& p, int x, int y)
+uint32_t At(const c_KESTRA_PICTURE& p, int x, int y)
 {
     const uint8_t* px = &p.pixels[((size_t)(p.height - 1 - y) * p.width + x) * p.channels];
     return (uint32_t)px[0] << 16 | (uint32_t)px[1] << 8 | px[2];
@@ -23,19 +23,19 @@ uint32_t At(const KestraPicture& p, int x, int y)
 
 TEST(KestraPictures, BmpPngAndSixteenBitPngGiveTheSamePixels)
 {
-    zvRgbImage img = ThreeByTwo();
+    c_RGB_IMAGE img = ThreeByTwo();
     struct Case
     {
         const char* what;
         std::vector<uint8_t> file;
-        bool (*decode)(const uint8_t*, size_t, KestraPicture&);
+        bool (*decode)(const uint8_t*, size_t, c_KESTRA_PICTURE&);
     } cases[] = {{"bmp (rows of 9 bytes padded to 12)", zvWriteBmp(img), KestraDecodeBmp},
                  {"png", zvWritePng(img), KestraDecodePng},
                  {"png 16 bits", zvWritePng(img, true), KestraDecodePng},
                  {"png interlaced", zvWritePng(img, false, true), KestraDecodePng}};
     for (const Case& c : cases)
     {
-        KestraPicture p;
+        c_KESTRA_PICTURE p;
         ASSERT_TRUE(c.decode(c.file.data(), c.file.size(), p)) << c.what;
         ASSERT_EQ(3, p.width);
         ASSERT_EQ(2, p.height);
@@ -50,9 +50,9 @@ TEST(KestraPictures, BmpPngAndSixteenBitPngGiveTheSamePixels)
 
 TEST(KestraPictures, JpegDecodesCloseToItsSource)
 {
-    zvRgbImage img = zvPaintImage(16, 8, [](int x, int) { return x < 8 ? 0xF00000u : 0x0000F0u; });
+    c_RGB_IMAGE img = zvPaintImage(16, 8, [](int x, int) { return x < 8 ? 0xF00000u : 0x0000F0u; });
     std::vector<uint8_t> file = zvWriteJpeg(img, 95);
-    KestraPicture p;
+    c_KESTRA_PICTURE p;
     ASSERT_TRUE(KestraDecodeJpeg(file.data(), file.size(), p));
     EXPECT_EQ(16, p.width);
     EXPECT_EQ(8, p.height);
@@ -62,7 +62,7 @@ TEST(KestraPictures, JpegDecodesCloseToItsSource)
 
 TEST(KestraPictures, BrokenPicturesAreRefused)
 {
-    zvRgbImage img = ThreeByTwo();
+    c_RGB_IMAGE img = ThreeByTwo();
     std::vector<uint8_t> bmp = zvWriteBmp(img), png = zvWritePng(img), jpg = zvWriteJpeg(img, 90);
     auto cut = [](std::vector<uint8_t> v, size_t n)
     { return std::vector<uint8_t>(v.begin(), v.begin() + n); };
@@ -79,7 +79,7 @@ TEST(KestraPictures, BrokenPicturesAreRefused)
     {
         const char* what;
         std::vector<uint8_t> file;
-        bool (*decode)(const uint8_t*, size_t, KestraPicture&);
+        bool (*decode)(const uint8_t*, size_t, c_KESTRA_PICTURE&);
     } cases[] = {
         {"bmp without BM", notBm, KestraDecodeBmp},
         {"bmp of 8 bits", eightBit, KestraDecodeBmp},
@@ -94,7 +94,7 @@ TEST(KestraPictures, BrokenPicturesAreRefused)
     };
     for (const Case& c : cases)
     {
-        KestraPicture p;
+        c_KESTRA_PICTURE p;
         EXPECT_FALSE(c.decode(c.file.data(), c.file.size(), p)) << c.what;
         EXPECT_TRUE(p.pixels.empty()) << c.what;
     }

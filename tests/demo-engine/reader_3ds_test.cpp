@@ -8,16 +8,16 @@
 
 namespace
 {
-TdsScene OneBox()
+c_TDS_SCENE OneBox()
 {
-    TdsScene s;
+    c_TDS_SCENE s;
     s.endFrame = 100;
     s.materials = {{"Red", "red.png", {1, 0, 0}, 0.25f, true}};
-    TdsMesh box = TdsBox("Box01", 2, 4, 6);
+    c_TDS_MESH box = TdsBox("Box01", 2, 4, 6);
     box.material = "Red";
-    box.position.keys = {TdsKey{0, {1, 2, 3, 0}}, TdsKey{100, {11, 2, 3, 0}}};
+    box.position.keys = {c_TDS_KEY{0, {1, 2, 3, 0}}, c_TDS_KEY{100, {11, 2, 3, 0}}};
     s.meshes.push_back(box);
-    TdsCamera cam;
+    c_TDS_CAMERA cam;
     cam.name = "Camera01";
     cam.position = {0, 0, -20};
     cam.lens = 50;
@@ -36,20 +36,20 @@ template <class T> T* Find(const Scene3ds& s, const char* name, int kind)
 }
 
 // The file of `s` with one chunk changed by `edit` (found by id, depth first).
-std::vector<uint8_t> Broken(const TdsScene& s, uint16_t id, void (*edit)(TdsChunk&))
+std::vector<uint8_t> Broken(const c_TDS_SCENE& s, uint16_t id, void (*edit)(c_TDS_CHUNK&))
 {
-    TdsChunk main = TdsMainChunk(s);
-    std::vector<TdsChunk*> stack{&main};
+    c_TDS_CHUNK main = TdsMainChunk(s);
+    std::vector<c_TDS_CHUNK*> stack{&main};
     while (!stack.empty())
     {
-        TdsChunk* c = stack.back();
+        c_TDS_CHUNK* c = stack.back();
         stack.pop_back();
         if (c->id == id)
         {
             edit(*c);
             break;
         }
-        for (TdsChunk& child : c->children)
+        for (c_TDS_CHUNK& child : c->children)
             stack.push_back(&child);
     }
     return main.Bytes();
@@ -102,18 +102,18 @@ TEST(Kestra3dsReader, ReadsMeshesMaterialsCamerasAndTheKeyframer)
 
 TEST(Kestra3dsReader, ReadsTheIntroScenesWithEveryObjectTheIntroNames)
 {
-    for (const TdsScene& s : {zvIntroScene(), zvIntroRScene()})
+    for (const c_TDS_SCENE& s : {zvIntroScene(), zvIntroRScene()})
     {
         Scene3ds scene;
         ASSERT_EQ(0, Parse(TdsWrite(s), scene));
-        for (const TdsMesh& m : s.meshes)
+        for (const c_TDS_MESH& m : s.meshes)
         {
             auto* mesh = Find<Mesh3ds>(scene, m.name.c_str(), OBJ_MESH);
             ASSERT_NE(nullptr, mesh) << m.name;
             EXPECT_EQ(m.vertices.size(), mesh->vertices.size()) << m.name;
             ASSERT_NE(nullptr, mesh->DrawMaterial()) << m.name;
         }
-        for (const TdsCamera& c : s.cameras)
+        for (const c_TDS_CAMERA& c : s.cameras)
             EXPECT_NE(nullptr, scene.FindByName(c.name.c_str(), OBJ_CAMERA)) << c.name;
         EXPECT_EQ(s.meshes.size() + 2 * s.cameras.size() + s.lights.size(), scene.nodes.size());
     }
@@ -121,12 +121,12 @@ TEST(Kestra3dsReader, ReadsTheIntroScenesWithEveryObjectTheIntroNames)
 
 TEST(Kestra3dsReader, HierarchyAndHiddenFlagComeFromTheNodes)
 {
-    TdsScene s = OneBox();
-    TdsMesh child = TdsBox("Child", 1, 1, 1);
+    c_TDS_SCENE s = OneBox();
+    c_TDS_MESH child = TdsBox("Child", 1, 1, 1);
     child.material = "Red";
     child.parent = 0;
     child.hidden = true;
-    child.position.keys = {TdsKey{0, {0, 5, 0, 0}}};
+    child.position.keys = {c_TDS_KEY{0, {0, 5, 0, 0}}};
     s.meshes.push_back(child);
     Scene3ds scene;
     ASSERT_EQ(0, Parse(TdsWrite(s), scene));
@@ -143,7 +143,7 @@ TEST(Kestra3dsReader, HierarchyAndHiddenFlagComeFromTheNodes)
 TEST(Kestra3dsReader, NodesOnlyNameObjectsOfTheirKind)
 {
     // A mesh named like a camera: a camera node that names it finds no camera.
-    TdsScene s = OneBox();
+    c_TDS_SCENE s = OneBox();
     s.meshes[0].name = "Camera02";
     s.cameras[0].name = "Camera02";
     Scene3ds scene;
@@ -151,10 +151,10 @@ TEST(Kestra3dsReader, NodesOnlyNameObjectsOfTheirKind)
     EXPECT_EQ(OBJ_MESH, scene.FindByName("Camera02", OBJ_MESH)->kind);
     EXPECT_EQ(OBJ_CAMERA, scene.FindByName("Camera02", OBJ_CAMERA)->kind);
     s.cameras.clear();
-    TdsChunk main = TdsMainChunk(s);
+    c_TDS_CHUNK main = TdsMainChunk(s);
     // Hand a camera node to the keyframer that names only the mesh.
-    TdsChunk node(0xB003);
-    node.Add(std::move(TdsChunk(0xB010).Str("Camera02").U16(0).U16(0).U16(0xFFFF)));
+    c_TDS_CHUNK node(0xB003);
+    node.Add(std::move(c_TDS_CHUNK(0xB010).Str("Camera02").U16(0).U16(0).U16(0xFFFF)));
     main.children.back().Add(std::move(node));
     EXPECT_EQ(S3DS_NOT_FOUND, Parse(main.Bytes(), scene));
     EXPECT_STREQ("Scene System: Internal error", Scene3dsErrorText(S3DS_NOT_FOUND));
@@ -162,7 +162,7 @@ TEST(Kestra3dsReader, NodesOnlyNameObjectsOfTheirKind)
 
 TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
 {
-    TdsScene s = OneBox();
+    c_TDS_SCENE s = OneBox();
     std::vector<uint8_t> good = TdsWrite(s);
     struct Case
     {
@@ -189,31 +189,32 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
     cases.push_back({"chunk past its parent", past, S3DS_CORRUPTED});
     cases.push_back(
         {"cut inside a chunk", std::vector<uint8_t>(good.begin(), good.end() - 7), S3DS_CORRUPTED});
-    cases.push_back({"face index past the vertices", Broken(s, 0x4120, [](TdsChunk& c) { c.data[2] = 200; }),
+    cases.push_back({"face index past the vertices",
+                     Broken(s, 0x4120, [](c_TDS_CHUNK& c) { c.data[2] = 200; }), S3DS_CORRUPTED});
+    cases.push_back({"face count past the chunk", Broken(s, 0x4120, [](c_TDS_CHUNK& c) { c.data[1] = 0x40; }),
                      S3DS_CORRUPTED});
-    cases.push_back({"face count past the chunk", Broken(s, 0x4120, [](TdsChunk& c) { c.data[1] = 0x40; }),
-                     S3DS_CORRUPTED});
-    cases.push_back({"vertex count past the chunk", Broken(s, 0x4110, [](TdsChunk& c) { c.data[1] = 0x10; }),
-                     S3DS_CORRUPTED});
+    cases.push_back({"vertex count past the chunk",
+                     Broken(s, 0x4110, [](c_TDS_CHUNK& c) { c.data[1] = 0x10; }), S3DS_CORRUPTED});
     cases.push_back({"material group face past the faces",
-                     Broken(s, 0x4130, [](TdsChunk& c) { c.data[c.data.size() - 2] = 99; }), S3DS_CORRUPTED});
+                     Broken(s, 0x4130, [](c_TDS_CHUNK& c) { c.data[c.data.size() - 2] = 99; }),
+                     S3DS_CORRUPTED});
     cases.push_back({"material group naming no material",
-                     Broken(s, 0x4130, [](TdsChunk& c) { c.data[0] = 'X'; }), S3DS_NOT_FOUND});
+                     Broken(s, 0x4130, [](c_TDS_CHUNK& c) { c.data[0] = 'X'; }), S3DS_NOT_FOUND});
     cases.push_back({"mapping count past the vertices",
-                     Broken(s, 0x4140, [](TdsChunk& c) { c.data[0] = 25; }), S3DS_CORRUPTED});
+                     Broken(s, 0x4140, [](c_TDS_CHUNK& c) { c.data[0] = 25; }), S3DS_CORRUPTED});
     cases.push_back({"name without terminator",
                      Broken(s, 0x4000,
-                            [](TdsChunk& c)
+                            [](c_TDS_CHUNK& c)
                             {
                                 c.data.assign(c.data.size(), 'A');
                                 c.children.clear();
                             }),
                      S3DS_CORRUPTED});
-    cases.push_back({"key count past the track", Broken(s, 0xB020, [](TdsChunk& c) { c.data[10] = 0xFF; }),
+    cases.push_back({"key count past the track", Broken(s, 0xB020, [](c_TDS_CHUNK& c) { c.data[10] = 0xFF; }),
                      S3DS_CORRUPTED});
     cases.push_back(
         {"vertices outside a mesh",
-         Broken(s, 0x3D3D, [](TdsChunk& c) { c.Add(std::move(TdsChunk(0x4110).U16(1).Vec(0, 0, 0))); }),
+         Broken(s, 0x3D3D, [](c_TDS_CHUNK& c) { c.Add(std::move(c_TDS_CHUNK(0x4110).U16(1).Vec(0, 0, 0))); }),
          S3DS_CORRUPTED});
     for (const Case& c : cases)
     {
@@ -226,22 +227,22 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
 
 TEST(Kestra3dsReader, UnknownChunksAreSkippedAtAnyDepthAndAFileWithoutObjectsIsNotLoaded)
 {
-    TdsScene s = OneBox();
-    TdsChunk main = TdsMainChunk(s);
-    main.children[1].children[3].Add(std::move(TdsChunk(0x7777).U32(1).U32(2)));
-    main.Add(std::move(TdsChunk(0x1234).Str("junk")));
+    c_TDS_SCENE s = OneBox();
+    c_TDS_CHUNK main = TdsMainChunk(s);
+    main.children[1].children[3].Add(std::move(c_TDS_CHUNK(0x7777).U32(1).U32(2)));
+    main.Add(std::move(c_TDS_CHUNK(0x1234).Str("junk")));
     Scene3ds scene;
     EXPECT_EQ(0, Parse(main.Bytes(), scene));
-    TdsScene empty;
+    c_TDS_SCENE empty;
     EXPECT_EQ(S3DS_NOT_LOADED, Parse(TdsWrite(empty), scene));
     EXPECT_EQ(S3DS_FILE_NOT_FOUND, Scene3dsLoad("no/such/file.3ds", scene));
 }
 
 TEST(Kestra3dsReader, RotationKeysSumTheirAnglesAndChainTheirQuaternions)
 {
-    TdsScene s = OneBox();
+    c_TDS_SCENE s = OneBox();
     const float half = 1.5707964f;
-    s.meshes[0].rotation.keys = {TdsKey{0, {half, 0, 1, 0}}, TdsKey{50, {half, 0, 1, 0}}};
+    s.meshes[0].rotation.keys = {c_TDS_KEY{0, {half, 0, 1, 0}}, c_TDS_KEY{50, {half, 0, 1, 0}}};
     Scene3ds scene;
     ASSERT_EQ(0, Parse(TdsWrite(s), scene));
     const KfTrack& r = *scene.nodes[0]->rotation;
@@ -255,11 +256,11 @@ TEST(Kestra3dsReader, RotationKeysSumTheirAnglesAndChainTheirQuaternions)
 
 TEST(Kestra3dsReader, MorphsStopAtTheVertexCountTheMeshesShare)
 {
-    TdsScene s = OneBox();
-    TdsMesh small = TdsRing("Small", 1, 2, 2); // 8 vertices against the box's 24
+    c_TDS_SCENE s = OneBox();
+    c_TDS_MESH small = TdsRing("Small", 1, 2, 2); // 8 vertices against the box's 24
     small.material = "Red";
     s.meshes.push_back(small);
-    s.meshes[0].morph.keys = {TdsKey{0, {}}, TdsKey{100, {}}};
+    s.meshes[0].morph.keys = {c_TDS_KEY{0, {}}, c_TDS_KEY{100, {}}};
     s.meshes[0].morphTargets = {"Small", "Box01"};
     Scene3ds scene;
     ASSERT_EQ(0, Parse(TdsWrite(s), scene));
@@ -273,7 +274,7 @@ TEST(Kestra3dsReader, MorphsStopAtTheVertexCountTheMeshesShare)
     EXPECT_NEAR(0.5f, box->morphFactor, 1e-5);
     // Vertex 0 lies half-way between the ring's and the box's; vertex 20 has no partner and
     // keeps its own place (moved with the box to x + 6).
-    Vec3 a = target->vertices[0].position, b = box->vertices[0].position;
+    c_VEC3 a = target->vertices[0].position, b = box->vertices[0].position;
     EXPECT_NEAR((a.x + b.x) / 2 + 6, box->vertices[0].viewPosition.x, 1e-4);
     EXPECT_NEAR(box->vertices[20].position.x + 6, box->vertices[20].viewPosition.x, 1e-4);
 }

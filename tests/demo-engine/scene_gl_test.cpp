@@ -8,7 +8,7 @@ namespace
 {
 char TITLE[] = "Kestra scene test";
 
-zvRgbImage ThreeByTwo()
+c_RGB_IMAGE ThreeByTwo()
 {
     return zvPaintImage(3, 2, [](int x, int y) { return (uint32_t)(0x0B1C2D * (1 + x + 3 * y)) & 0xFFFFFF; });
 }
@@ -18,11 +18,11 @@ class KestraTextures : public ::testing::Test
   protected:
     void SetUp() override
     {
-        folder.WritePack(std::vector<zvPackFile>{{"tiny.bmp", zvWriteBmp(ThreeByTwo())},
-                                                 {"A.BMP", zvWriteBmp(ThreeByTwo())},
-                                                 {"a.bmp", zvWriteBmp(ThreeByTwo())},
-                                                 {"deep.png", zvWritePng(ThreeByTwo(), true)},
-                                                 {"x.gif", Bytes("GIF89a")}});
+        folder.WritePack(std::vector<c_PACK_FILE>{{"tiny.bmp", zvWriteBmp(ThreeByTwo())},
+                                                  {"A.BMP", zvWriteBmp(ThreeByTwo())},
+                                                  {"a.bmp", zvWriteBmp(ThreeByTwo())},
+                                                  {"deep.png", zvWritePng(ThreeByTwo(), true)},
+                                                  {"x.gif", Bytes("GIF89a")}});
         ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 64, 64, false, false, false));
         PinGlDrivers();
         ASSERT_EQ(1, KESTRA_InitializeKestra(KESTRA_INIT_PACK));
@@ -103,7 +103,7 @@ TEST_F(KestraTextures, PicturesDrawAsRectanglesAndANegativeAlphaKeepsTheBlendSta
     EXPECT_EQ(GL_ZERO, dst);
     EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending stays on after a picture";
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    zvRgbImage frame = ReadFrame(64, 64);
+    c_RGB_IMAGE frame = ReadFrame(64, 64);
     EXPECT_GT(Mean(frame, 8, 40, 16, 16).Sum(), 30) << "the picture covers 8..24 from the bottom left";
     EXPECT_LT(Mean(frame, 30, 0, 30, 30).Sum(), 1) << "and nothing else";
     KESTRA_ShowImageByPos(false, 0.5f, const_cast<char*>("tiny.bmp"), 40, 40, 60, 60);
@@ -177,9 +177,9 @@ TEST_F(KestraScenes, TheIntroSceneDrawsAtAFrameAndRefusesItsEndFrame)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     KESTRA_RenderScene();
-    zvRgbImage frame = ReadFrame(320, 240);
+    c_RGB_IMAGE frame = ReadFrame(320, 240);
     SaveFrame(frame, (previous / "scene_frame100.png").string());
-    RegionMean ground = Mean(frame, 0, 200, 320, 40), sky = Mean(frame, 0, 0, 320, 20);
+    c_REGION_MEAN ground = Mean(frame, 0, 200, 320, 40), sky = Mean(frame, 0, 0, 320, 20);
     EXPECT_GT(ground.Sum(), 60) << "the textured ground fills the bottom of the picture";
     EXPECT_LT(sky.Sum(), 10) << "nothing is drawn above the horizon";
 
@@ -196,7 +196,7 @@ TEST_F(KestraScenes, TheIntroSceneDrawsAtAFrameAndRefusesItsEndFrame)
         KESTRA_SetObjectParametr(const_cast<char*>(n), 2, 0.0f);
     KESTRA_SetObjectParametr(const_cast<char*>("Ground"), 2, 0.5f); // neither 0 nor 1: no change
     KESTRA_RenderScene();
-    zvRgbImage empty = ReadFrame(320, 240);
+    c_RGB_IMAGE empty = ReadFrame(320, 240);
     EXPECT_LT(Mean(empty, 0, 0, 320, 240).Sum(), 1);
     KESTRA_SetObjectParametr(const_cast<char*>("Ground"), 2, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

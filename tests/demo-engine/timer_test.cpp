@@ -2,7 +2,7 @@
 #include "kestra_fixtures.h"
 #include "kestra_local.h"
 
-TEST(KestraTimer, ResetToAFrameReadsThatFrameAtOnceAtAnyFrequency)
+TEST(c_KESTRA_TIMER, ResetToAFrameReadsThatFrameAtOnceAtAnyFrequency)
 {
     const uint64_t frequencies[] = {30, 1000, 3579545, 1000000000, 44100};
     const unsigned long frames[] = {0, 1, 115, 250, 370, 1000000};
@@ -19,7 +19,7 @@ TEST(KestraTimer, ResetToAFrameReadsThatFrameAtOnceAtAnyFrequency)
         }
 }
 
-TEST(KestraTimer, CountsFramesAtTheRateSetAndRefusesRatesOfZeroOrLess)
+TEST(c_KESTRA_TIMER, CountsFramesAtTheRateSetAndRefusesRatesOfZeroOrLess)
 {
     ManualClock clock(1000);
     KESTRA_InitializeKestra(KESTRA_INIT_TIMER);
@@ -40,7 +40,7 @@ TEST(KestraTimer, CountsFramesAtTheRateSetAndRefusesRatesOfZeroOrLess)
     KESTRA_SetFPS(30);
 }
 
-TEST(KestraTimer, AResetBeforeTheClocksZeroStillCountsFromThatFrame)
+TEST(c_KESTRA_TIMER, AResetBeforeTheClocksZeroStillCountsFromThatFrame)
 {
     ManualClock clock(30, 0);
     KESTRA_InitializeKestra(KESTRA_INIT_TIMER);

@@ -37,7 +37,7 @@ KfTrack Rotation(std::vector<std::array<float, 5>> keys)
 {
     std::vector<KfKey> out;
     float sum = 0;
-    Quat previous;
+    c_QUAT previous;
     for (size_t i = 0; i < keys.size(); ++i)
     {
         auto [frame, angle, x, y, z] = keys[i];
@@ -57,7 +57,7 @@ float Eval(KfTrack& t, float frame, int component = 0)
     return v[component];
 }
 
-Quat EvalQuat(KfTrack& t, float frame)
+c_QUAT EvalQuat(KfTrack& t, float frame)
 {
     float v[4];
     EXPECT_EQ(0, TrackEvaluate(t, frame, v));
@@ -65,7 +65,7 @@ Quat EvalQuat(KfTrack& t, float frame)
 }
 
 // The angle of a unit quaternion's turn about `axis` (signed, in -2pi..2pi).
-float TurnAbout(Quat q, float ax, float ay, float az)
+float TurnAbout(c_QUAT q, float ax, float ay, float az)
 {
     float s = q.x * ax + q.y * ay + q.z * az;
     return 2 * std::atan2(s, q.w);
@@ -156,17 +156,17 @@ TEST(KestraTracks, RotationKeysTurnThePathTheyDescribeIncludingSpins)
         KfTrack t = Rotation({{0, 0, 0, 1, 0}, {30, c.angle, 0, 1, 0}});
         for (int i = 0; i <= 30; ++i)
         {
-            Quat q = EvalQuat(t, (float)i);
+            c_QUAT q = EvalQuat(t, (float)i);
             ASSERT_NEAR(1, QuatLength(q), 1e-4) << c.what << " frame " << i << ": never through zero";
             // The turn so far, as a rotation of the x axis about y.
             float expected = c.angle * i / 30;
-            Mat34 m = QuatToMatrix(q);
-            Mat34 e = QuatToMatrix(QuatFromAngleAxis(expected, {0, 1, 0}));
+            c_MAT34 m = QuatToMatrix(q);
+            c_MAT34 e = QuatToMatrix(QuatFromAngleAxis(expected, {0, 1, 0}));
             EXPECT_NEAR(e.m[0][0], m.m[0][0], 2e-3) << c.what << " frame " << i;
             EXPECT_NEAR(e.m[0][2], m.m[0][2], 2e-3) << c.what << " frame " << i;
         }
         // Half-way the path has turned half of the key's angle (mod 2 pi on the quaternion's 4 pi).
-        Quat mid = EvalQuat(t, 15);
+        c_QUAT mid = EvalQuat(t, 15);
         float turned = TurnAbout(mid, 0, 1, 0);
         float want = std::remainder(c.angle / 2, 4 * PI);
         EXPECT_NEAR(std::cos(want / 2), std::cos(turned / 2), 2e-3) << c.what;
@@ -178,7 +178,7 @@ TEST(KestraTracks, ThreeRotationKeysPassThroughEachKey)
     KfTrack t = Rotation({{0, 0.5f, 0, 0, 1}, {10, 7, 0, 0, 1}, {20, -1, 1, 0, 0}});
     for (const KfKey& k : t.keys)
     {
-        Quat q = EvalQuat(t, k.frame);
+        c_QUAT q = EvalQuat(t, k.frame);
         EXPECT_NEAR(1, std::fabs(QuatDot(q, k.absQuat)), 1e-4) << "frame " << k.frame;
     }
     for (float f = 0; f <= 20; f += 0.25f)

@@ -6,10 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<KestraPackEntry> entries;
+    std::vector<PACK_ENTRY> entries;
     if (!PackParseDirectory(data, size, entries).empty())
         return 0;
-    for (const KestraPackEntry& e : entries)
+    for (const PACK_ENTRY& e : entries)
         if ((uint64_t)e.offset + e.size > size)
             std::abort();
     return 0;

@@ -21,7 +21,7 @@ struct IntroRun
 {
     ManualClock* clock = nullptr;
     int frames = 0;
-    std::map<int, zvRgbImage> shots; // frame number -> picture
+    std::map<int, c_RGB_IMAGE> shots; // frame number -> picture
     std::vector<int> wanted;
     int escapeAt = 0;
 } run;
@@ -62,7 +62,7 @@ class Intro : public ::testing::Test
     MessageRecorder recorder;
 };
 
-bool BandsAreBlack(const zvRgbImage& img)
+bool BandsAreBlack(const c_RGB_IMAGE& img)
 {
     return Mean(img, 0, 0, W, BAND).Sum() < 1 && Mean(img, 0, H - BAND, W, BAND).Sum() < 1;
 }
@@ -88,17 +88,17 @@ TEST_F(Intro, PlaysToTheEndOfItsTimelineWithoutAMessage)
     for (const Shot& s : shots)
     {
         ASSERT_TRUE(run.shots.count(s.frame)) << s.what;
-        const zvRgbImage& img = run.shots[s.frame];
+        const c_RGB_IMAGE& img = run.shots[s.frame];
         SaveFrame(img, std::string("intro_") + std::to_string(s.frame) + "_" + s.what + ".png");
         EXPECT_TRUE(BandsAreBlack(img)) << s.what << ": the letterbox bands stay black";
     }
-    const zvRgbImage& scene = run.shots[101];
+    const c_RGB_IMAGE& scene = run.shots[101];
     EXPECT_GT(Mean(scene, 0, 360, W, 80).Sum(), 60) << "the ground fills the bottom of the picture";
-    RegionMean title = Mean(run.shots[300], 100, 250, 440, 80);
+    c_REGION_MEAN title = Mean(run.shots[300], 100, 250, 440, 80);
     EXPECT_GT(title.b, title.r) << "the title scene's sky is blue";
     EXPECT_GT(title.b, 60);
-    RegionMean calm = Mean(run.shots[1560], 240, 190, 160, 80),
-               boom = Mean(run.shots[1620], 240, 190, 160, 80);
+    c_REGION_MEAN calm = Mean(run.shots[1560], 240, 190, 160, 80),
+                  boom = Mean(run.shots[1620], 240, 190, 160, 80);
     EXPECT_GT(boom.r, calm.r + 40) << "the explosion lights the target red and yellow";
     EXPECT_GT(boom.r - calm.r, boom.b - calm.b);
     double before = Mean(run.shots[1704], 0, BAND, W, H - 2 * BAND).Sum();

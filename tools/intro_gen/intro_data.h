@@ -9,10 +9,10 @@
 #include "sound_gen.h"
 #include "tds_writer.h"
 
-TdsScene zvIntroScene();
-TdsScene zvIntroRScene();
+c_TDS_SCENE zvIntroScene();
+c_TDS_SCENE zvIntroRScene();
 // The files of the pack, in pack order (sorted by name).
-std::vector<zvPackFile> zvIntroPackFiles();
+std::vector<c_PACK_FILE> zvIntroPackFiles();
 // What the tree ships: "data/intro/scene.3ds", "data/intro/rscene.3ds", the pack's files under
 // "data/intro/pack/" and "Kestra.dna" (at the top of the tree, the magazine's working folder).
-std::vector<zvGenFile> zvIntroShippedFiles();
+std::vector<c_GEN_FILE> zvIntroShippedFiles();

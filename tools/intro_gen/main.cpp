@@ -15,8 +15,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--fuzz-seeds") == 0)
     {
-        std::vector<zvPackFile> pack = {{"s_black.png", {}}, {"a.txt", {'a'}}};
-        for (const zvPackFile& f : zvIntroPackFiles())
+        std::vector<c_PACK_FILE> pack = {{"s_black.png", {}}, {"a.txt", {'a'}}};
+        for (const c_PACK_FILE& f : zvIntroPackFiles())
             if (f.name == "s_black.png")
                 pack[0].bytes = f.bytes;
         const std::pair<std::string, std::vector<uint8_t>> seeds[] = {
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     }
     bool list = std::strcmp(argv[1], "--list") == 0;
     bool ok = true;
-    for (const zvGenFile& f : zvIntroShippedFiles())
+    for (const c_GEN_FILE& f : zvIntroShippedFiles())
     {
         std::printf("%s %zu bytes\n", f.path.c_str(), f.bytes.size());
         if (list)

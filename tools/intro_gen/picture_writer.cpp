@@ -7,9 +7,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
-zvRgbImage zvPaintImage(int width, int height, const std::function<uint32_t(int x, int y)>& shade)
+c_RGB_IMAGE zvPaintImage(int width, int height, const std::function<uint32_t(int x, int y)>& shade)
 {
-    zvRgbImage img{width, height, std::vector<uint8_t>((size_t)width * height * 3)};
+    c_RGB_IMAGE img{width, height, std::vector<uint8_t>((size_t)width * height * 3)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
@@ -22,7 +22,7 @@ zvRgbImage zvPaintImage(int width, int height, const std::function<uint32_t(int 
     return img;
 }
 
-std::vector<uint8_t> zvWriteBmp(const zvRgbImage& img)
+std::vector<uint8_t> zvWriteBmp(const c_RGB_IMAGE& img)
 {
     size_t rowBytes = ((size_t)img.width * 3 + 3) & ~(size_t)3;
     uint32_t dataSize = (uint32_t)(rowBytes * img.height), fileSize = 54 + dataSize;
@@ -67,7 +67,7 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length)
 
 void PngFlush(png_structp) {}
 
-bool PngEncode(png_structp png, png_infop info, const zvRgbImage& img, bool sixteen, bool interlaced,
+bool PngEncode(png_structp png, png_infop info, const c_RGB_IMAGE& img, bool sixteen, bool interlaced,
                std::vector<uint8_t>* out)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -97,7 +97,7 @@ bool PngEncode(png_structp png, png_infop info, const zvRgbImage& img, bool sixt
 
 } // namespace
 
-std::vector<uint8_t> zvWritePng(const zvRgbImage& img, bool sixteenBits, bool interlaced)
+std::vector<uint8_t> zvWritePng(const c_RGB_IMAGE& img, bool sixteenBits, bool interlaced)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -107,7 +107,7 @@ std::vector<uint8_t> zvWritePng(const zvRgbImage& img, bool sixteenBits, bool in
     return ok ? out : std::vector<uint8_t>{};
 }
 
-std::vector<uint8_t> zvWriteJpeg(const zvRgbImage& img, int quality)
+std::vector<uint8_t> zvWriteJpeg(const c_RGB_IMAGE& img, int quality)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};

@@ -7,15 +7,15 @@
 #include <functional>
 #include <vector>
 
-struct zvRgbImage
+struct c_RGB_IMAGE
 {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb; // width x height x 3, top row first
 };
 
 // An image whose pixel (x, y) (y from the top) is `shade`(x, y) as 0xRRGGBB.
-zvRgbImage zvPaintImage(int width, int height, const std::function<uint32_t(int x, int y)>& shade);
-std::vector<uint8_t> zvWriteBmp(const zvRgbImage& img);
+c_RGB_IMAGE zvPaintImage(int width, int height, const std::function<uint32_t(int x, int y)>& shade);
+std::vector<uint8_t> zvWriteBmp(const c_RGB_IMAGE& img);
 // 16 bits per channel when `sixteenBits` (each 8-bit value repeated in both bytes).
-std::vector<uint8_t> zvWritePng(const zvRgbImage& img, bool sixteenBits = false, bool interlaced = false);
-std::vector<uint8_t> zvWriteJpeg(const zvRgbImage& img, int quality);
+std::vector<uint8_t> zvWritePng(const c_RGB_IMAGE& img, bool sixteenBits = false, bool interlaced = false);
+std::vector<uint8_t> zvWriteJpeg(const c_RGB_IMAGE& img, int quality);

@@ -4,55 +4,55 @@
 #include <cmath>
 #include <cstring>
 
-TdsChunk& TdsChunk::U8(uint8_t v)
+c_TDS_CHUNK& c_TDS_CHUNK::U8(uint8_t v)
 {
     data.push_back(v);
     return *this;
 }
 
-TdsChunk& TdsChunk::U16(uint16_t v)
+c_TDS_CHUNK& c_TDS_CHUNK::U16(uint16_t v)
 {
     data.push_back((uint8_t)v);
     data.push_back((uint8_t)(v >> 8));
     return *this;
 }
 
-TdsChunk& TdsChunk::U32(uint32_t v)
+c_TDS_CHUNK& c_TDS_CHUNK::U32(uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         data.push_back((uint8_t)(v >> (8 * i)));
     return *this;
 }
 
-TdsChunk& TdsChunk::F32(float v)
+c_TDS_CHUNK& c_TDS_CHUNK::F32(float v)
 {
     uint32_t u;
     std::memcpy(&u, &v, 4);
     return U32(u);
 }
 
-TdsChunk& TdsChunk::Vec(float x, float y, float z)
+c_TDS_CHUNK& c_TDS_CHUNK::Vec(float x, float y, float z)
 {
     return F32(x).F32(z).F32(y);
 }
 
-TdsChunk& TdsChunk::Str(const std::string& s)
+c_TDS_CHUNK& c_TDS_CHUNK::Str(const std::string& s)
 {
     data.insert(data.end(), s.begin(), s.end());
     data.push_back(0);
     return *this;
 }
 
-TdsChunk& TdsChunk::Add(TdsChunk child)
+c_TDS_CHUNK& c_TDS_CHUNK::Add(c_TDS_CHUNK child)
 {
     children.push_back(std::move(child));
     return *this;
 }
 
-std::vector<uint8_t> TdsChunk::Bytes() const
+std::vector<uint8_t> c_TDS_CHUNK::Bytes() const
 {
     std::vector<uint8_t> body = data;
-    for (const TdsChunk& c : children)
+    for (const c_TDS_CHUNK& c : children)
     {
         std::vector<uint8_t> b = c.Bytes();
         body.insert(body.end(), b.begin(), b.end());
@@ -69,21 +69,21 @@ std::vector<uint8_t> TdsChunk::Bytes() const
 
 namespace
 {
-TdsChunk Colour(uint16_t container, TdsV3 c)
+c_TDS_CHUNK Colour(uint16_t container, c_TDS_V3 c)
 {
-    TdsChunk ch(container);
-    ch.Add(std::move(TdsChunk(0x0010).F32(c.x).F32(c.y).F32(c.z)));
+    c_TDS_CHUNK ch(container);
+    ch.Add(std::move(c_TDS_CHUNK(0x0010).F32(c.x).F32(c.y).F32(c.z)));
     return ch;
 }
 
-TdsChunk Percent(uint16_t container, float f)
+c_TDS_CHUNK Percent(uint16_t container, float f)
 {
-    TdsChunk ch(container);
-    ch.Add(std::move(TdsChunk(0x0030).U16((uint16_t)std::lround(f * 100))));
+    c_TDS_CHUNK ch(container);
+    ch.Add(std::move(c_TDS_CHUNK(0x0030).U16((uint16_t)std::lround(f * 100))));
     return ch;
 }
 
-void KeyHeader(TdsChunk& c, const TdsKey& k)
+void KeyHeader(c_TDS_CHUNK& c, const c_TDS_KEY& k)
 {
     uint16_t flags = (k.tension != 0 ? 1 : 0) | (k.continuity != 0 ? 2 : 0) | (k.bias != 0 ? 4 : 0) |
                      (k.easeTo != 0 ? 8 : 0) | (k.easeFrom != 0 ? 16 : 0);
@@ -100,19 +100,19 @@ void KeyHeader(TdsChunk& c, const TdsKey& k)
         c.F32(k.easeFrom);
 }
 
-TdsChunk NodeHeader(uint16_t kind, int id, const std::string& name, uint16_t flags, int parent)
+c_TDS_CHUNK NodeHeader(uint16_t kind, int id, const std::string& name, uint16_t flags, int parent)
 {
-    TdsChunk node(kind);
-    node.Add(std::move(TdsChunk(0xB030).U16((uint16_t)id)));
-    node.Add(
-        std::move(TdsChunk(0xB010).Str(name).U16(flags).U16(0).U16(parent < 0 ? 0xFFFF : (uint16_t)parent)));
+    c_TDS_CHUNK node(kind);
+    node.Add(std::move(c_TDS_CHUNK(0xB030).U16((uint16_t)id)));
+    node.Add(std::move(
+        c_TDS_CHUNK(0xB010).Str(name).U16(flags).U16(0).U16(parent < 0 ? 0xFFFF : (uint16_t)parent)));
     return node;
 }
 
 // The 14-byte header every track starts with: flags, 8 unused bytes, the key count.
-TdsChunk TrackHeader(uint16_t id, const TdsTrack& t)
+c_TDS_CHUNK TrackHeader(uint16_t id, const c_TDS_TRACK& t)
 {
-    TdsChunk c(id);
+    c_TDS_CHUNK c(id);
     c.U16(t.flags);
     for (int i = 0; i < 8; ++i)
         c.U8(0);
@@ -120,18 +120,18 @@ TdsChunk TrackHeader(uint16_t id, const TdsTrack& t)
     return c;
 }
 
-TdsTrack Still(const TdsV3& v)
+c_TDS_TRACK Still(const c_TDS_V3& v)
 {
-    TdsTrack t;
-    t.keys.push_back(TdsKey{0, {v.x, v.y, v.z, 0}});
+    c_TDS_TRACK t;
+    t.keys.push_back(c_TDS_KEY{0, {v.x, v.y, v.z, 0}});
     return t;
 }
 } // namespace
 
-TdsChunk TdsTrackChunk(uint16_t id, const TdsTrack& t, bool rotation)
+c_TDS_CHUNK TdsTrackChunk(uint16_t id, const c_TDS_TRACK& t, bool rotation)
 {
-    TdsChunk c = TrackHeader(id, t);
-    for (const TdsKey& k : t.keys)
+    c_TDS_CHUNK c = TrackHeader(id, t);
+    for (const c_TDS_KEY& k : t.keys)
     {
         KeyHeader(c, k);
         if (rotation)
@@ -144,68 +144,68 @@ TdsChunk TdsTrackChunk(uint16_t id, const TdsTrack& t, bool rotation)
     return c;
 }
 
-TdsChunk TdsMaterialChunk(const TdsMaterial& m)
+c_TDS_CHUNK TdsMaterialChunk(const c_TDS_MATERIAL& m)
 {
-    TdsChunk mat(0xAFFF);
-    mat.Add(std::move(TdsChunk(0xA000).Str(m.name)));
+    c_TDS_CHUNK mat(0xAFFF);
+    mat.Add(std::move(c_TDS_CHUNK(0xA000).Str(m.name)));
     mat.Add(Colour(0xA010, {m.diffuse.x * 0.2f, m.diffuse.y * 0.2f, m.diffuse.z * 0.2f}));
     mat.Add(Colour(0xA020, m.diffuse));
     mat.Add(Colour(0xA030, {1, 1, 1}));
     mat.Add(Percent(0xA040, 0.3f));
     mat.Add(Percent(0xA050, m.transparency));
-    mat.Add(std::move(TdsChunk(0xA100).U16(3)));
+    mat.Add(std::move(c_TDS_CHUNK(0xA100).U16(3)));
     if (m.additive)
-        mat.Add(TdsChunk(0xA081));
+        mat.Add(c_TDS_CHUNK(0xA081));
     if (m.wireframe)
-        mat.Add(TdsChunk(0xA085));
+        mat.Add(c_TDS_CHUNK(0xA085));
     if (!m.texture.empty())
     {
-        TdsChunk map(0xA200);
-        map.Add(std::move(TdsChunk(0x0030).U16(100)));
-        map.Add(std::move(TdsChunk(0xA300).Str(m.texture)));
-        map.Add(std::move(TdsChunk(0xA351).U16(0)));
-        map.Add(std::move(TdsChunk(0xA354).F32(1)));
-        map.Add(std::move(TdsChunk(0xA356).F32(1)));
+        c_TDS_CHUNK map(0xA200);
+        map.Add(std::move(c_TDS_CHUNK(0x0030).U16(100)));
+        map.Add(std::move(c_TDS_CHUNK(0xA300).Str(m.texture)));
+        map.Add(std::move(c_TDS_CHUNK(0xA351).U16(0)));
+        map.Add(std::move(c_TDS_CHUNK(0xA354).F32(1)));
+        map.Add(std::move(c_TDS_CHUNK(0xA356).F32(1)));
         mat.Add(std::move(map));
     }
     return mat;
 }
 
-TdsChunk TdsMeshChunk(const TdsMesh& m)
+c_TDS_CHUNK TdsMeshChunk(const c_TDS_MESH& m)
 {
-    TdsChunk obj(0x4000);
+    c_TDS_CHUNK obj(0x4000);
     obj.Str(m.name);
-    TdsChunk tri(0x4100);
-    TdsChunk verts(0x4110);
+    c_TDS_CHUNK tri(0x4100);
+    c_TDS_CHUNK verts(0x4110);
     verts.U16((uint16_t)m.vertices.size());
-    for (const TdsV3& v : m.vertices)
+    for (const c_TDS_V3& v : m.vertices)
         verts.Vec(v.x, v.y, v.z);
     tri.Add(std::move(verts));
     if (!m.mapping.empty())
     {
-        TdsChunk map(0x4140);
+        c_TDS_CHUNK map(0x4140);
         map.U16((uint16_t)m.mapping.size());
         for (const auto& uv : m.mapping)
             map.F32(uv[0]).F32(uv[1]);
         tri.Add(std::move(map));
     }
-    TdsChunk axes(0x4160);
+    c_TDS_CHUNK axes(0x4160);
     for (float f : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f})
         axes.F32(f);
     tri.Add(std::move(axes));
-    TdsChunk faces(0x4120);
+    c_TDS_CHUNK faces(0x4120);
     faces.U16((uint16_t)m.faces.size());
     for (const auto& f : m.faces)
         faces.U16(f[0]).U16(f[1]).U16(f[2]).U16(7);
     if (!m.material.empty())
     {
-        TdsChunk group(0x4130);
+        c_TDS_CHUNK group(0x4130);
         group.Str(m.material).U16((uint16_t)m.faces.size());
         for (size_t i = 0; i < m.faces.size(); ++i)
             group.U16((uint16_t)i);
         faces.Add(std::move(group));
     }
-    TdsChunk smooth(0x4150);
+    c_TDS_CHUNK smooth(0x4150);
     for (size_t i = 0; i < m.faces.size(); ++i)
         smooth.U32(1);
     faces.Add(std::move(smooth));
@@ -214,59 +214,59 @@ TdsChunk TdsMeshChunk(const TdsMesh& m)
     return obj;
 }
 
-TdsChunk TdsEditorChunk(const TdsScene& s)
+c_TDS_CHUNK TdsEditorChunk(const c_TDS_SCENE& s)
 {
-    TdsChunk ed(0x3D3D);
-    ed.Add(std::move(TdsChunk(0x3D3E).U32(3)));
-    for (const TdsMaterial& m : s.materials)
+    c_TDS_CHUNK ed(0x3D3D);
+    ed.Add(std::move(c_TDS_CHUNK(0x3D3E).U32(3)));
+    for (const c_TDS_MATERIAL& m : s.materials)
         ed.Add(TdsMaterialChunk(m));
-    ed.Add(std::move(TdsChunk(0x0100).F32(1))); // master scale: not read, skipped by its length
-    for (const TdsMesh& m : s.meshes)
+    ed.Add(std::move(c_TDS_CHUNK(0x0100).F32(1))); // master scale: not read, skipped by its length
+    for (const c_TDS_MESH& m : s.meshes)
         ed.Add(TdsMeshChunk(m));
-    for (const TdsCamera& c : s.cameras)
+    for (const c_TDS_CAMERA& c : s.cameras)
     {
-        TdsChunk obj(0x4000);
+        c_TDS_CHUNK obj(0x4000);
         obj.Str(c.name);
-        obj.Add(std::move(TdsChunk(0x4700)
+        obj.Add(std::move(c_TDS_CHUNK(0x4700)
                               .Vec(c.position.x, c.position.y, c.position.z)
                               .Vec(c.target.x, c.target.y, c.target.z)
                               .F32(c.bank)
                               .F32(c.lens)));
         ed.Add(std::move(obj));
     }
-    for (const TdsLight& l : s.lights)
+    for (const c_TDS_LIGHT& l : s.lights)
     {
-        TdsChunk obj(0x4000);
+        c_TDS_CHUNK obj(0x4000);
         obj.Str(l.name);
-        TdsChunk light(0x4600);
+        c_TDS_CHUNK light(0x4600);
         light.Vec(l.position.x, l.position.y, l.position.z);
-        light.Add(std::move(TdsChunk(0x0010).F32(l.colour.x).F32(l.colour.y).F32(l.colour.z)));
+        light.Add(std::move(c_TDS_CHUNK(0x0010).F32(l.colour.x).F32(l.colour.y).F32(l.colour.z)));
         if (l.spot)
-            light.Add(std::move(TdsChunk(0x4610).Vec(l.target.x, l.target.y, l.target.z).F32(30).F32(45)));
+            light.Add(std::move(c_TDS_CHUNK(0x4610).Vec(l.target.x, l.target.y, l.target.z).F32(30).F32(45)));
         obj.Add(std::move(light));
         ed.Add(std::move(obj));
     }
     return ed;
 }
 
-TdsChunk TdsKeyframerChunk(const TdsScene& s)
+c_TDS_CHUNK TdsKeyframerChunk(const c_TDS_SCENE& s)
 {
-    TdsChunk kf(0xB000);
-    kf.Add(std::move(TdsChunk(0xB00A).U16(5).Str("MAXSCENE").U32(s.endFrame))); // header: skipped
-    kf.Add(std::move(TdsChunk(0xB008).U32(s.startFrame).U32(s.endFrame)));
+    c_TDS_CHUNK kf(0xB000);
+    kf.Add(std::move(c_TDS_CHUNK(0xB00A).U16(5).Str("MAXSCENE").U32(s.endFrame))); // header: skipped
+    kf.Add(std::move(c_TDS_CHUNK(0xB008).U32(s.startFrame).U32(s.endFrame)));
     int id = 0;
-    for (const TdsMesh& m : s.meshes)
+    for (const c_TDS_MESH& m : s.meshes)
     {
-        TdsChunk node = NodeHeader(0xB002, id++, m.name, m.hidden ? 0x800 : 0, m.parent);
-        node.Add(std::move(TdsChunk(0xB013).Vec(m.pivot.x, m.pivot.y, m.pivot.z)));
+        c_TDS_CHUNK node = NodeHeader(0xB002, id++, m.name, m.hidden ? 0x800 : 0, m.parent);
+        node.Add(std::move(c_TDS_CHUNK(0xB013).Vec(m.pivot.x, m.pivot.y, m.pivot.z)));
         node.Add(TdsTrackChunk(0xB020, m.position.keys.empty() ? Still({}) : m.position, false));
-        TdsTrack still;
-        still.keys.push_back(TdsKey{0, {0, 0, 1, 0}});
+        c_TDS_TRACK still;
+        still.keys.push_back(c_TDS_KEY{0, {0, 0, 1, 0}});
         node.Add(TdsTrackChunk(0xB021, m.rotation.keys.empty() ? still : m.rotation, true));
         node.Add(TdsTrackChunk(0xB022, m.scale.keys.empty() ? Still({1, 1, 1}) : m.scale, false));
         if (!m.morph.keys.empty())
         {
-            TdsChunk morph = TrackHeader(0xB026, m.morph);
+            c_TDS_CHUNK morph = TrackHeader(0xB026, m.morph);
             for (size_t i = 0; i < m.morph.keys.size(); ++i)
             {
                 KeyHeader(morph, m.morph.keys[i]);
@@ -276,35 +276,35 @@ TdsChunk TdsKeyframerChunk(const TdsScene& s)
         }
         if (!m.hide.keys.empty())
         {
-            TdsChunk hide = TrackHeader(0xB029, m.hide);
-            for (const TdsKey& k : m.hide.keys)
+            c_TDS_CHUNK hide = TrackHeader(0xB029, m.hide);
+            for (const c_TDS_KEY& k : m.hide.keys)
                 hide.U16((uint16_t)k.frame).U32(0);
             node.Add(std::move(hide));
         }
         kf.Add(std::move(node));
     }
-    for (const TdsCamera& c : s.cameras)
+    for (const c_TDS_CAMERA& c : s.cameras)
     {
-        TdsChunk node = NodeHeader(0xB003, id++, c.name, 0, -1);
+        c_TDS_CHUNK node = NodeHeader(0xB003, id++, c.name, 0, -1);
         node.Add(TdsTrackChunk(0xB020, c.position_track.keys.empty() ? Still(c.position) : c.position_track,
                                false));
-        TdsTrack fov = c.fov;
+        c_TDS_TRACK fov = c.fov;
         if (fov.keys.empty())
-            fov.keys.push_back(TdsKey{0, {c.lens == 50 ? 46.0f : 15.0f / c.lens * 160.0f, 0, 0, 0}});
+            fov.keys.push_back(c_TDS_KEY{0, {c.lens == 50 ? 46.0f : 15.0f / c.lens * 160.0f, 0, 0, 0}});
         node.Add(TdsTrackChunk(0xB023, fov, false));
-        TdsTrack roll = c.roll;
+        c_TDS_TRACK roll = c.roll;
         if (roll.keys.empty())
-            roll.keys.push_back(TdsKey{0, {c.bank, 0, 0, 0}});
+            roll.keys.push_back(c_TDS_KEY{0, {c.bank, 0, 0, 0}});
         node.Add(TdsTrackChunk(0xB024, roll, false));
         kf.Add(std::move(node));
-        TdsChunk target = NodeHeader(0xB004, id++, c.name, 0, -1);
+        c_TDS_CHUNK target = NodeHeader(0xB004, id++, c.name, 0, -1);
         target.Add(
             TdsTrackChunk(0xB020, c.target_track.keys.empty() ? Still(c.target) : c.target_track, false));
         kf.Add(std::move(target));
     }
-    for (const TdsLight& l : s.lights)
+    for (const c_TDS_LIGHT& l : s.lights)
     {
-        TdsChunk node = NodeHeader(l.spot ? 0xB007 : 0xB005, id++, l.name, 0, -1);
+        c_TDS_CHUNK node = NodeHeader(l.spot ? 0xB007 : 0xB005, id++, l.name, 0, -1);
         node.Add(TdsTrackChunk(0xB020, l.position_track.keys.empty() ? Still(l.position) : l.position_track,
                                false));
         node.Add(
@@ -314,16 +314,16 @@ TdsChunk TdsKeyframerChunk(const TdsScene& s)
     return kf;
 }
 
-TdsChunk TdsMainChunk(const TdsScene& s)
+c_TDS_CHUNK TdsMainChunk(const c_TDS_SCENE& s)
 {
-    TdsChunk main(0x4D4D);
-    main.Add(std::move(TdsChunk(0x0002).U32(3)));
+    c_TDS_CHUNK main(0x4D4D);
+    main.Add(std::move(c_TDS_CHUNK(0x0002).U32(3)));
     main.Add(TdsEditorChunk(s));
     main.Add(TdsKeyframerChunk(s));
     return main;
 }
 
-std::vector<uint8_t> TdsWrite(const TdsScene& s)
+std::vector<uint8_t> TdsWrite(const c_TDS_SCENE& s)
 {
     return TdsMainChunk(s).Bytes();
 }
@@ -331,10 +331,10 @@ std::vector<uint8_t> TdsWrite(const TdsScene& s)
 // ---- shapes ----
 namespace
 {
-void Quad(TdsMesh& m, TdsV3 a, TdsV3 b, TdsV3 c, TdsV3 d)
+void Quad(c_TDS_MESH& m, c_TDS_V3 a, c_TDS_V3 b, c_TDS_V3 c, c_TDS_V3 d)
 {
     uint16_t base = (uint16_t)m.vertices.size();
-    for (TdsV3 v : {a, b, c, d})
+    for (c_TDS_V3 v : {a, b, c, d})
         m.vertices.push_back(v);
     m.mapping.push_back({0, 0});
     m.mapping.push_back({1, 0});
@@ -346,9 +346,9 @@ void Quad(TdsMesh& m, TdsV3 a, TdsV3 b, TdsV3 c, TdsV3 d)
 constexpr float TWO_PI = 6.28318530718f;
 } // namespace
 
-TdsMesh TdsBox(const std::string& name, float sx, float sy, float sz)
+c_TDS_MESH TdsBox(const std::string& name, float sx, float sy, float sz)
 {
-    TdsMesh m;
+    c_TDS_MESH m;
     m.name = name;
     float x = sx / 2, y = sy / 2, z = sz / 2;
     Quad(m, {-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z});
@@ -360,14 +360,14 @@ TdsMesh TdsBox(const std::string& name, float sx, float sy, float sz)
     return m;
 }
 
-TdsMesh TdsCylinder(const std::string& name, float r, float h, int sides)
+c_TDS_MESH TdsCylinder(const std::string& name, float r, float h, int sides)
 {
-    TdsMesh m;
+    c_TDS_MESH m;
     m.name = name;
     for (int i = 0; i < sides; ++i)
     {
         float a0 = TWO_PI * i / sides, a1 = TWO_PI * (i + 1) / sides;
-        TdsV3 p0{r * std::cos(a0), 0, r * std::sin(a0)}, p1{r * std::cos(a1), 0, r * std::sin(a1)};
+        c_TDS_V3 p0{r * std::cos(a0), 0, r * std::sin(a0)}, p1{r * std::cos(a1), 0, r * std::sin(a1)};
         Quad(m, {p0.x, -h / 2, p0.z}, {p1.x, -h / 2, p1.z}, {p1.x, h / 2, p1.z}, {p0.x, h / 2, p0.z});
         uint16_t base = (uint16_t)m.vertices.size();
         m.vertices.push_back({0, h / 2, 0});
@@ -381,9 +381,9 @@ TdsMesh TdsCylinder(const std::string& name, float r, float h, int sides)
     return m;
 }
 
-TdsMesh TdsRing(const std::string& name, float inner, float outer, int sides)
+c_TDS_MESH TdsRing(const std::string& name, float inner, float outer, int sides)
 {
-    TdsMesh m;
+    c_TDS_MESH m;
     m.name = name;
     for (int i = 0; i < sides; ++i)
     {
@@ -395,9 +395,9 @@ TdsMesh TdsRing(const std::string& name, float inner, float outer, int sides)
     return m;
 }
 
-TdsMesh TdsGrid(const std::string& name, float size, int cells)
+c_TDS_MESH TdsGrid(const std::string& name, float size, int cells)
 {
-    TdsMesh m;
+    c_TDS_MESH m;
     m.name = name;
     float step = size / cells, o = -size / 2;
     for (int i = 0; i < cells; ++i)
@@ -409,9 +409,9 @@ TdsMesh TdsGrid(const std::string& name, float size, int cells)
     return m;
 }
 
-TdsMesh TdsSphere(const std::string& name, float r, int rings, int sides)
+c_TDS_MESH TdsSphere(const std::string& name, float r, int rings, int sides)
 {
-    TdsMesh m;
+    c_TDS_MESH m;
     m.name = name;
     for (int i = 0; i < rings; ++i)
         for (int j = 0; j < sides; ++j)
@@ -419,7 +419,8 @@ TdsMesh TdsSphere(const std::string& name, float r, int rings, int sides)
             auto p = [&](int ri, int sj)
             {
                 float t = 3.14159265f * ri / rings, a = TWO_PI * sj / sides;
-                return TdsV3{r * std::sin(t) * std::cos(a), r * std::cos(t), r * std::sin(t) * std::sin(a)};
+                return c_TDS_V3{r * std::sin(t) * std::cos(a), r * std::cos(t),
+                                r * std::sin(t) * std::sin(a)};
             };
             Quad(m, p(i, j), p(i, j + 1), p(i + 1, j + 1), p(i + 1, j));
             // Spherical mapping: u around, v from the top pole to the bottom one.

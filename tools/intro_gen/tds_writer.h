@@ -10,106 +10,106 @@
 #include <string>
 #include <vector>
 
-struct TdsChunk
+struct c_TDS_CHUNK
 {
     uint16_t id = 0;
-    std::vector<uint8_t> data;      // written right after the header
-    std::vector<TdsChunk> children; // written after the data
+    std::vector<uint8_t> data;         // written right after the header
+    std::vector<c_TDS_CHUNK> children; // written after the data
 
-    explicit TdsChunk(uint16_t chunkId) : id(chunkId) {}
-    TdsChunk& U8(uint8_t v);
-    TdsChunk& U16(uint16_t v);
-    TdsChunk& U32(uint32_t v);
-    TdsChunk& F32(float v);
-    TdsChunk& Vec(float x, float y, float z); // y up: stored as x, z, y
-    TdsChunk& Str(const std::string& s);      // terminated
-    TdsChunk& Add(TdsChunk child);
+    explicit c_TDS_CHUNK(uint16_t chunkId) : id(chunkId) {}
+    c_TDS_CHUNK& U8(uint8_t v);
+    c_TDS_CHUNK& U16(uint16_t v);
+    c_TDS_CHUNK& U32(uint32_t v);
+    c_TDS_CHUNK& F32(float v);
+    c_TDS_CHUNK& Vec(float x, float y, float z); // y up: stored as x, z, y
+    c_TDS_CHUNK& Str(const std::string& s);      // terminated
+    c_TDS_CHUNK& Add(c_TDS_CHUNK child);
     std::vector<uint8_t> Bytes() const;
 };
 
-struct TdsV3
+struct c_TDS_V3
 {
     float x = 0, y = 0, z = 0;
 };
 
 // One key: a frame, a value (position, scale, colour: x, y, z; rotation: angle in radians, then
 // the axis; fov, roll: the first) and the spline values written when not zero.
-struct TdsKey
+struct c_TDS_KEY
 {
     uint32_t frame = 0;
     std::array<float, 4> value{};
     float tension = 0, continuity = 0, bias = 0, easeTo = 0, easeFrom = 0;
 };
 
-struct TdsTrack
+struct c_TDS_TRACK
 {
     uint16_t flags = 0; // 0 single, 2 repeat, 3 loop
-    std::vector<TdsKey> keys;
+    std::vector<c_TDS_KEY> keys;
 };
 
-struct TdsMaterial
+struct c_TDS_MATERIAL
 {
     std::string name;
     std::string texture; // map file name, "" for none
-    TdsV3 diffuse{1, 1, 1};
+    c_TDS_V3 diffuse{1, 1, 1};
     float transparency = 0; // 0..1
     bool additive = false, wireframe = false;
 };
 
-struct TdsMesh
+struct c_TDS_MESH
 {
     std::string name;
-    std::vector<TdsV3> vertices;
+    std::vector<c_TDS_V3> vertices;
     std::vector<std::array<float, 2>> mapping; // u, v per vertex (may be empty)
     std::vector<std::array<uint16_t, 3>> faces;
     std::string material; // "" for no material group
     int parent = -1;      // index of the parent mesh in the scene, -1 for none
     bool hidden = false;  // the keyframer's hidden flag
-    TdsV3 pivot;
-    TdsTrack position, rotation, scale, morph, hide;
+    c_TDS_V3 pivot;
+    c_TDS_TRACK position, rotation, scale, morph, hide;
     std::vector<std::string> morphTargets; // object names of the morph track's keys
 };
 
-struct TdsCamera
+struct c_TDS_CAMERA
 {
     std::string name;
-    TdsV3 position, target;
+    c_TDS_V3 position, target;
     float lens = 50, bank = 0;
-    TdsTrack position_track, target_track, fov, roll;
+    c_TDS_TRACK position_track, target_track, fov, roll;
 };
 
-struct TdsLight
+struct c_TDS_LIGHT
 {
     std::string name;
-    TdsV3 position, colour{1, 1, 1};
+    c_TDS_V3 position, colour{1, 1, 1};
     bool spot = false;
-    TdsV3 target;
-    TdsTrack position_track, colour_track;
+    c_TDS_V3 target;
+    c_TDS_TRACK position_track, colour_track;
 };
 
-struct TdsScene
+struct c_TDS_SCENE
 {
     uint32_t startFrame = 0, endFrame = 100;
-    std::vector<TdsMaterial> materials;
-    std::vector<TdsMesh> meshes;
-    std::vector<TdsCamera> cameras;
-    std::vector<TdsLight> lights;
+    std::vector<c_TDS_MATERIAL> materials;
+    std::vector<c_TDS_MESH> meshes;
+    std::vector<c_TDS_CAMERA> cameras;
+    std::vector<c_TDS_LIGHT> lights;
 };
 
 // The chunks of each part, for tests that build files of their own or break one chunk.
-TdsChunk TdsMaterialChunk(const TdsMaterial& m);
-TdsChunk TdsMeshChunk(const TdsMesh& m);
-TdsChunk TdsTrackChunk(uint16_t id, const TdsTrack& t, bool rotation);
-TdsChunk TdsEditorChunk(const TdsScene& s);
-TdsChunk TdsKeyframerChunk(const TdsScene& s);
+c_TDS_CHUNK TdsMaterialChunk(const c_TDS_MATERIAL& m);
+c_TDS_CHUNK TdsMeshChunk(const c_TDS_MESH& m);
+c_TDS_CHUNK TdsTrackChunk(uint16_t id, const c_TDS_TRACK& t, bool rotation);
+c_TDS_CHUNK TdsEditorChunk(const c_TDS_SCENE& s);
+c_TDS_CHUNK TdsKeyframerChunk(const c_TDS_SCENE& s);
 // The whole file: 0x4D4D with the version chunk, the editor data (mesh version 3 at byte 28) and
 // the keyframer.
-std::vector<uint8_t> TdsWrite(const TdsScene& s);
-TdsChunk TdsMainChunk(const TdsScene& s);
+std::vector<uint8_t> TdsWrite(const c_TDS_SCENE& s);
+c_TDS_CHUNK TdsMainChunk(const c_TDS_SCENE& s);
 
 // Shapes (y up, centred on the origin unless said otherwise), with box mapping.
-TdsMesh TdsBox(const std::string& name, float sx, float sy, float sz);
-TdsMesh TdsCylinder(const std::string& name, float radius, float height, int sides);
-TdsMesh TdsRing(const std::string& name, float inner, float outer, int sides); // flat, in the xz plane
-TdsMesh TdsGrid(const std::string& name, float size, int cells);               // flat ground, xz plane
-TdsMesh TdsSphere(const std::string& name, float radius, int rings, int sides);
+c_TDS_MESH TdsBox(const std::string& name, float sx, float sy, float sz);
+c_TDS_MESH TdsCylinder(const std::string& name, float radius, float height, int sides);
+c_TDS_MESH TdsRing(const std::string& name, float inner, float outer, int sides); // flat, in the xz plane
+c_TDS_MESH TdsGrid(const std::string& name, float size, int cells);               // flat ground, xz plane
+c_TDS_MESH TdsSphere(const std::string& name, float radius, int rings, int sides);

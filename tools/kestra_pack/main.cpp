@@ -13,7 +13,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kestra_pack FOLDER OUT\n");
         return 2;
     }
-    std::vector<zvPackFile> files;
+    std::vector<c_PACK_FILE> files;
     if (!zvReadPackFolder(argv[1], files))
     {
         std::fprintf(stderr, "kestra_pack: cannot read %s\n", argv[1]);
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestra_pack: a file name is longer than 35 characters\n");
         return 1;
     }
-    for (const zvPackFile& f : files)
+    for (const c_PACK_FILE& f : files)
         std::printf("%s %zu bytes\n", f.name.c_str(), f.bytes.size());
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(pack.data()), (std::streamsize)pack.size());

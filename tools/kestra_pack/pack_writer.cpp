@@ -26,10 +26,10 @@ std::vector<uint8_t> zvPackRecord(const std::string& name, uint32_t offset, uint
     return r;
 }
 
-std::vector<uint8_t> zvWritePack(const std::vector<zvPackFile>& files)
+std::vector<uint8_t> zvWritePack(const std::vector<c_PACK_FILE>& files)
 {
     std::vector<uint8_t> out, directory;
-    for (const zvPackFile& f : files)
+    for (const c_PACK_FILE& f : files)
     {
         if (f.name.size() >= NAME_FIELD)
             return {};
@@ -46,7 +46,7 @@ std::vector<uint8_t> zvWritePack(const std::vector<zvPackFile>& files)
     return out;
 }
 
-bool zvReadPackFolder(const std::string& folder, std::vector<zvPackFile>& out)
+bool zvReadPackFolder(const std::string& folder, std::vector<c_PACK_FILE>& out)
 {
     out.clear();
     std::error_code ec;

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-struct zvPackFile
+struct c_PACK_FILE
 {
     std::string name; // at most 35 characters
     std::vector<uint8_t> bytes;
 };
 
 // The pack of `files` in the given order. Names longer than 35 characters are refused (empty).
-std::vector<uint8_t> zvWritePack(const std::vector<zvPackFile>& files);
+std::vector<uint8_t> zvWritePack(const std::vector<c_PACK_FILE>& files);
 // One 44-byte record (also how tests build broken directories).
 std::vector<uint8_t> zvPackRecord(const std::string& name, uint32_t offset, uint32_t size);
 // The regular files of `folder`, sorted by name; false when the folder cannot be read.
-bool zvReadPackFolder(const std::string& folder, std::vector<zvPackFile>& out);
+bool zvReadPackFolder(const std::string& folder, std::vector<c_PACK_FILE>& out);
