@@ -102,6 +102,16 @@ void c_DM_PERFORMANCE::CloseDown()
     KestraAudioRelease();
 }
 
+zvDmResult c_DM_LOADER::MakeSegment(zvMixer* mixer, uint32_t sample, std::unique_ptr<c_DM_SEGMENT>& out)
+{
+    if (!sample)
+        return ZV_DM_E_UNSUPPORTED_STREAM;
+    out = std::make_unique<c_DM_SEGMENT>();
+    out->mixer = mixer;
+    out->sample = sample;
+    return ZV_DM_OK;
+}
+
 zvDmResult c_DM_LOADER::GetObject(const c_DM_OBJECT_DESC& desc, std::unique_ptr<c_DM_SEGMENT>& out)
 {
     zvMixer* mixer = performance.Mixer();
@@ -109,13 +119,7 @@ zvDmResult c_DM_LOADER::GetObject(const c_DM_OBJECT_DESC& desc, std::unique_ptr<
         return ZV_DM_E_NOT_INIT;
     if (!desc.memData || desc.memLength <= 0)
         return ZV_DM_E_UNSUPPORTED_STREAM;
-    uint32_t sample = KestraAudioLoadSample(mixer, desc.memData, (size_t)desc.memLength);
-    if (!sample)
-        return ZV_DM_E_UNSUPPORTED_STREAM;
-    out = std::make_unique<c_DM_SEGMENT>();
-    out->mixer = mixer;
-    out->sample = sample;
-    return ZV_DM_OK;
+    return MakeSegment(mixer, KestraAudioLoadSample(mixer, desc.memData, (size_t)desc.memLength), out);
 }
 
 zvDmResult c_DM_LOADER::LoadObjectFromFile(const char* path, std::unique_ptr<c_DM_SEGMENT>& out)
@@ -126,11 +130,5 @@ zvDmResult c_DM_LOADER::LoadObjectFromFile(const char* path, std::unique_ptr<c_D
     char resolved[ZV_NAME_SIZE];
     if (!path || !zvResolvePath(path, resolved, sizeof resolved))
         return ZV_DM_E_LOADER_FAILEDOPEN;
-    uint32_t sample = mixer->LoadSample(resolved, MAX_PLAYBACKS, ZV_MIX_BUSY_TAKE_LONGEST);
-    if (!sample)
-        return ZV_DM_E_UNSUPPORTED_STREAM;
-    out = std::make_unique<c_DM_SEGMENT>();
-    out->mixer = mixer;
-    out->sample = sample;
-    return ZV_DM_OK;
+    return MakeSegment(mixer, mixer->LoadSample(resolved, MAX_PLAYBACKS, ZV_MIX_BUSY_TAKE_LONGEST), out);
 }

@@ -73,5 +73,7 @@ class c_DM_LOADER
     zvDmResult LoadObjectFromFile(const char* path, std::unique_ptr<c_DM_SEGMENT>& out);
 
   private:
+    // A segment of a sample just loaded (ZV_DM_E_UNSUPPORTED_STREAM when it was not).
+    static zvDmResult MakeSegment(zvMixer* mixer, uint32_t sample, std::unique_ptr<c_DM_SEGMENT>& out);
     c_DM_PERFORMANCE& performance;
 };
