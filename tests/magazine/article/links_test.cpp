@@ -121,6 +121,13 @@ TEST_F(ArticleTest, LinkOperationsNeedHighlightAndLines)
     a->SetLinkHighlight(0, 1);
     EXPECT_NE(nullptr, a->SelectFirstLink());
     EXPECT_EQ(nullptr, a->FindVisibleLink(4, nullptr, 0, 0));
+    // Switched off, the first / last selection leaves the selection as it stands.
+    a->SetLinkHighlight(0, 0);
+    EXPECT_EQ(nullptr, a->SelectFirstLink());
+    EXPECT_EQ(nullptr, a->SelectLastLink());
+    EXPECT_EQ(a->links.At(0), a->selectedLink);
+    EXPECT_EQ(a->links.At(0), a->shownLink);
+    a->SetLinkHighlight(0, 1);
     auto empty = Open("");
     EXPECT_EQ(nullptr, empty->SelectFirstLink());
     for (int mode : {2, 3, 6, -1})
