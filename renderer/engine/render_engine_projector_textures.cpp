@@ -240,9 +240,7 @@ void c_RENDER_ENGINE::UpdateShadowTextures()
             const int omni = e->Type == SH_TYPE_OMNI;
             if (!e->UpdateFlag && (omni ? extra.Cube != nullptr : extra.Texture2D != nullptr))
                 return;
-            const int size = ShadowBufferSize(e->SizeCode);
-            if (size == 0)
-                ZV_FATAL("Unsupported ShadowEmiter shadowbuffer size !");
+            const int size = ShadowBufferSideFor(e);
             const char* failure = "Cannot create texture asociated with ShadowEmiter !";
             if (omni)
                 RefreshSlotTexture<c_TEXMAP_CUBEMAP>(

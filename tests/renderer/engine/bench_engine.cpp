@@ -27,6 +27,17 @@ class CountingServices : public c_ENGINE_SERVICES
     int LoadTexmapCubemap(c_TEXMAP_CUBEMAP*) override { return 1; }
     void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP*) override {}
     void ShowLoadingProgress(const char*, int) override {}
+    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
+    void ClearFrameBuffers(int) override {}
+    int GetRendererType() override { return 1; }
+    int GetMaxLights() override { return 8; }
+    void GetViewport(int* w, int* h) override { *w = *h = 1024; }
+    void ResizeViewport(int, int) override {}
+    void ApplyViewport() override {}
+    int GetVertexArrayRangeLimit() override { return 100000000; }
+    void CheckGlError(const char*) override {}
+    int RenderBackground() override { return 0; }
+    c_LEVEL_LOADER* LevelLoader() override { return nullptr; }
 };
 
 struct Scene
