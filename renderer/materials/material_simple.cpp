@@ -16,13 +16,9 @@ void c_MATERIAL_SIMPLE::LoadFromScript(const char* fileName, c_SCRIPT_PARSER* pa
 void c_MATERIAL_SIMPLE::BeginPass(int pass, float factor, float alphaFactor, int hasColours, int opaque)
 {
     CheckPass(pass);
-    CheckTextures();
-    const float a = ClampUnit(alphaFactor);
+    float a = 1.0f;
     int solid = 0;
-    const int lit = BeginCommon(factor, a, hasColours, opaque, 1, &solid);
-    ApplyColours(a, 1.0f);
-    if (Wireframe)
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    const int lit = BeginTextured(factor, alphaFactor, hasColours, opaque, &a, &solid);
     glEnable(GL_TEXTURE_2D);
     BaseMap->Bind();
     BeginAlphaTest(solid);

@@ -18,19 +18,8 @@ void c_MATERIAL_SIMPLE_ENV::LoadFromScript(const char* fileName, c_SCRIPT_PARSER
     parser->GetMatrix("RefMapUVMAT", &RefMapMatrix, 0);
     LoadBaseTexture();
 
-    RefMap = std::make_unique<c_TEXMAP>();
-    c_TEXMAP* t = RefMap.get();
-    zvCopyName(t->baseName, RefMapName, sizeof t->baseName);
-    t->compress = 1;
-    t->blackIsTransparent = 0;
-    t->doNotShare = 0;
-    t->mipmap = 1;
-    t->linear = 1;
-    t->repeat = 1;
-    t->alphaFactor = 1.0f;
-    t->format = GL_BGRA;
-    t->type = GL_UNSIGNED_BYTE;
-    if (!EngineLoadTexture(t))
+    RefMap = LoadTexture(RefMapName, "", 0, 1.0f);
+    if (!RefMap)
         ZV_FATAL("Cannot preload texture envmap for material [%s] !", FileName);
 }
 

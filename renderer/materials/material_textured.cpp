@@ -63,26 +63,46 @@ void c_MATERIAL_TEXTURED::ReadTexturedKeys(const char* fileName, c_SCRIPT_PARSER
         ZV_LOG("WARNING::SimpleMaterial [%s] -- cannot utilize alpha channel matrix !", FileName);
 }
 
-void c_MATERIAL_TEXTURED::LoadBaseTexture()
+std::unique_ptr<c_TEXMAP> c_MATERIAL_TEXTURED::LoadTexture(const char* base, const char* alpha,
+                                                           int blackIsTransparent, float alphaFactor) const
 {
-    BaseMap = std::make_unique<c_TEXMAP>();
-    c_TEXMAP* t = BaseMap.get();
-    zvCopyName(t->baseName, BaseMapName, sizeof t->baseName);
-    zvCopyName(t->alphaName, BaseAlphaName, sizeof t->alphaName);
+    auto t = std::make_unique<c_TEXMAP>();
+    zvCopyName(t->baseName, base, sizeof t->baseName);
+    zvCopyName(t->alphaName, alpha, sizeof t->alphaName);
     t->hasInternalFormat = 0;
     t->compress = 1;
-    t->blackIsTransparent = AlphaTested;
+    t->blackIsTransparent = blackIsTransparent;
     t->doNotShare = 0;
     t->mipmap = 1;
     t->linear = 1;
     t->repeat = 1;
-    t->alphaFactor = Alpha;
+    t->alphaFactor = alphaFactor;
     t->format = GL_BGRA;
     t->type = GL_UNSIGNED_BYTE;
-    if (!EngineLoadTexture(t))
+    if (!EngineLoadTexture(t.get()))
+        return nullptr;
+    return t;
+}
+
+void c_MATERIAL_TEXTURED::LoadBaseTexture()
+{
+    BaseMap = LoadTexture(BaseMapName, BaseAlphaName, AlphaTested, Alpha);
+    if (!BaseMap)
         ZV_FATAL("Cannot preload texture for material [%s] !", FileName);
-    if (t->solidity == SOLIDITY_SOLID)
+    if (BaseMap->solidity == SOLIDITY_SOLID)
         Alpha = 1.0f;
+}
+
+int c_MATERIAL_TEXTURED::BeginTextured(float factor, float alphaFactor, int hasColours, int opaque, float* a,
+                                       int* solid)
+{
+    CheckTextures();
+    *a = ClampUnit(alphaFactor);
+    const int lit = BeginCommon(factor, *a, hasColours, opaque, 1, solid);
+    ApplyColours(*a, 1.0f);
+    if (Wireframe)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    return lit;
 }
 
 void c_MATERIAL_TEXTURED::CheckTextures() const

@@ -38,6 +38,14 @@ class c_MATERIAL_TEXTURED : public c_MATERIAL_INTERFACE
     // Loads the base texture (mipmapped, repeat, alpha factor = alpha); a failure is fatal
     // "Cannot preload texture for material [%s] !"; an opaque result sets alpha to 1.0.
     void LoadBaseTexture();
+    // A texture of the family's options (compressed when offered, mipmapped, linear, repeated,
+    // GL_BGRA), loaded through the engine; null when the picture cannot be loaded.
+    std::unique_ptr<c_TEXMAP> LoadTexture(const char* base, const char* alpha, int blackIsTransparent,
+                                          float alphaFactor) const;
+    // The start of the Simple and attenuated-omni passes: the common beginning (lit colour control
+    // separate), the colours with a applied, polygon outlines. Returns whether the pass is lit and
+    // stores the clamped factor and the solidity.
+    int BeginTextured(float factor, float alphaFactor, int hasColours, int opaque, float* a, int* solid);
     // Fatal (no text) unless every texture of the type is loaded.
     virtual void CheckTextures() const;
     // Alpha test at 0.96 when solid and the base texture has alpha.
