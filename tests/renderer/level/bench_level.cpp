@@ -14,7 +14,7 @@
 #include "renderer/level/octtree_node.h"
 #include "renderer/level/roam_engine.h"
 #include "renderer/level/roam_ttree.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 #include "ostrel.h"
 
 #include <SDL/SDL.h>

@@ -7,7 +7,7 @@
 #include "renderer/engine/render_engine.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/materials/materials_menager.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 #include "support/fatal_trap.h"
 #include "support/temp_dir.h"
 #include "tests/renderer/driver/driver_fixture.h"
