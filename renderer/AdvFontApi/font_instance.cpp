@@ -8,6 +8,7 @@
 #include "renderer/driver/texmap.h"
 #include "renderer/driver/driver_local.h"
 
+#include <cmath>
 #include <cstring>
 
 c_FONT_INSTANCE::c_FONT_INSTANCE(c_FONT_MENAGER* manager, GlyphTesselator* source, int sizeX, int sizeY,
@@ -89,10 +90,12 @@ int c_FONT_INSTANCE::PointInside(const char* text, int x, int y, float spacing, 
     int W = 0, H = 0;
     manager->services->GetViewport(&W, &H);
     const int wx = int(manager->windowX * float(W)), wy = int(manager->windowY * float(H));
-    const int left = wx + int(float(x) * manager->scaleX * float(W));
-    const int right = left + int(float(w) * manager->scaleX * float(W));
-    const int bottom = wy + int(float(y) * manager->scaleY * float(H));
-    const int top = bottom - int(float(h) * manager->scaleY * float(H));
+    auto pixels = [](float units, float scale, int side)
+    { return int(std::lround(units * scale * float(side))); };
+    const int left = wx + pixels(float(x), manager->scaleX, W);
+    const int right = left + pixels(float(w), manager->scaleX, W);
+    const int bottom = wy + pixels(float(y), manager->scaleY, H);
+    const int top = bottom - pixels(float(h), manager->scaleY, H);
     return px >= wx && px <= int(manager->windowW * float(W)) + wx && py >= wy &&
            py <= int(manager->windowH * float(H)) + wy && px >= left && px <= right && py >= top &&
            py <= bottom;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 namespace
@@ -44,15 +45,15 @@ GlyphTesselator* c_FONT_MENAGER::FindTesselator(const char* name) const
 
 GlyphTesselator* c_FONT_MENAGER::CreateTesselator(const char* name)
 {
-    GlyphTesselator* t = nullptr;
+    std::unique_ptr<GlyphTesselator> t;
     if (HasEnding(name, "ttf"))
-        t = new FreetypeGlyphTesselator(services);
+        t = std::make_unique<FreetypeGlyphTesselator>(services);
     else if (HasEnding(name, "bmf"))
-        t = new BitmapGlyphTesselator(services);
+        t = std::make_unique<BitmapGlyphTesselator>(services);
     else
         ZV_FATAL("Cannot find GlyphTesselator type for [%s] !", name);
     t->Load(name);
-    return t;
+    return t.release();
 }
 
 void c_FONT_MENAGER::AddTesselator(const char* name)

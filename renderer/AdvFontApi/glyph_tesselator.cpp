@@ -10,8 +10,9 @@
 
 namespace
 {
-// Font atlases stay within this side whatever the driver allows.
-constexpr int MAX_ATLAS_SIDE = 4096;
+// Font atlases stay within this side whatever the driver allows; a 128-pixel TrueType font of 256
+// uniform cells needs 8192 x 4096.
+constexpr int MAX_ATLAS_SIDE = 8192;
 } // namespace
 
 int GlyphAtlasPow2(int v)
