@@ -116,6 +116,12 @@ int c_GUI_HANDLER::RefsOf(unsigned handle) const
     return t ? t->refs : 0;
 }
 
+const c_TEXMAP* c_GUI_HANDLER::TextureOf(unsigned handle) const
+{
+    const c_GUI_TEXTURE* t = handles.Lookup(handle);
+    return t ? t->texture : nullptr;
+}
+
 void c_GUI_HANDLER::DeleteTexture(unsigned handle)
 {
     c_GUI_TEXTURE* t = Find(handle);

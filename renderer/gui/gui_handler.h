@@ -48,6 +48,8 @@ class c_GUI_HANDLER
 
     int Count() const { return textures.Count(); }
     int RefsOf(unsigned handle) const;
+    // The texture record of a handle, or NULL.
+    const c_TEXMAP* TextureOf(unsigned handle) const;
 
     float clipX = 0, clipY = 0, clipW = 1, clipH = 1;
     int clipEnable = 0;
