@@ -4,7 +4,7 @@
 // GL header. GL thread only.
 #pragma once
 
-enum _c_VANTEL_HW_TYPE
+enum _c_VANTEL_HW_TYPE : int
 {
     HW_TYPE_GENERIC = 1, // OpenGL 1.2 with ARB extensions
     HW_TYPE_NVIDIA = 2,  // register combiners, vertex array range, fences
