@@ -7,6 +7,7 @@
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/texmap.h"
 #include "renderer/driver/driver_local.h"
+#include "renderer/gui/screen_2d.h"
 
 #include <cmath>
 #include <cstring>
@@ -131,25 +132,7 @@ void c_FONT_INSTANCE::Flush()
 {
     if (letters.empty())
         return;
-    c_GLDRIVER::RestoreBaseState();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_Q);
-    glEnable(GL_BLEND);
-    glEnable(GL_COLOR_MATERIAL);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glScalef(1, -1, 1);
-    glTranslatef(0, -1, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    SetupTexturedScreen2D();
     texture->Bind();
     int W = 0, H = 0;
     manager->services->GetViewport(&W, &H);

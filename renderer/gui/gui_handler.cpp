@@ -3,6 +3,7 @@
 
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/driver_local.h"
+#include "renderer/gui/screen_2d.h"
 
 #include <cmath>
 #include <cstdio>
@@ -145,38 +146,10 @@ int c_GUI_HANDLER::GetTextureSizeY(unsigned handle)
     return t ? t->texture->height : 0;
 }
 
-namespace
-{
-// Projection of GUI space: (0, 0) top-left, (1, 1) bottom-right; model-view identity.
-void LoadGuiProjection()
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glScalef(1, -1, 1);
-    glTranslatef(0, -1, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-} // namespace
-
 void c_GUI_HANDLER::Setup2D()
 {
-    if (glDriver->state2D == c_GLDRIVER::STATE2D_GUI)
-        return;
-    c_GLDRIVER::RestoreBaseState();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_Q);
-    glEnable(GL_BLEND);
-    glEnable(GL_COLOR_MATERIAL);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    LoadGuiProjection();
+    if (glDriver->state2D != c_GLDRIVER::STATE2D_GUI)
+        SetupTexturedScreen2D();
 }
 
 void c_GUI_HANDLER::BeginClip() const
@@ -285,7 +258,7 @@ void c_GUI_HANDLER::DrawLine(float x0, float y0, float x1, float y1, unsigned lo
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_BLEND);
-    LoadGuiProjection();
+    LoadScreenProjection();
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE_MINUS_SRC_COLOR : GL_ONE_MINUS_SRC_ALPHA);
     glColor4ub(GLubyte(colour >> 16), GLubyte(colour >> 8), GLubyte(colour), GLubyte(colour >> 24));
     BeginClip();

@@ -10,10 +10,16 @@
 
 namespace
 {
-void FormatLine(char* line, const char* format, va_list args)
+// A formatted console line (1024 characters or more are fatal), once the driver exists.
+void ConsoleLine(void (c_GLDRIVER::*write)(const char*), const char* format, va_list args)
 {
+    RequireParameter(format);
+    if (!vantel.driver)
+        return;
+    char line[ZV_NAME_SIZE];
     if (std::vsnprintf(line, ZV_NAME_SIZE, format, args) >= ZV_NAME_SIZE)
         ZV_FATAL("Internal -- too long !");
+    (vantel.driver->*write)(line);
 }
 
 // Basic-font text in the given colour (the font's own colour without one), then the font's 2D state.
@@ -32,28 +38,18 @@ extern "C" {
 
 void Vantel_AddConsoleLine(const char* format, ...)
 {
-    RequireParameter(format);
-    if (!vantel.driver)
-        return;
-    char line[ZV_NAME_SIZE];
     va_list args;
     va_start(args, format);
-    FormatLine(line, format, args);
+    ConsoleLine(&c_GLDRIVER::AddConsoleLine, format, args);
     va_end(args);
-    vantel.driver->AddConsoleLine(line);
 }
 
 void Vantel_ReplaceConsoleLine(const char* format, ...)
 {
-    RequireParameter(format);
-    if (!vantel.driver)
-        return;
-    char line[ZV_NAME_SIZE];
     va_list args;
     va_start(args, format);
-    FormatLine(line, format, args);
+    ConsoleLine(&c_GLDRIVER::ReplaceConsoleLine, format, args);
     va_end(args);
-    vantel.driver->ReplaceConsoleLine(line);
 }
 
 void Vantel_ClearConsole()

@@ -18,6 +18,16 @@
 #include <filesystem>
 #include <string>
 
+// Ostrel lives for the whole test program (memory pictures are its registry's), as in the magazine.
+class OstrelForFontTests : public ::testing::Environment
+{
+  public:
+    void SetUp() override { zvOstrelInit(); }
+    void TearDown() override { zvOstrelDeInit(); }
+};
+inline const ::testing::Environment* const ostrelForFontTests =
+    ::testing::AddGlobalTestEnvironment(new OstrelForFontTests);
+
 // The face the tests draw from (fonts-dejavu-core).
 inline std::string FindDejaVuSans()
 {

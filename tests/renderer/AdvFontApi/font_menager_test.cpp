@@ -9,14 +9,6 @@
 
 namespace
 {
-class OstrelEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override { zvOstrelInit(); }
-    void TearDown() override { zvOstrelDeInit(); }
-};
-const auto* const ostrel = ::testing::AddGlobalTestEnvironment(new OstrelEnvironment);
-
 using FontMenagerTest = FontTest;
 
 TEST_F(FontMenagerTest, SourcesAreChosenByEndingAndNamedOnce)

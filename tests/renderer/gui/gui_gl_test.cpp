@@ -10,14 +10,6 @@
 
 namespace
 {
-class OstrelEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override { zvOstrelInit(); }
-    void TearDown() override { zvOstrelDeInit(); }
-};
-const auto* const ostrel = ::testing::AddGlobalTestEnvironment(new OstrelEnvironment);
-
 class GuiGlTest : public LibraryGlTest
 {
   protected:

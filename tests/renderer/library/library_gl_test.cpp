@@ -15,14 +15,6 @@
 
 namespace
 {
-class OstrelEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override { zvOstrelInit(); }
-    void TearDown() override { zvOstrelDeInit(); }
-};
-const auto* const ostrel = ::testing::AddGlobalTestEnvironment(new OstrelEnvironment);
-
 int flips = 0;
 void CountFlip()
 {
