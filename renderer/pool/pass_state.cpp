@@ -89,25 +89,38 @@ void DisableWorldClipPlanes(int count)
         glDisable(GL_CLIP_PLANE0 + i);
 }
 
+void SetupPassRaster(int localViewer, int normalise)
+{
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    if (normalise)
+        glEnable(GL_NORMALIZE);
+    else
+        glDisable(GL_NORMALIZE);
+    const GLfloat ambient[4] = {0.33f, 0.33f, 0.33f, 1.0f};
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, localViewer);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+}
+
+void DisableHardwareLights(int maxLights)
+{
+    for (int i = 0; i < maxLights; ++i)
+        glDisable(GL_LIGHT0 + i);
+    glDisable(GL_LIGHTING);
+}
+
 void BeginApplyPass(c_ENGINE_SERVICES* services, int maxLights, float materialColour)
 {
     services->RestoreBaseState();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_EQUAL);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_NORMALIZE);
-    const GLfloat ambient[4] = {0.33f, 0.33f, 0.33f, 1.0f};
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    SetupPassRaster(0, 0);
     glNormal3f(0, 0, 1);
     glTexCoord4f(0, 0, 0, 1);
-    for (int i = 0; i < maxLights; ++i)
-        glDisable(GL_LIGHT0 + i);
-    glDisable(GL_LIGHTING);
+    DisableHardwareLights(maxLights);
     MaterialColours(materialColour, materialColour, materialColour, 1.0f);
 }
 

@@ -18,6 +18,12 @@ void DisableEyeLinearTexgen();
 void EnableWorldClipPlanes(const float (*planes)[4], int count);
 void DisableWorldClipPlanes(int count);
 
+// Culling off (back faces culled, CCW front, for passes that switch it on), normalising as given,
+// the light model: local viewer as given, one-sided, ambient (0.33, 0.33, 0.33, 1).
+void SetupPassRaster(int localViewer, int normalise);
+// Hardware lights 0 .. maxLights - 1 and lighting off.
+void DisableHardwareLights(int maxLights);
+
 // The common frame of the apply passes: base state, depth test EQUAL without writes, no
 // culling, lighting or normalising, the given material colour, neutral current values.
 void BeginApplyPass(c_ENGINE_SERVICES* services, int maxLights, float materialColour);

@@ -1,10 +1,12 @@
 // c_RENDER_ENGINE_SERVICES: the complete services of the library's render engine. The driver group
 // comes from c_DRIVER_ENGINE_SERVICES over glDriver; this class adds the render pool (created for
 // the engine and reached through it), the material group over the engine's c_MATERIALS_MENAGER,
-// the driver facts the pool reads, the level loaders and the loading screen's console lines. The
-// library sets the background and level-loader hooks. GL thread only; the driver must exist.
+// the driver facts the pool reads, the level loaders (the octree and terrain readers unless
+// another loader is set) and the loading screen's console lines. The library sets the background
+// hook. GL thread only; the driver must exist.
 #pragma once
 
+#include "renderer/level/level_files.h"
 #include "renderer/library/engine_driver_services.h"
 
 class c_RENDER_ENGINE_SERVICES : public c_DRIVER_ENGINE_SERVICES
@@ -32,9 +34,10 @@ class c_RENDER_ENGINE_SERVICES : public c_DRIVER_ENGINE_SERVICES
     c_LEVEL_LOADER* LevelLoader() override { return levelLoader; }
     void ShowLoadingProgress(const char* text, int replace) override;
 
-    // Hooks of the library: its background draw (returns 1 when it drew one) and the level loaders.
+    // The library's background draw (returns 1 when it drew one).
     int (*backgroundHook)() = nullptr;
-    c_LEVEL_LOADER* levelLoader = nullptr;
+    c_LEVEL_FILES levelFiles;
+    c_LEVEL_LOADER* levelLoader = &levelFiles;
 
   private:
     c_RENDER_ENGINE* engine = nullptr;

@@ -2,11 +2,9 @@
 // sort that groups solid entries by material, parameters and lights and orders blended ones far
 // to near.
 #include "renderer/pool/render_pool.h"
-#include "renderer/driver/texmap.h"
+#include "renderer/engine/intensity_texture.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/materials/material_interface.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,27 +15,12 @@ namespace
 const char* const RADIAL_MAP = "EngineStuff/qmRadial512.png";
 const char* const RANGE_MAP = "EngineStuff/qmRange256.png";
 
-template <class T> void DescribeMap(T* t)
-{
-    t->hasInternalFormat = 1;
-    t->internalFormat = GL_INTENSITY8;
-    t->compress = 0;
-    t->blackIsTransparent = 0;
-    t->doNotShare = 1;
-    t->mipmap = 0;
-    t->linear = 1;
-    t->repeat = 0;
-    t->alphaFactor = 1.0f;
-    t->format = GL_LUMINANCE;
-    t->type = GL_UNSIGNED_BYTE;
-}
-
 c_TEXMAP* LoadMap(c_ENGINE_SERVICES* services, const char* name, const char* failure)
 {
     c_TEXMAP* t = new c_TEXMAP();
     zvCopyName(t->baseName, name, ZV_NAME_SIZE);
     zvCopyName(t->alphaName, name, ZV_NAME_SIZE);
-    DescribeMap(t);
+    DescribeIntensityTexture(t, 1);
     if (!services->LoadTexmap(t))
         ZV_FATAL(failure, name);
     return t;
@@ -131,7 +114,7 @@ c_RENDER_POOL::c_RENDER_POOL(c_RENDER_ENGINE* engine) : engine(engine)
         zvCopyName(RadialCubeMap->baseName[side], RADIAL_MAP, ZV_NAME_SIZE);
         zvCopyName(RadialCubeMap->alphaName[side], RADIAL_MAP, ZV_NAME_SIZE);
     }
-    DescribeMap(RadialCubeMap);
+    DescribeIntensityTexture(RadialCubeMap, 1);
     if (!services->LoadTexmapCubemap(RadialCubeMap))
     {
         ZV_LOG("WARNING::Cannot preload radial map cubemap [%s] (not supported ?) !", RADIAL_MAP);
@@ -227,7 +210,7 @@ void c_RENDER_POOL::Add(c_ENTITY* entity, int alreadyVisible)
     lightingUpToDate = 0;
     needsSort = 1;
     c_POOL_ENTRY& e = entries[entryCount++];
-    std::memset(&e, 0, sizeof e);
+    e = c_POOL_ENTRY{};
     e.Entity = entity;
     e.Material = material;
     e.BoxMin = boxMin;

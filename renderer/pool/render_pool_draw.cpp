@@ -4,18 +4,8 @@
 #include "renderer/engine/render_engine.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/pool/pass_batch.h"
+#include "renderer/pool/pass_state.h"
 #include "renderer/pool/render_pool.h"
-
-namespace
-{
-void SetupLightModel()
-{
-    const GLfloat ambient[4] = {0.33f, 0.33f, 0.33f, 1.0f};
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-}
-} // namespace
 
 void c_RENDER_POOL::LoadView(const c_VIEW& view)
 {
@@ -82,15 +72,9 @@ void c_RENDER_POOL::DrawStage()
     glFogf(GL_FOG_START, engine->FogStart);
     glFogf(GL_FOG_END, engine->FogEnd);
     glFogfv(GL_FOG_COLOR, fogColour);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_NORMALIZE);
-    SetupLightModel();
+    SetupPassRaster(1, 1);
     const int maxHW = MaxLights();
-    for (int i = 0; i < maxHW; ++i)
-        glDisable(GL_LIGHT0 + i);
-    glDisable(GL_LIGHTING);
+    DisableHardwareLights(maxHW);
     glDriver->SetHardwareLight(nullptr, GL_LIGHT0);
     if (lightCount == 0)
         glEnable(GL_LIGHT0);
@@ -156,10 +140,7 @@ void c_RENDER_POOL::DrawFlareEntity(c_ENTITY* entity)
     if (!entity->Mesh)
         return;
     c_MATERIAL_INTERFACE* material = engine->GetMaterialInterface(entity->Material);
-    const int maxHW = MaxLights();
-    for (int i = 0; i < maxHW; ++i)
-        glDisable(GL_LIGHT0 + i);
-    glDisable(GL_LIGHTING);
+    DisableHardwareLights(MaxLights());
     const int passes = material->GetNumOfPasses();
     if (passes <= 0)
         ZV_FATAL_NOMSG();

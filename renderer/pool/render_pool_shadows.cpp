@@ -102,18 +102,8 @@ void c_RENDER_POOL::RenderShadowCasters(float bias)
                   [](const c_POOL_ENTRY& a, const c_POOL_ENTRY& b)
                   { return CompareShadowEntries(a, b) < 0; });
     }
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_NORMALIZE);
-    const GLfloat ambient[4] = {0.33f, 0.33f, 0.33f, 1.0f};
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    const int maxHW = MaxLights();
-    for (int i = 0; i < maxHW; ++i)
-        glDisable(GL_LIGHT0 + i);
-    glDisable(GL_LIGHTING);
+    SetupPassRaster(0, 0);
+    DisableHardwareLights(MaxLights());
 
     // Range values are written as they are: blending by the intensity range map's own alpha would
     // store I² + (1 - I)·dst, which does not rise with the depth.

@@ -50,7 +50,9 @@ TEST_F(PoolTest, AddFiltersByMeshEntityAndStage)
         pool->Add(e, 0);
         EXPECT_EQ(c.queued, pool->GetEntryCount()) << "stage " << c.stage << " viewport " << c.viewPort;
         if (c.queued && c.stage == RENDER_STAGE_SHADOW_BUFFERS)
+        {
             EXPECT_EQ(0, pool->GetEntry(0).ReceivesShadows);
+        }
     }
     engine->RenderStage = 7;
     EXPECT_FATAL(pool->Add(e, 0), "Unknown renderstage !");
@@ -267,4 +269,38 @@ TEST_F(PoolTest, PassBatchGroupsEqualStateKeys)
     const std::vector<std::string> expected = {"begin a0", "draw",   "draw",     "draw", "end a0", "begin a0",
                                                "draw",     "end a0", "begin b0", "draw", "end b0"};
     EXPECT_EQ(expected, log);
+}
+
+// A spawned entity's changed index table is checked by the per-frame refresh, before any draw.
+TEST_F(PoolTest, RefreshedMeshesWithIndicesOutsideTheirVertexesAreFatal)
+{
+    c_ENTITY* e = Entity(Material("m"), 5, 0, 0);
+    engine->SpawnEntity(e);
+    e->Mesh->SetIndex(4, 8); // one past the last of its 8 vertexes
+    EXPECT_EQ(1, e->Mesh->UpdateFlag);
+    EXPECT_FATAL(engine->UpdateEntities(),
+                 "Mesh in [UpdateEntities] has vertex index [8] at [4] outside its [8] vertexes !");
+    engine->UnspawnEntity(e);
+}
+
+// Which meshes the mesh drawing locks, per renderer type and memory place.
+TEST(PoolArrays, LockingByRendererTypeAndPlace)
+{
+    struct Case
+    {
+        int type, place, vram, var, locked;
+    } cases[] = {
+        {HW_TYPE_GENERIC, ALLOC_AGP, 1, 1, 1},
+        {HW_TYPE_ATI, ALLOC_VRAM, 1, 1, 1},
+        {HW_TYPE_NVIDIA, ALLOC_RAM, 1, 1, 1},
+        {HW_TYPE_NVIDIA, ALLOC_VRAM, 0, 1, 1},
+        {HW_TYPE_NVIDIA, ALLOC_VRAM, 1, 0, 0},
+        {HW_TYPE_NVIDIA, ALLOC_AGP, 1, 0, 1},
+        {HW_TYPE_NVIDIA, ALLOC_AGP, 0, 1, 0},
+        {HW_TYPE_NVIDIA, ALLOC_EXTERNAL, 0, 0, 0},
+        {4, ALLOC_RAM, 0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.locked, ArraysAreLocked(c.type, c.place, c.vram, c.var))
+            << "type " << c.type << " place " << c.place << " vram " << c.vram << " var " << c.var;
 }

@@ -18,6 +18,7 @@
 #include "ostrel.h"
 
 #include <SDL/SDL.h>
+#include "support_gl/gl_window.h"
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -208,23 +209,7 @@ BENCHMARK(BM_RoamTessellation)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillise
 
 bool OpenWindow()
 {
-    static int state = 0; // 0 not tried, 1 open, -1 failed
-    if (state)
-        return state > 0;
-    state = -1;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(1024, 768, 32, SDL_OPENGL))
-        return false;
-    state = 1;
-    return true;
+    return zvgl::OpenWindow(1024, 768);
 }
 
 void BM_ClearAndSwapFrame(benchmark::State& state)

@@ -53,7 +53,9 @@ class LevelRenderTest : public DriverTest
     {
         engine.reset();
         if (!oldDir.empty())
+        {
             EXPECT_EQ(0, chdir(oldDir.c_str()));
+        }
         DriverTest::TearDown();
     }
 

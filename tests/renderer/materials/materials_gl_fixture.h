@@ -4,6 +4,7 @@
 
 #include "renderer/driver/gl_driver.h"
 #include "renderer/pool/render_engine_services.h"
+#include "renderer/engine/intensity_texture.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/materials/materials_menager.h"
@@ -38,8 +39,8 @@ class MaterialsGlTest : public DriverTest
             return;
         engine = std::make_unique<c_RENDER_ENGINE>(&services);
         manager = engine->Materials;
-        rangeMap = LoadMap(MemoryGrey(Ramp(256), 256, 1), 256, 1);
-        radialMap = LoadMap(MemoryGrey(Radial(64), 64, 64), 64, 64);
+        rangeMap = LoadMap(MemoryGrey(Ramp(256), 256, 1));
+        radialMap = LoadMap(MemoryGrey(Radial(64), 64, 64));
         engine->RangeMap = rangeMap.get();
         engine->RadialMap = radialMap.get();
         white = MemoryPicture(std::vector<unsigned>(16 * 16, 0xFFFFFFFFu), 16, 16);
@@ -75,22 +76,13 @@ class MaterialsGlTest : public DriverTest
             }
         return g;
     }
-    // A private, clamped GL_INTENSITY8 grey map, as the render pool loads its maps.
-    std::unique_ptr<c_TEXMAP> LoadMap(const std::string& name, int, int)
+    // A grey map described as the render pool describes its maps.
+    std::unique_ptr<c_TEXMAP> LoadMap(const std::string& name)
     {
         auto t = std::make_unique<c_TEXMAP>();
         zvCopyName(t->baseName, name.c_str(), sizeof t->baseName);
         zvCopyName(t->alphaName, name.c_str(), sizeof t->alphaName);
-        t->hasInternalFormat = 1;
-        t->internalFormat = GL_INTENSITY8;
-        t->doNotShare = 1;
-        t->compress = 0;
-        t->mipmap = 0;
-        t->repeat = 0;
-        t->linear = 1;
-        t->alphaFactor = 1.0f;
-        t->format = GL_LUMINANCE;
-        t->type = GL_UNSIGNED_BYTE;
+        DescribeIntensityTexture(t.get(), 1);
         EXPECT_EQ(1, driver->LoadTexmap(t.get()));
         return t;
     }

@@ -44,7 +44,7 @@ TEST_F(MaterialsGlTest, EveryBeginAndEndLeaveTheNeutralState)
     const std::string mask = MemoryGrey(std::vector<unsigned char>(16 * 16, 255), 16, 16);
     auto textured = [&](const std::string& extra)
     {
-        return [=](c_SCRIPT_WRITER& w)
+        return [=, this](c_SCRIPT_WRITER& w)
         {
             w.AddString("BaseMap", white);
             if (extra == "alpha")

@@ -3,12 +3,14 @@
 // against the same process's bare clear-and-swap frame (counter "ratio"). Without GL: the pool's
 // CPU side (reset, add with the view test, sort, light choice) for 10,000 entities per frame.
 #include "renderer/driver/gl_driver.h"
+#include "tests/renderer/engine/headless_services.h"
 #include "renderer/driver/texmap.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/pool/render_engine_services.h"
 #include "renderer/pool/render_pool.h"
 #include "renderer/driver/driver_local.h"
+#include "support_gl/gl_window.h"
 #include "tools/script_writer/script_writer.h"
 
 #include "ostrel.h"
@@ -27,24 +29,6 @@
 namespace
 {
 constexpr int WIDTH = 1024, HEIGHT = 768;
-
-bool OpenWindow()
-{
-    static bool open = false;
-    if (open)
-        return true;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    open = SDL_SetVideoMode(WIDTH, HEIGHT, 32, SDL_OPENGL) != nullptr;
-    return open;
-}
 
 c_MESH* BoxMesh(c_RENDER_ENGINE* engine, float cx, float cy, float h)
 {
@@ -159,7 +143,7 @@ double SecondsOf(const std::function<void()>& frame, int frames)
 
 void BM_LevelFrame(benchmark::State& state)
 {
-    if (!OpenWindow() || chdir(ZV_SOURCE_DIR) != 0)
+    if (!zvgl::OpenWindow(WIDTH, HEIGHT) || chdir(ZV_SOURCE_DIR) != 0)
     {
         state.SkipWithError("no GL window (run under .ci/with-display) or no source tree");
         return;
@@ -213,41 +197,10 @@ class SolidMaterial : public c_MATERIAL_INTERFACE
     void EndShadowPass(int) override {}
 };
 
-// Services without GL: a real pool whose maps are never uploaded, 8 hardware lights.
-class HeadlessServices : public c_ENGINE_SERVICES
-{
-  public:
-    c_MATERIAL_INTERFACE* material = nullptr;
-    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE* engine) override { return new c_RENDER_POOL(engine); }
-    void ClearFrameBuffers(int) override {}
-    void PoolAdd(c_ENTITY*, int, int) override {}
-    void PoolDrawFlareEntity(c_ENTITY*) override {}
-    unsigned MaterialLoad(const char*, int) override { return 1; }
-    int MaterialDeleteByName(const char*) override { return 1; }
-    int MaterialRelease(unsigned) override { return 1; }
-    c_MATERIAL_INTERFACE* MaterialLookup(unsigned) override { return material; }
-    void RestoreBaseState() override {}
-    int IsPointVisible(const c_VECTOR*, const c_MATRIX*) override { return 1; }
-    int LoadTexmap(c_TEXMAP* t) override { return t->glName = 1; }
-    void DeleteTexmap(c_TEXMAP* t) override { t->glName = 0; }
-    int LoadTexmapCubemap(c_TEXMAP_CUBEMAP* t) override { return t->glName = 1; }
-    void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* t) override { t->glName = 0; }
-    void ShowLoadingProgress(const char*, int) override {}
-    int GetRendererType() override { return HW_TYPE_GENERIC; }
-    int GetMaxLights() override { return 8; }
-    void GetViewport(int* w, int* h) override { *w = WIDTH, *h = HEIGHT; }
-    void ResizeViewport(int, int) override {}
-    void ApplyViewport() override {}
-    int GetVertexArrayRangeLimit() override { return 100000000; }
-    void CheckGlError(const char*) override {}
-    int RenderBackground() override { return 0; }
-    c_LEVEL_LOADER* LevelLoader() override { return nullptr; }
-};
-
 // 10,000 updated entities on a 100 x 100 grid (1.5 apart) seen from above one corner, 16 omni lights.
 struct HeadlessPoolScene
 {
-    HeadlessServices services;
+    c_HEADLESS_SERVICES services;
     std::unique_ptr<c_RENDER_ENGINE> engine;
     std::unique_ptr<SolidMaterial> material;
     std::vector<c_ENTITY*> entities;

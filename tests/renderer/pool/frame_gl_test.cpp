@@ -305,15 +305,18 @@ TEST_F(SceneTest, BuildersMatchGlu)
         glGetFloatv(GL_PROJECTION_MATRIX, glu);
         MakePerspectiveMatrix(&mine, c.fov, c.aspect, c.near, c.far);
         for (int i = 0; i < 16; ++i)
-            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i]))) << "perspective " << c.fov << " " << i;
+            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i])))
+                << "perspective " << c.fov << " " << i;
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2], c.up[0], c.up[1], c.up[2]);
+        gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2], c.up[0], c.up[1],
+                  c.up[2]);
         glGetFloatv(GL_MODELVIEW_MATRIX, glu);
         MakeLookAtMatrix(&mine, c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2], c.up[0],
                          c.up[1], c.up[2]);
         for (int i = 0; i < 16; ++i)
-            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i]))) << "look-at " << c.fov << " " << i;
+            EXPECT_NEAR(glu[i], mine.m[i], 1e-4f * (1.0f + std::fabs(glu[i])))
+                << "look-at " << c.fov << " " << i;
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -343,4 +346,57 @@ TEST_F(SceneTest, ShadowPassLeavesNeitherColourNorDepthToTheFrame)
     EXPECT_GT(Brightness(ColourAt(c_VECTOR(5, -5, 0, 1))), 30.0f);
     EXPECT_EQ(1, log.CountContaining("WARNING::Near shadow emiter plane is ignored for omni lights !"))
         << "once per emitter, not per face and frame";
+}
+
+namespace
+{
+c_PROJECTOR* OrangeProjector(c_RENDER_ENGINE* engine, c_VECTOR position, float far, int rangeAttenuated)
+{
+    static std::vector<unsigned int> texels(8 * 8, 0xFFFF8000u);
+    c_PROJECTOR* p = engine->AllocProjector();
+    p->Type = PR_TYPE_SPOT;
+    p->Position = position;
+    p->Direction = c_VECTOR(position.x, position.y, position.z - 10, 1);
+    p->Angle = 40.0f;
+    p->Near = 1.0f;
+    p->Far = far;
+    p->BlendMode = 1;
+    p->RangeAttenuated = rangeAttenuated;
+    EXPECT_NE(0, zvOstrelMakeMemName(texels.data(), 8, 8, 4, p->BaseNames[0], ZV_NAME_SIZE));
+    p->UpdateFlag = 1;
+    engine->SpawnProjector(p);
+    return p;
+}
+} // namespace
+
+// A box reaching above a projector aimed down: its top lies behind the projector and keeps its
+// colour (the projective mapping would mirror the picture onto it).
+TEST_F(SceneTest, ProjectorDoesNotReachBehindItself)
+{
+    const unsigned grey = Phong("grey", c_VECTOR(0, 0, 0, 1), c_VECTOR(0.4f, 0.4f, 0.4f, 1));
+    Ground(grey, 8.0f);
+    Box(grey, c_VECTOR(-0.8f, -0.8f, 0, 1), c_VECTOR(0.8f, 0.8f, 8, 1));
+    TopCamera(20.0f);
+    c_PROJECTOR* p = OrangeProjector(engine.get(), c_VECTOR(0, 0, 5, 1), 30.0f, 0);
+    Frame();
+    Screenshot("projector_behind.png");
+    ExpectColour({102, 102, 102}, ColourAt(c_VECTOR(0, 0, 8, 1)), 2.0f, "the box top behind the projector");
+    ExpectColour({255, 128, 0}, ColourAt(c_VECTOR(2.5f, 0, 0, 1)), 4.0f, "the ground before it");
+    engine->FreeProjector(p);
+}
+
+// The range-attenuated projection divides by 1 - (z - Position.z) / Far: it ends before the plane
+// where that reaches zero instead of flipping the picture above it.
+TEST_F(SceneTest, RangeAttenuatedProjectionStopsAtItsFarPlane)
+{
+    const unsigned grey = Phong("grey", c_VECTOR(0, 0, 0, 1), c_VECTOR(0.4f, 0.4f, 0.4f, 1));
+    Ground(grey, 8.0f);
+    Box(grey, c_VECTOR(1, 1, 3.5f, 1), c_VECTOR(2, 2, 4, 1)); // top at z = 4, beyond -2 + 5
+    TopCamera(20.0f);
+    c_PROJECTOR* p = OrangeProjector(engine.get(), c_VECTOR(0, 0, -2, 1), 5.0f, 1);
+    Frame();
+    Screenshot("projector_range_attenuated.png");
+    ExpectColour({255, 128, 0}, ColourAt(c_VECTOR(0, 0, 0, 1)), 4.0f, "the ground");
+    ExpectColour({102, 102, 102}, ColourAt(c_VECTOR(1.5f, 1.5f, 4, 1)), 2.0f, "beyond Position.z + Far");
+    engine->FreeProjector(p);
 }
