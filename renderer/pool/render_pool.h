@@ -134,6 +134,12 @@ class c_RENDER_POOL
     void RenderBufferCasters(float bias);
 };
 
+// Whether a mesh's arrays are enabled and locked by SetupArrays: always on the generic and ATI
+// types; on the NVIDIA type for system memory, for video memory while no video memory is in use
+// (the data then lies in system memory) and for AGP memory while the vertex array range is not;
+// never for other places. -1 for an unsupported renderer type.
+int ArraysAreLocked(int rendererType, int allocPlace, int vramInUse, int varInUse);
+
 // "Has a face table", the same for queueing and drawing: an index table with at least one index.
 inline int MeshHasFaceTable(const c_MESH* mesh)
 {

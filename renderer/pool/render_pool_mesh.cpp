@@ -33,22 +33,6 @@ void ActivateUnit0()
     zglClientActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
-// Whether the arrays of a mesh in this place are enabled and locked (NVIDIA type).
-int NvidiaLocks(c_VERTEX_ALLOCATOR* memory, _c_ALLOC_PLACE place)
-{
-    switch (place)
-    {
-    case ALLOC_RAM:
-        return 1;
-    case ALLOC_VRAM:
-        return !memory->IsVRAMInUse();
-    case ALLOC_AGP:
-        return !memory->IsVARInUse();
-    default:
-        return 0;
-    }
-}
-
 void DrawMesh(const c_MESH* mesh, int colours, int normals, int mapping, int mapping2)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -100,6 +84,36 @@ void DrawUnder(const c_MESH* mesh, const c_MATRIX* matrix, int colours, int norm
 }
 } // namespace
 
+int ArraysAreLocked(int rendererType, int allocPlace, int vramInUse, int varInUse)
+{
+    if (rendererType == HW_TYPE_GENERIC || rendererType == HW_TYPE_ATI)
+        return 1;
+    if (rendererType != HW_TYPE_NVIDIA)
+        return -1;
+    switch (allocPlace)
+    {
+    case ALLOC_RAM:
+        return 1;
+    case ALLOC_VRAM:
+        return !vramInUse;
+    case ALLOC_AGP:
+        return !varInUse;
+    default:
+        return 0;
+    }
+}
+
+namespace
+{
+int LockedFor(int type, const c_MESH* mesh, c_VERTEX_ALLOCATOR* memory)
+{
+    const int locked = ArraysAreLocked(type, mesh->AllocPlace, memory->IsVRAMInUse(), memory->IsVARInUse());
+    if (locked < 0)
+        ZV_FATAL("Unsupported renderer type !");
+    return locked;
+}
+} // namespace
+
 void c_RENDER_POOL::SetupArrays(c_MESH* mesh, int mapping2)
 {
     const int limit = engine->GetServices()->GetVertexArrayRangeLimit();
@@ -126,13 +140,9 @@ void c_RENDER_POOL::SetupArrays(c_MESH* mesh, int mapping2)
     }
     const int type = RendererType();
     if (type == HW_TYPE_NVIDIA)
-    {
         engine->vertexAllocator->CheckPlace(mesh->AllocPlace);
-        if (!NvidiaLocks(engine->vertexAllocator, mesh->AllocPlace))
-            return;
-    }
-    else if (type != HW_TYPE_GENERIC && type != HW_TYPE_ATI)
-        ZV_FATAL("Unsupported renderer type !");
+    if (!LockedFor(type, mesh, engine->vertexAllocator))
+        return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     if (mesh->ColorsTab)
@@ -151,15 +161,9 @@ void c_RENDER_POOL::EndArrays(c_MESH* mesh, int)
 {
     const int type = RendererType();
     if (type == HW_TYPE_NVIDIA)
-    {
         EmptyFunctionOneArg(mesh->AllocPlace);
-        if (NvidiaLocks(engine->vertexAllocator, mesh->AllocPlace))
-            zglUnlockArraysEXT();
-    }
-    else if (type == HW_TYPE_GENERIC || type == HW_TYPE_ATI)
+    if (LockedFor(type, mesh, engine->vertexAllocator))
         zglUnlockArraysEXT();
-    else
-        ZV_FATAL("Unsupported renderer type !");
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);

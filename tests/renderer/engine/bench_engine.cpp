@@ -1,5 +1,6 @@
 // Scene-engine benchmarks: the per-frame update and collection of many spawned entities and
 // particle systems, and smooth normals of a large indexed mesh, on the plain and SIMD paths.
+#include "headless_services.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/library/vantel_settings.h"
 
@@ -10,34 +11,12 @@
 namespace
 {
 // Services that only count what the engine hands over.
-class CountingServices : public c_ENGINE_SERVICES
+class CountingServices : public c_HEADLESS_SERVICES
 {
   public:
+    CountingServices() { withPool = 0; }
     long added = 0;
     void PoolAdd(c_ENTITY*, int, int) override { ++added; }
-    void PoolDrawFlareEntity(c_ENTITY*) override {}
-    unsigned MaterialLoad(const char*, int) override { return 1; }
-    int MaterialDeleteByName(const char*) override { return 1; }
-    int MaterialRelease(unsigned) override { return 1; }
-    c_MATERIAL_INTERFACE* MaterialLookup(unsigned) override { return nullptr; }
-    void RestoreBaseState() override {}
-    int IsPointVisible(const c_VECTOR*, const c_MATRIX*) override { return 1; }
-    int LoadTexmap(c_TEXMAP*) override { return 1; }
-    void DeleteTexmap(c_TEXMAP*) override {}
-    int LoadTexmapCubemap(c_TEXMAP_CUBEMAP*) override { return 1; }
-    void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP*) override {}
-    void ShowLoadingProgress(const char*, int) override {}
-    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
-    void ClearFrameBuffers(int) override {}
-    int GetRendererType() override { return 1; }
-    int GetMaxLights() override { return 8; }
-    void GetViewport(int* w, int* h) override { *w = *h = 1024; }
-    void ResizeViewport(int, int) override {}
-    void ApplyViewport() override {}
-    int GetVertexArrayRangeLimit() override { return 100000000; }
-    void CheckGlError(const char*) override {}
-    int RenderBackground() override { return 0; }
-    c_LEVEL_LOADER* LevelLoader() override { return nullptr; }
 };
 
 struct Scene

@@ -282,3 +282,25 @@ TEST_F(PoolTest, RefreshedMeshesWithIndicesOutsideTheirVertexesAreFatal)
                  "Mesh in [UpdateEntities] has vertex index [8] at [4] outside its [8] vertexes !");
     engine->UnspawnEntity(e);
 }
+
+// Which meshes the mesh drawing locks, per renderer type and memory place.
+TEST(PoolArrays, LockingByRendererTypeAndPlace)
+{
+    struct Case
+    {
+        int type, place, vram, var, locked;
+    } cases[] = {
+        {HW_TYPE_GENERIC, ALLOC_AGP, 1, 1, 1},
+        {HW_TYPE_ATI, ALLOC_VRAM, 1, 1, 1},
+        {HW_TYPE_NVIDIA, ALLOC_RAM, 1, 1, 1},
+        {HW_TYPE_NVIDIA, ALLOC_VRAM, 0, 1, 1},
+        {HW_TYPE_NVIDIA, ALLOC_VRAM, 1, 0, 0},
+        {HW_TYPE_NVIDIA, ALLOC_AGP, 1, 0, 1},
+        {HW_TYPE_NVIDIA, ALLOC_AGP, 0, 1, 0},
+        {HW_TYPE_NVIDIA, ALLOC_EXTERNAL, 0, 0, 0},
+        {4, ALLOC_RAM, 0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.locked, ArraysAreLocked(c.type, c.place, c.vram, c.var))
+            << "type " << c.type << " place " << c.place << " vram " << c.vram << " var " << c.var;
+}

@@ -3,6 +3,7 @@
 // against the same process's bare clear-and-swap frame (counter "ratio"). Without GL: the pool's
 // CPU side (reset, add with the view test, sort, light choice) for 10,000 entities per frame.
 #include "renderer/driver/gl_driver.h"
+#include "tests/renderer/engine/headless_services.h"
 #include "renderer/driver/texmap.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/engine/render_engine.h"
@@ -196,41 +197,10 @@ class SolidMaterial : public c_MATERIAL_INTERFACE
     void EndShadowPass(int) override {}
 };
 
-// Services without GL: a real pool whose maps are never uploaded, 8 hardware lights.
-class HeadlessServices : public c_ENGINE_SERVICES
-{
-  public:
-    c_MATERIAL_INTERFACE* material = nullptr;
-    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE* engine) override { return new c_RENDER_POOL(engine); }
-    void ClearFrameBuffers(int) override {}
-    void PoolAdd(c_ENTITY*, int, int) override {}
-    void PoolDrawFlareEntity(c_ENTITY*) override {}
-    unsigned MaterialLoad(const char*, int) override { return 1; }
-    int MaterialDeleteByName(const char*) override { return 1; }
-    int MaterialRelease(unsigned) override { return 1; }
-    c_MATERIAL_INTERFACE* MaterialLookup(unsigned) override { return material; }
-    void RestoreBaseState() override {}
-    int IsPointVisible(const c_VECTOR*, const c_MATRIX*) override { return 1; }
-    int LoadTexmap(c_TEXMAP* t) override { return t->glName = 1; }
-    void DeleteTexmap(c_TEXMAP* t) override { t->glName = 0; }
-    int LoadTexmapCubemap(c_TEXMAP_CUBEMAP* t) override { return t->glName = 1; }
-    void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* t) override { t->glName = 0; }
-    void ShowLoadingProgress(const char*, int) override {}
-    int GetRendererType() override { return HW_TYPE_GENERIC; }
-    int GetMaxLights() override { return 8; }
-    void GetViewport(int* w, int* h) override { *w = WIDTH, *h = HEIGHT; }
-    void ResizeViewport(int, int) override {}
-    void ApplyViewport() override {}
-    int GetVertexArrayRangeLimit() override { return 100000000; }
-    void CheckGlError(const char*) override {}
-    int RenderBackground() override { return 0; }
-    c_LEVEL_LOADER* LevelLoader() override { return nullptr; }
-};
-
 // 10,000 updated entities on a 100 x 100 grid (1.5 apart) seen from above one corner, 16 omni lights.
 struct HeadlessPoolScene
 {
-    HeadlessServices services;
+    c_HEADLESS_SERVICES services;
     std::unique_ptr<c_RENDER_ENGINE> engine;
     std::unique_ptr<SolidMaterial> material;
     std::vector<c_ENTITY*> entities;
