@@ -22,6 +22,7 @@ constexpr int KEY_GAME = 'g';
 constexpr int KEY_SPACE = 32;
 constexpr int KEY_RIGHT = 275;
 constexpr int KEY_LEFT = 276;
+constexpr int KEY_D = 'd';
 
 const char BANNER[] = "       -- Quelm voleyball -- Quelm voleyball -- Quelm voleyball -- Quelm voleyball --";
 
@@ -288,10 +289,10 @@ TEST_F(ScreensTest, HeldKeysSteerTheSidesUnlessTheComputerPlaysSideOne)
         physics.SetRallyState(RALLY_SERVE_1);
         physics.Ball().x = 600.0f;
         physics.Ball().y = 420.0f; // out of reach: no serve
-        GetKeyboardState()['d'] = 1;
+        GetKeyboardState()[KEY_D] = 1;
         GetKeyboardState()[KEY_LEFT] = 1; // side 0's keys do nothing during side 1's serve
         Frame(0, 30);
-        GetKeyboardState()['d'] = GetKeyboardState()[KEY_LEFT] = 0;
+        GetKeyboardState()[KEY_D] = GetKeyboardState()[KEY_LEFT] = 0;
         EXPECT_EQ(200, physics.GetSide0X()) << computer;
         if (computer)
         {
