@@ -66,9 +66,9 @@ int ReadByte(c_SCRIPT_IMAGE& file)
     return b;
 }
 
-float ReadF32(c_SCRIPT_IMAGE& file)
+float DecodeF32(const unsigned char* b)
 {
-    const uint32_t bits = ReadU32(file);
+    const uint32_t bits = (uint32_t)DecodeI32(b);
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
@@ -111,12 +111,12 @@ void ReadRecords(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b)
     b.scanned = true;
     const unsigned char* data = image.Data();
     const long end = b.start + b.length;
+    b.keys.Reserve((size_t)(b.length / 24));
     for (long at = b.start; at < end;)
     {
-        c_BIN_BLOCK::s_RECORD r{at, 0, 0, 0, 0, 0, 0, nullptr};
-        r.kind = at < image.Size() ? data[at] : -1;
+        const int kind = at < image.Size() ? data[at] : -1;
         const long room = end - at - 1; // bytes after the kind byte that belong to the parent
-        const int header = r.kind == KIND_KEY ? KEY_HEADER : r.kind == KIND_BLOCK ? BLOCK_HEADER : 0;
+        const int header = kind == KIND_KEY ? KEY_HEADER : kind == KIND_BLOCK ? BLOCK_HEADER : 0;
         if (header == 0)
         {
             b.failure = FAIL_UNNAMED;
@@ -133,31 +133,27 @@ void ReadRecords(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b)
             break;
         }
         const int32_t size = DecodeI32(data + at + 1);
-        if (r.kind == KIND_KEY)
+        if (kind == KIND_KEY)
         {
-            r.type = data[at + 5];
-            r.keyLength = DecodeI32(data + at + 6);
-            if (size < KEY_HEADER || size > room || r.keyLength < 0 || r.keyLength > size - KEY_HEADER)
+            const int32_t keyLength = DecodeI32(data + at + 6);
+            if (size < KEY_HEADER || size > room || keyLength < 0 || keyLength > size - KEY_HEADER)
             {
                 b.failure = FAIL_CORRUPT;
                 break;
             }
-            r.valueLength = size - KEY_HEADER - r.keyLength;
-            b.keys.Add(data + at + 1 + KEY_HEADER, (uint32_t)r.keyLength, r.type, (uint32_t)b.records.size());
+            b.keys.Add(data + at + 1 + KEY_HEADER, (uint32_t)keyLength, data[at + 5], (uint32_t)at);
         }
         else
         {
-            r.token = DecodeI32(data + at + 5);
             if (size < BLOCK_HEADER || size > room)
             {
                 b.failure = FAIL_CORRUPT;
                 break;
             }
-            b.blocks.emplace(r.token, b.records.size());
+            b.blocks.emplace(DecodeI32(data + at + 5), b.children.size());
+            b.children.push_back(c_BIN_BLOCK::s_CHILD{at, at + 1 + size, nullptr});
         }
-        r.next = at + 1 + size;
-        at = r.next;
-        b.records.push_back(std::move(r));
+        at += 1 + size;
     }
     b.keys.Build();
 }
@@ -178,12 +174,12 @@ void c_BIN_FORM::Fail(const c_SCRIPT_PARSER& p, const c_BIN_BLOCK& b)
     ZV_FATAL_NOMSG();
 }
 
-c_BIN_BLOCK::s_RECORD* c_BIN_FORM::FindBlock(const c_SCRIPT_PARSER& p, int token)
+c_BIN_BLOCK::s_CHILD* c_BIN_FORM::FindBlock(const c_SCRIPT_PARSER& p, int token)
 {
     c_BIN_BLOCK& b = Current(p);
     const auto found = b.blocks.find(token);
     if (found != b.blocks.end())
-        return &b.records[found->second];
+        return &b.children[found->second];
     if (b.failure)
         Fail(p, b);
     return nullptr;
@@ -224,30 +220,30 @@ bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, in
     const size_t length = std::strlen(key);
     if (length > MAX_KEY_LENGTH)
         ZV_FATAL_NOMSG();
-    const c_BIN_BLOCK& b = Current(p);
-    const long found = b.keys.Find(key, length, type);
-    if (found < 0)
+    c_BIN_BLOCK& b = Current(p);
+    const long at = b.keys.Find(key, length, type);
+    if (at < 0)
     {
         if (b.failure)
             Fail(p, b);
         return false;
     }
-    const c_BIN_BLOCK::s_RECORD& r = b.records[(size_t)found];
-    p.image->Seek(r.at + 1 + KEY_HEADER + r.keyLength);
-    *valueLength = r.valueLength;
+    const unsigned char* record = p.image->Data() + at;
+    p.image->Seek(at + 1 + KEY_HEADER + (long)length);
+    *valueLength = DecodeI32(record + 1) - KEY_HEADER - (int)length;
     return true;
 }
 
-// FindKey for a value of fixed size `bytes`; a shorter value is corrupt (it would be filled
-// from the next record).
-bool c_BIN_FORM::FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes)
+// FindKey for a value of fixed size `bytes`: its first byte, or null when the key is not there.
+// A shorter value is corrupt (it would be filled from the next record).
+const unsigned char* c_BIN_FORM::FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes)
 {
     int valueLength = 0;
     if (!FindKey(p, key, type, &valueLength))
-        return false;
+        return nullptr;
     if (valueLength < bytes)
         Corrupt(p.path, __LINE__);
-    return true;
+    return p.image->Data() + p.image->Tell();
 }
 
 void c_BIN_FORM::Open(c_SCRIPT_PARSER& p)
@@ -305,7 +301,7 @@ int c_BIN_FORM::EnterBlock(c_SCRIPT_PARSER& p, int token)
         EnterRoot(p, token);
         return 1;
     }
-    c_BIN_BLOCK::s_RECORD* r = FindBlock(p, token);
+    c_BIN_BLOCK::s_CHILD* r = FindBlock(p, token);
     if (!r)
         return 0;
     if (!r->index)
@@ -349,49 +345,47 @@ void c_BIN_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
 
 int c_BIN_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_BOOL, 4))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_BOOL, 4);
+    if (!value)
         return NotFound(key, required);
-    *out = ReadI32(*p.image) != 0 ? 1 : 0;
+    *out = DecodeI32(value) != 0 ? 1 : 0;
     return 1;
 }
 
 int c_BIN_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_INT, 4))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_INT, 4);
+    if (!value)
         return NotFound(key, required);
-    *out = ReadI32(*p.image);
+    *out = DecodeI32(value);
     return 1;
 }
 
 int c_BIN_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_FLOAT, 4))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_FLOAT, 4);
+    if (!value)
         return NotFound(key, required);
-    *out = ReadF32(*p.image);
+    *out = DecodeF32(value);
     return 1;
 }
 
 int c_BIN_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_VECTOR, 16))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_VECTOR, 16);
+    if (!value)
         return NotFound(key, required);
-    c_SCRIPT_IMAGE& f = *p.image;
-    float v[4];
-    for (float& x : v)
-        x = ReadF32(f);
-    *out = c_VECTOR(v[0], v[1], v[2], v[3]);
+    *out = c_VECTOR(DecodeF32(value), DecodeF32(value + 4), DecodeF32(value + 8), DecodeF32(value + 12));
     return 1;
 }
 
 int c_BIN_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_MATRIX, 64))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_MATRIX, 64);
+    if (!value)
         return NotFound(key, required);
-    c_SCRIPT_IMAGE& f = *p.image;
-    float m[16];
-    for (float& x : m)
-        x = ReadF32(f);
-    std::memcpy(out->m, m, sizeof m);
+    for (int i = 0; i < 16; ++i)
+        out->m[i] = DecodeF32(value + 4 * i);
     return 1;
 }
 

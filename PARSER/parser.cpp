@@ -106,43 +106,54 @@ uint32_t c_NAME_TABLE::Hash(const void* name, size_t length, int tag)
 
 void c_NAME_TABLE::Build()
 {
-    size_t slots = 8;
-    while (slots < 2 * entries.size())
-        slots *= 2;
-    std::vector<s_ENTRY> table(slots, s_ENTRY{nullptr, 0, 0, 0, 0});
-    mask = slots - 1;
-    for (s_ENTRY& e : entries)
+    size_t count = 8;
+    while (count < 2 * order.size())
+        count *= 2;
+    slots.assign(count, 0);
+    mask = count - 1;
+    for (s_ENTRY& e : order)
     {
         e.hash = Hash(e.name, e.length, e.tag);
         for (size_t i = e.hash & mask;; i = (i + 1) & mask)
         {
-            s_ENTRY& slot = table[i];
-            if (!slot.name)
+            if (!slots[i])
             {
-                slot = e;
+                e.first = true;
+                slots[i] = e.position + 1;
                 break;
             }
-            if (slot.hash == e.hash && slot.length == e.length && slot.tag == e.tag &&
-                std::memcmp(slot.name, e.name, e.length) == 0)
+            const s_ENTRY& there = order[slots[i] - 1];
+            if (there.hash == e.hash && there.length == e.length && there.tag == e.tag &&
+                std::memcmp(there.name, e.name, e.length) == 0)
                 break; // a later key of the same name: the first one stays
         }
     }
-    entries.swap(table);
 }
 
-long c_NAME_TABLE::Find(const char* name, size_t length, int tag) const
+long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
 {
-    if (entries.empty())
+    if (next < order.size())
+    {
+        const s_ENTRY& e = order[next];
+        if (e.first && e.length == length && e.tag == tag && std::memcmp(e.name, name, length) == 0)
+        {
+            ++next;
+            return e.value;
+        }
+    }
+    if (slots.empty())
         return -1;
     const uint32_t hash = Hash(name, length, tag);
     for (size_t i = hash & mask;; i = (i + 1) & mask)
     {
-        const s_ENTRY& slot = entries[i];
-        if (!slot.name)
+        if (!slots[i])
             return -1;
-        if (slot.hash == hash && slot.length == length && slot.tag == tag &&
-            std::memcmp(slot.name, name, length) == 0)
-            return slot.value;
+        const s_ENTRY& e = order[slots[i] - 1];
+        if (e.hash == hash && e.length == length && e.tag == tag && std::memcmp(e.name, name, length) == 0)
+        {
+            next = e.position + 1;
+            return e.value;
+        }
     }
 }
 

@@ -68,31 +68,37 @@ class c_SCRIPT_IMAGE
 };
 
 // Names of one block's keys, each standing for the first key of that name (and tag), in a table
-// built once: the names point into the script image, which outlives the table.
+// built once: the names point into the script image, which outlives the table. Callers mostly ask
+// for a block's keys in file order, so a lookup first tries the name after the last one found.
 class c_NAME_TABLE
 {
   public:
+    void Reserve(size_t count) { order.reserve(count); }
     // Collects a name; the first one of a name and tag wins once the table is built.
     void Add(const unsigned char* name, uint32_t length, int tag, uint32_t value)
     {
-        entries.push_back(s_ENTRY{name, length, tag, value, 0});
+        order.push_back(s_ENTRY{name, length, tag, value, 0, (uint32_t)order.size(), false});
     }
     void Build();
     // The value of the first `name` with `tag`, or -1.
-    long Find(const char* name, size_t length, int tag) const;
+    long Find(const char* name, size_t length, int tag);
 
   private:
     struct s_ENTRY
     {
-        const unsigned char* name;
+        const unsigned char* name; // null: an empty slot
         uint32_t length;
         int tag;
         uint32_t value;
         uint32_t hash;
+        uint32_t position; // in file order
+        bool first;        // no earlier entry has this name and tag
     };
     static uint32_t Hash(const void* name, size_t length, int tag);
-    std::vector<s_ENTRY> entries; // in file order until Build, then the slots (length 0: empty)
+    std::vector<s_ENTRY> order;  // in file order
+    std::vector<uint32_t> slots; // open addressing, a power of two: 1 + position in order, 0 empty
     size_t mask = 0;
+    size_t next = 0; // the entry after the last one found
 };
 
 // Text form, read mode: what one block holds, found in two scans of its bytes the first time it
@@ -135,23 +141,18 @@ struct c_TEX_BLOCK
 // up to the first record that does not fit (kept as the failure a walk would meet there).
 struct c_BIN_BLOCK
 {
-    struct s_RECORD
+    struct s_CHILD
     {
-        long at;                            // offset of the kind byte
-        long next;                          // offset of the record after it
-        int kind;                           // 1 key, 2 block
-        int type;                           // key records
-        int keyLength;                      // key records
-        int valueLength;                    // key records
-        int token;                          // block records
-        std::unique_ptr<c_BIN_BLOCK> index; // block records, once entered
+        long at;   // offset of the block record's kind byte
+        long next; // offset of the record after it
+        std::unique_ptr<c_BIN_BLOCK> index; // once entered
     };
     long start = 0, length = 0;
     bool scanned = false;
     int failure = 0; // what a walk meets past the records: 0 their end, else the kind of fatal error
-    std::vector<s_RECORD> records;
-    c_NAME_TABLE keys;                      // (name, type) -> index in records
-    std::unordered_map<int, size_t> blocks; // token -> first block record with it
+    c_NAME_TABLE keys;                      // (name, type) -> offset of the key record
+    std::vector<s_CHILD> children;          // block records in file order
+    std::unordered_map<int, size_t> blocks; // token -> first child with it
 };
 
 // The destination of a string or data getter, prepared only once the key has been found: the
@@ -239,8 +240,8 @@ struct c_BIN_FORM
     // Ends the run as a walk over the block's records would past the last one read.
     [[noreturn]] static void Fail(const c_SCRIPT_PARSER& p, const c_BIN_BLOCK& b);
     // The first block record with `token` in the current block, or null.
-    static c_BIN_BLOCK::s_RECORD* FindBlock(const c_SCRIPT_PARSER& p, int token);
+    static c_BIN_BLOCK::s_CHILD* FindBlock(const c_SCRIPT_PARSER& p, int token);
     static void EnterRoot(c_SCRIPT_PARSER& p, int token);
     static bool FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength);
-    static bool FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes);
+    static const unsigned char* FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes);
 };

@@ -76,27 +76,52 @@ long SkipComment(const c_SCRIPT_IMAGE& image, long pos)
 class c_TEX_CURSOR
 {
   public:
-    explicit c_TEX_CURSOR(c_SCRIPT_IMAGE& i) : image(i) {}
+    explicit c_TEX_CURSOR(c_SCRIPT_IMAGE& i) : image(i), data(i.Data()), size(i.Size()) {}
 
     c_SCRIPT_IMAGE& Image() { return image; }
-    void Seek(long at) { image.Seek(at); }
-    long Tell() const { return image.Tell(); }
+    void Seek(long at) { pos = at; }
+    long Tell() const { return pos; }
 
     // Reads one character of the key line that ends at `lineEnd`; the end of the file or the
     // line's end is fatal (a value must close on its own line).
     void SetLineEnd(long at) { lineEnd = at; }
     int LineGet()
     {
-        if (Tell() >= lineEnd)
+        if (pos >= lineEnd || pos >= size)
             MALFORMED();
-        int c = image.Get();
-        if (c == EOF)
+        return data[pos++];
+    }
+    // Moves past the next double quote of the line and returns the count of characters before it;
+    // a line without one, or `limit` characters or more before it, is fatal. `word`, when given,
+    // receives them and a zero (it holds `limit` bytes).
+    size_t PassQuoted(char* word, size_t limit = ZV_NAME_SIZE)
+    {
+        const long stop = lineEnd < size ? lineEnd : size;
+        const void* quote = pos < stop ? std::memchr(data + pos, '"', (size_t)(stop - pos)) : nullptr;
+        if (!quote)
             MALFORMED();
-        return c;
+        const size_t n = (size_t)(static_cast<const unsigned char*>(quote) - (data + pos));
+        if (n >= limit)
+            MALFORMED();
+        if (word)
+        {
+            std::memcpy(word, data + pos, n);
+            word[n] = 0;
+        }
+        pos += (long)n + 1;
+        return n;
+    }
+    // Whether the characters from the position on are `text`.
+    bool Holds(const char* text, size_t length) const
+    {
+        return pos + (long)length <= size && std::memcmp(data + pos, text, length) == 0;
     }
 
   private:
     c_SCRIPT_IMAGE& image;
+    const unsigned char* data;
+    long size;
+    long pos = 0;
     long lineEnd = 0;
 };
 
@@ -298,19 +323,6 @@ bool FindKey(c_SCRIPT_IMAGE& image, const char* key, c_TEX_BLOCK& b, long* lineS
     }
 }
 
-// Reads a quoted word of the key line into `word` (1024 characters); the opening quote has been read.
-void ReadQuoted(c_TEX_CURSOR& c, char* word)
-{
-    size_t n = 0;
-    for (int ch = c.LineGet(); ch != '"'; ch = c.LineGet())
-    {
-        if (n >= ZV_NAME_SIZE - 1)
-            MALFORMED();
-        word[n++] = (char)ch;
-    }
-    word[n] = 0;
-}
-
 int SkipBlanks(c_TEX_CURSOR& c)
 {
     int ch = c.LineGet();
@@ -319,25 +331,38 @@ int SkipBlanks(c_TEX_CURSOR& c)
     return ch;
 }
 
-// Checks the key line from `lineStart` up to the value's opening mark <" and stores its type word.
-// The cursor is left on the value's first character.
-void ReadKeyLine(c_TEX_CURSOR& c, const char* key, long lineStart, long lineEnd, char* typeWord)
+// Checks the key line from `lineStart` (the opening quote of `key`, as the index found it) up to
+// the value's opening mark <". True when its type word is the one of `type`; another word is
+// logged and the key counts as missing. The cursor is left on the value's first character.
+bool ReadKeyLine(c_TEX_CURSOR& c, const char* key, long lineStart, long lineEnd, int type)
 {
     if (lineEnd <= lineStart)
         MALFORMED();
     c.Seek(lineStart);
     c.SetLineEnd(lineEnd);
-    char name[ZV_NAME_SIZE];
     if (SkipBlanks(c) != '"')
         MALFORMED();
-    ReadQuoted(c, name);
-    if (std::strcmp(name, key) != 0)
-        MALFORMED();
+    if (c.PassQuoted(nullptr) != std::strlen(key))
+        MALFORMED(); // the index matched these characters with the key
     if (SkipBlanks(c) != '"')
         MALFORMED();
-    ReadQuoted(c, typeWord);
+    const char* expected = TypeWord(type);
+    const size_t expectedLength = std::strlen(expected);
+    const long wordStart = c.Tell();
+    const bool same = c.Holds(expected, expectedLength) && c.PassQuoted(nullptr) == expectedLength;
+    if (!same)
+    {
+        char found[ZV_NAME_SIZE];
+        c.Seek(wordStart);
+        c.PassQuoted(found);
+        if (SkipBlanks(c) != '<' || c.LineGet() != '"')
+            MALFORMED();
+        ZV_LOG("Incorect key type [%s] != [%s] !", found, expected);
+        return false;
+    }
     if (SkipBlanks(c) != '<' || c.LineGet() != '"')
         MALFORMED();
+    return true;
 }
 
 // Finds `key` in `block` and reads its line up to the value. True when it is there with the type
@@ -347,34 +372,15 @@ bool LocateValue(c_TEX_CURSOR& c, const char* key, c_TEX_BLOCK& block, int type)
     long lineStart, lineEnd;
     if (!FindKey(c.Image(), key, block, &lineStart, &lineEnd))
         return false;
-    char found[ZV_NAME_SIZE];
-    ReadKeyLine(c, key, lineStart, lineEnd, found);
-    if (std::strcmp(found, TypeWord(type)) != 0)
-    {
-        ZV_LOG("Incorect key type [%s] != [%s] !", found, TypeWord(type));
-        return false;
-    }
-    return true;
+    return ReadKeyLine(c, key, lineStart, lineEnd, type);
 }
 
 // Reads a number value up to its closing mark "> into `text` (`size` bytes).
 void ReadValueText(c_TEX_CURSOR& c, char* text, size_t size)
 {
-    size_t n = 0;
-    for (;;)
-    {
-        int ch = c.LineGet();
-        if (ch == '"')
-        {
-            if (c.LineGet() != '>')
-                MALFORMED();
-            break;
-        }
-        if (n >= size - 1)
-            MALFORMED(); // no number is that long
-        text[n++] = (char)ch;
-    }
-    text[n] = 0;
+    c.PassQuoted(text, size); // no number is `size` characters long
+    if (c.LineGet() != '>')
+        MALFORMED();
 }
 
 int ToInt(const char* text)
