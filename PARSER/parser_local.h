@@ -143,14 +143,14 @@ struct c_BIN_BLOCK
 {
     struct s_CHILD
     {
-        long at;   // offset of the block record's kind byte
-        long next; // offset of the record after it
+        long at;                            // offset of the block record's kind byte
+        long next;                          // offset of the record after it
         std::unique_ptr<c_BIN_BLOCK> index; // once entered
     };
     long start = 0, length = 0;
     bool scanned = false;
-    int failure = 0; // what a walk meets past the records: 0 their end, else the kind of fatal error
-    c_NAME_TABLE keys;                      // (name, type) -> offset of the key record
+    int failure = 0;   // what a walk meets past the records: 0 their end, else the kind of fatal error
+    c_NAME_TABLE keys; // (name, type) -> offset of the key record
     std::vector<s_CHILD> children;          // block records in file order
     std::unordered_map<int, size_t> blocks; // token -> first child with it
 };

@@ -31,11 +31,6 @@ bool IsBlank(int c)
     return c == ' ' || c == '\t';
 }
 
-bool IsLineEnd(int c)
-{
-    return c == '\n' || c == '\r';
-}
-
 [[noreturn]] void Malformed(int line)
 {
     __zv__debug__line_set__(line);
@@ -305,8 +300,10 @@ bool FindKey(c_SCRIPT_IMAGE& image, const char* key, c_TEX_BLOCK& b, long* lineS
     const unsigned char* data = image.Data();
     const long size = image.Size();
     *lineStart = name.quote;
-    for (long pos = name.afterEnd;;)
+    const long stop = name.segEnd < size ? name.segEnd : size;
+    for (long pos = name.afterEnd;; ++pos)
     {
+        pos = NextOf<'\n', '\r', '/', '/'>(data, pos, stop);
         if (pos >= name.segEnd)
         {
             *lineEnd = name.segEnd;
@@ -314,10 +311,9 @@ bool FindKey(c_SCRIPT_IMAGE& image, const char* key, c_TEX_BLOCK& b, long* lineS
         }
         if (pos >= size)
             MALFORMED();
-        const unsigned char ch = data[pos++];
-        if (IsLineEnd(ch) || (ch == '/' && pos < size && data[pos] == '/'))
+        if (data[pos] != '/' || (pos + 1 < size && data[pos + 1] == '/'))
         {
-            *lineEnd = pos - 1;
+            *lineEnd = pos;
             return true;
         }
     }
