@@ -116,6 +116,7 @@ struct c_TEX_BLOCK
         long start; // offset after '{'
         long end;   // offset of the matching '}'
         int token;  // read once tokensRead passes this child
+        bool leaf;  // no block opens inside it
         std::unique_ptr<c_TEX_BLOCK> index;
     };
     struct s_NAME

@@ -134,8 +134,9 @@ enum e_SCAN
 };
 
 // Finds the first block at or after `from` whose '{' lies before `limit`. An unmatched '{' or a
-// '}' at or past `limit` is malformed.
-e_SCAN FindBlock(const c_SCRIPT_IMAGE& image, long from, long limit, s_RANGE* block)
+// '}' at or past `limit` is malformed. *nested tells whether a block opens inside it: when none
+// does, a scan of the block for children would find none, so it need not be made.
+e_SCAN FindBlock(const c_SCRIPT_IMAGE& image, long from, long limit, s_RANGE* block, bool* nested)
 {
     const unsigned char* data = image.Data();
     const long size = image.Size();
@@ -155,6 +156,7 @@ e_SCAN FindBlock(const c_SCRIPT_IMAGE& image, long from, long limit, s_RANGE* bl
             ++pos;
     }
     block->start = pos;
+    *nested = false;
     int nesting = 1;
     for (;;)
     {
@@ -178,6 +180,7 @@ e_SCAN FindBlock(const c_SCRIPT_IMAGE& image, long from, long limit, s_RANGE* bl
             if (pos - 1 >= limit)
                 return SCAN_MALFORMED;
             nesting += ch == '{' ? 1 : -1;
+            *nested = *nested || nesting > 1;
             if (nesting == 0)
             {
                 block->end = pos - 1;
@@ -195,7 +198,8 @@ void ScanChildren(const c_SCRIPT_IMAGE& image, c_TEX_BLOCK& b)
     for (;;)
     {
         s_RANGE found;
-        const e_SCAN r = FindBlock(image, from, b.end, &found);
+        bool nested = false;
+        const e_SCAN r = FindBlock(image, from, b.end, &found, &nested);
         if (r == SCAN_DONE)
             return;
         if (r == SCAN_MALFORMED)
@@ -203,7 +207,7 @@ void ScanChildren(const c_SCRIPT_IMAGE& image, c_TEX_BLOCK& b)
             b.childrenMalformed = true;
             return;
         }
-        b.children.push_back(c_TEX_BLOCK::s_CHILD{found.start, found.end, 0, nullptr});
+        b.children.push_back(c_TEX_BLOCK::s_CHILD{found.start, found.end, 0, !nested, nullptr});
         from = found.end + 1;
     }
 }
@@ -260,6 +264,9 @@ void ScanNames(const c_SCRIPT_IMAGE& image, c_TEX_BLOCK& b)
     b.namesScanned = true;
     if (!b.childrenScanned)
         ScanChildren(image, b);
+    const size_t guess = (size_t)(b.end - b.start) / 48; // a key line is some 40 characters
+    b.names.reserve(guess);
+    b.table.Reserve(guess);
     long segStart = b.start;
     for (size_t i = 0;; ++i)
     {
@@ -454,6 +461,7 @@ c_TEX_BLOCK& Child(c_TEX_BLOCK& parent, size_t i)
         child.index = std::make_unique<c_TEX_BLOCK>();
         child.index->start = child.start;
         child.index->end = child.end;
+        child.index->childrenScanned = child.leaf; // no child blocks: nothing to scan for
     }
     return *child.index;
 }
