@@ -149,6 +149,21 @@ void ModuleOurs(benchmark::State& state)
     std::filesystem::remove(theme);
 }
 
+// Runs the tool once per round and takes its CPU seconds as the round's time.
+void TimeTool(benchmark::State& state, const std::vector<std::string>& args)
+{
+    for (auto _ : state)
+    {
+        const double cpu = ToolCpuSeconds(args);
+        if (cpu < 0)
+        {
+            state.SkipWithError((args[0] + " did not run (Debian package " + args[0] + ")").c_str());
+            break;
+        }
+        state.SetIterationTime(cpu);
+    }
+}
+
 void ModuleOpenmpt123(benchmark::State& state)
 {
     const std::string theme = WriteTemp("theme.xm", zvGenThemeModule());
@@ -157,16 +172,7 @@ void ModuleOpenmpt123(benchmark::State& state)
                                      "--no-float",   "--dither", "0"};
     for (int i = 0; i < MODULE_PLAYS; ++i)
         args.push_back(theme);
-    for (auto _ : state)
-    {
-        const double cpu = ToolCpuSeconds(args);
-        if (cpu < 0)
-        {
-            state.SkipWithError("openmpt123 did not run (package openmpt123)");
-            break;
-        }
-        state.SetIterationTime(cpu);
-    }
+    TimeTool(state, args);
     std::filesystem::remove(theme);
 }
 
@@ -188,16 +194,7 @@ void Mp3Mpg123(benchmark::State& state)
     std::vector<std::string> args = {"mpg123", "-q", "-s", "-r", "44100"};
     for (int i = 0; i < MP3_PLAYS; ++i)
         args.push_back(ZV_GENERATED_MP3);
-    for (auto _ : state)
-    {
-        const double cpu = ToolCpuSeconds(args);
-        if (cpu < 0)
-        {
-            state.SkipWithError("mpg123 did not run (package mpg123)");
-            break;
-        }
-        state.SetIterationTime(cpu);
-    }
+    TimeTool(state, args);
 }
 } // namespace
 
