@@ -294,10 +294,10 @@ int c_SCRIPT_PARSER::ParseInt(const char* text, int* out)
     {
         const char* at = text + (*text == '-');
         size_t digits = 0;
-        int value = 0;
-        while (digits < 10 && at[digits] >= '0' && at[digits] <= '9')
+        int value = 0; // nine digits at most: always fits
+        while (digits < 9 && at[digits] >= '0' && at[digits] <= '9')
             value = value * 10 + (at[digits++] - '0');
-        if (digits > 0 && digits < 10 && at[digits] == 0 && (digits == 1 || at[0] != '0'))
+        if (digits > 0 && at[digits] == 0 && (digits == 1 || at[0] != '0'))
         {
             *out = at == text ? value : -value;
             return 1;
