@@ -5,7 +5,9 @@
 // (tests/PARSER/data/differential.txt: one hash per script). A change of behaviour on any input,
 // malformed ones included, shows as a mismatch naming the input.
 //
-// Recording: ZV_PARSER_DIFF_RECORD=<file> writes the hashes of the current reader to <file>.
+// Recording: ZV_PARSER_DIFF_RECORD=<file> writes the hashes of the current reader to <file>;
+// ZV_PARSER_DIFF_EXTRA=<folder> adds every file of the folder (a fuzz corpus, say) in both forms,
+// so two builds' recordings can be compared over it.
 #include "PARSER/script_parser.h"
 #include "tools/script_writer/script_writer.h"
 
@@ -15,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -144,6 +148,19 @@ std::vector<s_INPUT> Corpus()
             if (i % 5 == 0)
                 bytes[next() % size] = (char)(next() & 0xFF);
             corpus.push_back({base.name + "_mut" + std::to_string(i), bytes, base.format});
+        }
+    }
+    if (const char* extra = std::getenv("ZV_PARSER_DIFF_EXTRA"))
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(extra))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files)
+        {
+            const std::string name = std::filesystem::path(file).filename().string();
+            corpus.push_back({"extra_text_" + name, ReadWhole(file), PARSER_TEXT});
+            corpus.push_back({"extra_binary_" + name, ReadWhole(file), PARSER_BINARY});
         }
     }
     return corpus;
