@@ -106,11 +106,6 @@ class c_TEX_CURSOR
         pos += (long)n + 1;
         return n;
     }
-    // Whether the characters from the position on are `text`.
-    bool Holds(const char* text, size_t length) const
-    {
-        return pos + (long)length <= size && std::memcmp(data + pos, text, length) == 0;
-    }
 
   private:
     c_SCRIPT_IMAGE& image;
@@ -349,15 +344,12 @@ bool ReadKeyLine(c_TEX_CURSOR& c, const char* key, long lineStart, long lineEnd,
         MALFORMED(); // the index matched these characters with the key
     if (SkipBlanks(c) != '"')
         MALFORMED();
+    // The word counts up to its first zero byte, as a C string.
     const char* expected = TypeWord(type);
-    const size_t expectedLength = std::strlen(expected);
-    const long wordStart = c.Tell();
-    const bool same = c.Holds(expected, expectedLength) && c.PassQuoted(nullptr) == expectedLength;
-    if (!same)
+    char found[ZV_NAME_SIZE];
+    c.PassQuoted(found);
+    if (std::strcmp(found, expected) != 0)
     {
-        char found[ZV_NAME_SIZE];
-        c.Seek(wordStart);
-        c.PassQuoted(found);
         if (SkipBlanks(c) != '<' || c.LineGet() != '"')
             MALFORMED();
         ZV_LOG("Incorect key type [%s] != [%s] !", found, expected);

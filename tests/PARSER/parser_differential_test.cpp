@@ -117,6 +117,10 @@ std::vector<s_INPUT> BaseInputs()
     int n = 0;
     for (const char* text : TEXT_CASES)
         inputs.push_back({"text_case" + std::to_string(n++), text, PARSER_TEXT});
+    // Zero bytes in names and type words: a type word counts up to its first zero (a fuzz find).
+    static const char zeros[] = "{\n\"__TokenID__\" \"INT\0\0x\" <\"-1\">\n\"k\" \"INT\0\" <\"5\">\n"
+                                "\"a\0b\" \"INT\" <\"6\">\n\"f\" \"FLOAT\" <\"1\0x\">\n}\n";
+    inputs.push_back({"text_zeros", std::string(zeros, sizeof zeros - 1), PARSER_TEXT});
     return inputs;
 }
 
