@@ -129,13 +129,19 @@ void SimdSse_LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out
                [&](auto store)
                {
                    int i = 0;
-                   for (; i + 2 <= count; i += 2)
+                   for (; i + 4 <= count; i += 4)
                    {
+                       // All loads first: `out` may be `from` or `to`, and each input is read once.
                        const __m128 f0 = Load(from + i), f1 = Load(from + i + 1);
-                       store(out + i, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(Load(to + i), f0), tt), f0));
-                       store(out + i + 1, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(Load(to + i + 1), f1), tt), f1));
+                       const __m128 f2 = Load(from + i + 2), f3 = Load(from + i + 3);
+                       const __m128 t0 = Load(to + i), t1 = Load(to + i + 1);
+                       const __m128 t2 = Load(to + i + 2), t3 = Load(to + i + 3);
+                       store(out + i, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(t0, f0), tt), f0));
+                       store(out + i + 1, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(t1, f1), tt), f1));
+                       store(out + i + 2, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(t2, f2), tt), f2));
+                       store(out + i + 3, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(t3, f3), tt), f3));
                    }
-                   if (i < count)
+                   for (; i < count; ++i)
                    {
                        const __m128 f = Load(from + i);
                        store(out + i, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(Load(to + i), f), tt), f));

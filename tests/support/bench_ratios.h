@@ -15,5 +15,7 @@ struct s_BENCH_RATIO
     double scale = 1; // multiplies the ratio (e.g. peer bytes / our bytes for time per byte)
 };
 
-// Ratios are of the mean real time per iteration; a name that did not run prints as missing.
+// Ratios are of the median over repetitions of the real time per iteration (five repetitions,
+// interleaved at random, unless the command line sets --benchmark_repetitions); a name that did
+// not run prints as missing.
 int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<s_BENCH_RATIO>& ratios);

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,10 +39,21 @@ struct Vectors
     int count;
 };
 
+// The arrays of one role and size, shared by the plain and the SSE run: both paths then meet
+// the same addresses (and the same cache-set and 4 KB-alias effects).
+Vectors& Shared(int role, int n)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Vectors>> arrays;
+    std::unique_ptr<Vectors>& v = arrays[{role, n}];
+    if (!v)
+        v = std::make_unique<Vectors>(n);
+    return *v;
+}
+
 template <bool Sse> void Fill(benchmark::State& state)
 {
     const int n = (int)state.range(0);
-    Vectors out(n);
+    Vectors& out = Shared(0, n);
     const c_VECTOR value(1, 2, 3, 4);
     for (auto _ : state)
     {
@@ -53,7 +66,7 @@ template <bool Sse> void Fill(benchmark::State& state)
 template <bool Sse> void Replicate(benchmark::State& state)
 {
     const int n = (int)state.range(0) / 4; // the output has range(0) vectors
-    Vectors in(n), out(4 * n);
+    Vectors &in = Shared(1, n), &out = Shared(2, 4 * n);
     for (auto _ : state)
     {
         (Sse ? SimdSse_ReplicateVectors : SimdPlain_ReplicateVectors)(out.v, in.v, n);
@@ -65,7 +78,7 @@ template <bool Sse> void Replicate(benchmark::State& state)
 template <bool Sse> void ExpandQuads(benchmark::State& state)
 {
     const int n = (int)state.range(0); // output vertexes
-    Vectors centres(n / 4), out(n);
+    Vectors &centres = Shared(3, n / 4), &out = Shared(2, n);
     const c_VECTOR c0(-1, -1, 0, 0), c1(1, -1, 0, 0), c2(1, 1, 0, 0), c3(-1, 1, 0, 0);
     for (auto _ : state)
     {
@@ -78,7 +91,7 @@ template <bool Sse> void ExpandQuads(benchmark::State& state)
 template <bool Sse> void Lerp(benchmark::State& state)
 {
     const int n = (int)state.range(0);
-    Vectors from(n), to(n), out(n);
+    Vectors &from = Shared(4, n), &to = Shared(5, n), &out = Shared(2, n);
     for (auto _ : state)
     {
         (Sse ? SimdSse_LerpVectors : SimdPlain_LerpVectors)(from.v, to.v, out.v, 0.3f, n);
@@ -90,7 +103,7 @@ template <bool Sse> void Lerp(benchmark::State& state)
 template <bool Sse> void BoundingBox(benchmark::State& state)
 {
     const int n = (int)state.range(0);
-    Vectors in(n);
+    Vectors& in = Shared(4, n);
     c_VECTOR box[2];
     for (auto _ : state)
     {
@@ -103,7 +116,7 @@ template <bool Sse> void BoundingBox(benchmark::State& state)
 template <bool Sse> void FaceNormals(benchmark::State& state)
 {
     const int n = (int)state.range(0) / 3 * 3;
-    Vectors in(n), out(n);
+    Vectors &in = Shared(4, n), &out = Shared(2, n);
     for (auto _ : state)
     {
         (Sse ? SimdSse_FaceNormals : SimdPlain_FaceNormals)(in.v, out.v, n);
@@ -118,7 +131,7 @@ template <bool Sse> void VertexNormals(benchmark::State& state)
     int side = 2;
     while ((side + 1) * (side + 1) <= state.range(0))
         ++side;
-    Vectors v(side * side), normals(side * side);
+    Vectors &v = Shared(4, side * side), &normals = Shared(2, side * side);
     std::vector<int> indices;
     for (int r = 0; r + 1 < side; ++r)
         for (int c = 0; c + 1 < side; ++c)
@@ -139,7 +152,7 @@ template <bool Sse> void VertexNormals(benchmark::State& state)
 template <bool Sse> void VertexBlending(benchmark::State& state)
 {
     const int n = (int)state.range(0);
-    Vectors positions(n), normals(n);
+    Vectors &positions = Shared(6, n), &normals = Shared(7, n);
     c_MATRIX* palette = static_cast<c_MATRIX*>(std::aligned_alloc(16, sizeof(c_MATRIX) * 16));
     for (int i = 0; i < 16; ++i)
     {
