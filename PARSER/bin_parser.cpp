@@ -417,3 +417,12 @@ int c_BIN_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
     dest.Keep(buffer);
     return 1;
 }
+
+int c_BIN_FORM::GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
+{
+    int length = 0;
+    if (!FindKey(p, key, KEY_TYPE_DATA, &length))
+        return NotFound(key, required);
+    *out = length;
+    return 1;
+}

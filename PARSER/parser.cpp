@@ -287,6 +287,15 @@ int c_SCRIPT_PARSER::GetData(const char* key, void* buffer, int size, int requir
     return GetDataAlloc(key, &buffer, size, required);
 }
 
+int c_SCRIPT_PARSER::GetDataSize(const char* key, int* out, int required)
+{
+    ZV_ASSERT(key != nullptr && out != nullptr);
+    return RouteGetter(
+        file && mode == PARSER_READ, format, required,
+        [&] { return c_TEX_FORM::GetDataSize(*this, key, out, required); },
+        [&] { return c_BIN_FORM::GetDataSize(*this, key, out, required); });
+}
+
 int c_SCRIPT_PARSER::ParseInt(const char* text, int* out)
 {
     // The common case (a plain decimal number that fits) without scanf; anything else as scanf reads it.

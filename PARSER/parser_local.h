@@ -2,6 +2,10 @@
 // two forms (tex_parser.cpp, bin_parser.cpp). Nothing here leaves the library.
 #pragma once
 
+#ifndef ZV_PARSER_INTERNALS
+#error "parser_local.h is private to the script parser: include PARSER/script_parser.h"
+#endif
+
 #include "PARSER/script_parser.h"
 
 #include <cstdint>
@@ -211,6 +215,7 @@ struct c_TEX_FORM
     static int GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required);
     static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
     static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
+    static int GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
 
   private:
     // The current block's index; null when no block is open.
@@ -234,6 +239,7 @@ struct c_BIN_FORM
     static int GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required);
     static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
     static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
+    static int GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
 
   private:
     // The current block's index, its records read on first use.

@@ -81,6 +81,9 @@ class c_SCRIPT_PARSER
     // The same into the caller's buffer of `size` bytes; a null buffer is fatal.
     int GetString(const char* key, char* buffer, int size, int required);
     int GetData(const char* key, void* buffer, int size, int required);
+    // The length in bytes of the DATA value of `key`: 1 and the length in *out, or 0 and *out
+    // untouched. Readers that must have an exact size check it before they read.
+    int GetDataSize(const char* key, int* out, int required);
 
     // Number conversions of the text form: the count of values converted (1 on success).
     static int ParseInt(const char* text, int* out);     // like scanf "%i"

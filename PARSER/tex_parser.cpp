@@ -10,6 +10,7 @@
 // only there. Malformed text is fatal without a message.
 #include "PARSER/parser_local.h"
 
+#include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
 #include <memory>
@@ -745,5 +746,25 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
             break;
     }
     dest.Keep(buffer);
+    return 1;
+}
+
+int c_TEX_FORM::GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
+{
+    c_TEX_BLOCK* block = CurrentBlock(p);
+    if (!block)
+        return NotFound(key, required);
+    c_TEX_CURSOR c(*p.image);
+    if (!LocateValue(c, key, *block, KEY_TYPE_DATA))
+        return NotFound(key, required);
+    // Two digits per byte, a single digit before the closing mark being the last byte (as GetData).
+    long digits = 0;
+    while (c.LineGet() != '"')
+        ++digits;
+    if (c.LineGet() != '>')
+        MALFORMED();
+    if ((digits + 1) / 2 > INT32_MAX)
+        MALFORMED();
+    *out = (int)((digits + 1) / 2);
     return 1;
 }

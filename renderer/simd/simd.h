@@ -11,6 +11,14 @@
 #include "shared/math_matrix.h"
 #include "shared/math_vector.h"
 
+#include <cstdint>
+
+// 1 when the address is a multiple of 16 (what the SSE paths need of their arrays).
+inline int IsAligned16(const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & 15u) == 0;
+}
+
 // byteCount bytes from src to dest (ranges must not overlap), by memcpy; nothing for byteCount <= 0.
 void SIMD_CopyMemory(void* dest, const void* src, int byteCount);
 // out[i] = ((in.x - x0) * scaleX, (in.y - y0) * scaleY, 0, 0). Plain only.

@@ -6,7 +6,8 @@
 //
 // Normals use the hardware reciprocal square root estimate without refinement, after the same
 // length test as the plain path, so a degenerate triangle gives a zero normal, never NaN.
-#include "renderer/vantel_local.h"
+#include "renderer/simd/simd.h"
+#include "renderer/simd/simd_local.h"
 
 #include <xmmintrin.h>
 #include <emmintrin.h>

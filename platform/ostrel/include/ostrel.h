@@ -4,8 +4,8 @@
 // name is accepted too (the texture cache puts it in front of every name). Pixels come back at the
 // picture's own size, scaled down (by halving) only where they exceed the limits given, and are
 // freed with zvFreePicture. 32-bit pixels are words 0xAARRGGBB (bytes B, G, R, A in memory, uploaded
-// as GL_BGRA / GL_UNSIGNED_BYTE); the first row is the top of the picture. Calls may come from one thread at a time
-// per picture; the registry of memory pictures locks.
+// as GL_BGRA / GL_UNSIGNED_BYTE); the first row is the top of the picture. Calls may come from one thread at
+// a time per picture; the registry of memory pictures locks.
 #pragma once
 
 extern "C" {
@@ -33,5 +33,6 @@ void zvFreePicture(void* pixels);
 // Registers a copy of width*height pixels of bytesPerPixel 4 (0xAARRGGBB words) or 1 (grey) and writes
 // into `name` (nameSize characters) a name that the load calls accept in place of a file name.
 // Returns 0 on a bad argument or a name that does not fit. The copy lives until zvOstrelDeInit.
-int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name, int nameSize);
+int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name,
+                        int nameSize);
 }

@@ -62,8 +62,10 @@ bool ReadFrame(GifFileType* gif, int transparent, const char* name, Picture* out
         Reject(name, "bad GIF frame");
         return false;
     }
-    const long long canvasW = std::max<long long>(gif->SWidth, static_cast<long long>(desc.Left) + desc.Width);
-    const long long canvasH = std::max<long long>(gif->SHeight, static_cast<long long>(desc.Top) + desc.Height);
+    const long long canvasW =
+        std::max<long long>(gif->SWidth, static_cast<long long>(desc.Left) + desc.Width);
+    const long long canvasH =
+        std::max<long long>(gif->SHeight, static_cast<long long>(desc.Top) + desc.Height);
     if (!CheckDimensions(canvasW, canvasH, name))
         return false;
 
@@ -88,7 +90,8 @@ bool ReadFrame(GifFileType* gif, int transparent, const char* name, Picture* out
                 Reject(name, GifWhy(gif->Error));
                 return false;
             }
-            unsigned char* dst = pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kBgra;
+            unsigned char* dst =
+                pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kBgra;
             for (int x = 0; x < desc.Width; ++x, dst += kBgra)
             {
                 const int index = line[static_cast<size_t>(x)];

@@ -5,6 +5,10 @@
 // block (ZV_MALLOC), so one the caller forgets shows up in the final allocation report.
 #pragma once
 
+#ifndef ZV_OSTREL_INTERNALS
+#error "ostrel_local.h is private to Ostrel: include ostrel.h"
+#endif
+
 #include "hubrik.h"
 #include "ostrel.h"
 
@@ -16,7 +20,7 @@ namespace ostrel
 constexpr int kMaxSide = 16384;                     // longest side a file may declare, in pixels
 constexpr size_t kMaxFileBytes = size_t(256) << 20; // largest picture file read into memory
 constexpr int kGrey = 1;                            // channels of the grey form
-constexpr int kBgra = 4;                            // channels of the 32-bit form: words 0xAARRGGBB, bytes B, G, R, A
+constexpr int kBgra = 4; // channels of the 32-bit form: words 0xAARRGGBB, bytes B, G, R, A
 
 // A decoded picture: width*height pixels of `channels` bytes, top row first, rows packed.
 // Owns its debug-heap block; moving hands the block on, Release hands it to the caller.

@@ -58,10 +58,12 @@ TEST(OstrelFailures, MissingGarbageTruncatedAndOversizedFilesGiveZero)
     WriteGif(gif, 64, 64, {{1, 2, 3, 255}}, {frame});
     for (const std::string& good : {png, jpg, gif})
         ASSERT_TRUE(Load32(good).ok) << good;
-    const std::string pngBytes = ReadFileBytes(png), jpgBytes = ReadFileBytes(jpg), gifBytes = ReadFileBytes(gif);
+    const std::string pngBytes = ReadFileBytes(png), jpgBytes = ReadFileBytes(jpg),
+                      gifBytes = ReadFileBytes(gif);
 
     // Sizes beyond 16384 on a side, written as real files.
-    const std::string widePng = dir.File("wide.png"), wideJpg = dir.File("wide.jpg"), bigGif = dir.File("big.gif");
+    const std::string widePng = dir.File("wide.png"), wideJpg = dir.File("wide.jpg"),
+                      bigGif = dir.File("big.gif");
     WritePng(widePng, 20000, 1, 1, std::vector<unsigned char>(20000, 7));
     WriteJpeg(wideJpg, 20000, 1, 1, std::vector<unsigned char>(20000, 7));
     WriteGif(bigGif, 65535, 65535, {{1, 2, 3, 255}}, {GifFrame{0, 0, 1, 1, false, -1, {0}}});

@@ -29,7 +29,7 @@ void ExpectLuma(const Rgba& colour, int grey, int tolerance, const char* what)
 TEST(OstrelFormats, PngColourKeepsEveryByteAndTopRowFirst)
 {
     TempDir dir;
-    const std::vector<Rgba> px = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0},
+    const std::vector<Rgba> px = {{255, 0, 0, 255}, {0, 255, 0, 128},     {0, 0, 255, 0},
                                   {10, 20, 30, 40}, {200, 200, 200, 255}, {0, 0, 0, 255}};
     std::vector<unsigned char> bytes;
     for (const Rgba& p : px)
@@ -140,7 +140,8 @@ TEST(OstrelFormats, JpegColourAndGreyWithinCompressionTolerance)
 TEST(OstrelFormats, GifPaletteWithTransparentIndex)
 {
     TempDir dir;
-    const std::vector<Rgba> palette = {{255, 0, 0, 255}, {0, 128, 255, 255}, {9, 9, 9, 255}, {255, 255, 255, 255}};
+    const std::vector<Rgba> palette = {
+        {255, 0, 0, 255}, {0, 128, 255, 255}, {9, 9, 9, 255}, {255, 255, 255, 255}};
     GifFrame frame;
     frame.width = 4;
     frame.height = 2;

@@ -3,7 +3,7 @@
 // routines have their own benchmark against their plain paths (tests/renderer/simd/bench_simd.cpp).
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
+#include "renderer/simd/simd_local.h"
 
 #include "tests/platform/ostrel/picture_files.h"
 #include "support_gl/gl_window.h"

@@ -4,7 +4,7 @@
 // in cache between rounds as they do in a frame, where the renderer reads the output right back.
 // The ratios (SSE time over plain time) are printed at the end.
 #include "renderer/simd/simd.h"
-#include "renderer/vantel_local.h"
+#include "renderer/simd/simd_local.h"
 #include "support/bench_ratios.h"
 
 #include <benchmark/benchmark.h>
