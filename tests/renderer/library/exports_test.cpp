@@ -122,6 +122,7 @@ TEST_F(ExportsBeforeCreate, EveryOtherExportDoesNothing)
         {"ExplicitOcttreeLoad", long(Vantel_ExplicitOcttreeLoad(name))},
         {"DetectColision", Vantel_DetectColision(reinterpret_cast<c_COLISIONITEM*>(&v), &v, 1, nullptr)},
         {"CastRay", Vantel_CastRay(&v, &v, 1, nullptr, &v, &v, &v)},
+        {"CastRay without outputs", Vantel_CastRay(&v, &v, 1, nullptr, nullptr, nullptr, nullptr)},
     };
     for (const auto& [what, result] : results)
         EXPECT_EQ(0, result) << what;
