@@ -295,6 +295,7 @@ class c_ARTICLE
     bool ScrollingAllowed() const;
     int ScrollLines(int down);
     int ScrollPages(int down);
+    int ScrollToEnd(int end);
     int ApplyOffset(int offset, bool keepSteps);
     int PageIndexAtOrAfter(int offset, int last) const;
     int LastLineTopBelow(int target) const;

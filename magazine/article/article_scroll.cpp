@@ -264,7 +264,8 @@ int c_ARTICLE::ScrollPageDown()
     return ScrollPages(1);
 }
 
-int c_ARTICLE::ScrollHome()
+// To the top or to the last page start, when the article scrolls at all.
+int c_ARTICLE::ScrollToEnd(int end)
 {
     UpdateVisibleHeight();
     if (lines.empty())
@@ -275,21 +276,17 @@ int c_ARTICLE::ScrollHome()
         effectSteps = 0;
         return 0;
     }
-    return ApplyOffset(0, false);
+    return ApplyOffset(end ? GetLastPageStart() : 0, false);
+}
+
+int c_ARTICLE::ScrollHome()
+{
+    return ScrollToEnd(0);
 }
 
 int c_ARTICLE::ScrollEnd()
 {
-    UpdateVisibleHeight();
-    if (lines.empty())
-        return 0;
-    effectKind = EFFECT_NONE;
-    if (!ScrollingAllowed())
-    {
-        effectSteps = 0;
-        return 0;
-    }
-    return ApplyOffset(GetLastPageStart(), false);
+    return ScrollToEnd(1);
 }
 
 void c_ARTICLE::SetLineAlignedScrolling(int on)

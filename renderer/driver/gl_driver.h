@@ -58,6 +58,11 @@ class c_GLDRIVER
     // light type outside 1..4 is fatal.
     void SetHardwareLight(const c_LIGHT* light, GLenum id);
     void ApplyViewport();
+    void GetViewport(int* width, int* height) const
+    {
+        *width = viewportWidth;
+        *height = viewportHeight;
+    }
     // Fatal (no message) unless width >= 1 and height > 0.
     void ResizeViewport(int width, int height);
     // Every attribute group of BASE_STATE_MASK back to the state saved at construction.

@@ -420,3 +420,23 @@ TEST(ParseFunctions, ParseIntAndParseHex)
     EXPECT_STREQ("abcdef_", out); // bounded by the buffer
 }
 } // namespace
+
+TEST_P(BothForms, DataSizeIsTheStoredByteCount)
+{
+    const unsigned char bytes[7] = {0, 1, 0xFF, 0x10, 0, 0, 9};
+    c_SCRIPT_WRITER w;
+    w.AddData("seven", bytes, sizeof bytes);
+    w.AddData("one", bytes, 1);
+    w.AddInt("number", 4);
+    auto p = OpenWritten(w);
+    int size = -1;
+    EXPECT_EQ(1, p->GetDataSize("seven", &size, 1));
+    EXPECT_EQ(7, size);
+    EXPECT_EQ(1, p->GetDataSize("one", &size, 1));
+    EXPECT_EQ(1, size);
+    size = -1;
+    EXPECT_EQ(0, p->GetDataSize("number", &size, 0)); // another type is not a DATA key
+    EXPECT_EQ(0, p->GetDataSize("none", &size, 0));
+    EXPECT_EQ(-1, size);
+    EXPECT_FATAL(p->GetDataSize("none", &size, 1), "Required key not found ! [none]");
+}

@@ -122,31 +122,38 @@ TEST_F(ArticleTest, AFullRunBufferStartsANewRunOnTheSameLine)
     EXPECT_EQ(2500, x);
 }
 
-TEST_F(ArticleTest, JustifyByBlanksAndLetters)
+TEST_F(ArticleTest, JustificationOfOneLineByHand)
 {
-    // type 0 stretches the blanks of every line; type 1 the letters.
+    const struct
+    {
+        const char* markup; // the second line, 100 units wide
+        std::vector<s_RUN_GEOMETRY> runs;
+        int width;
+    } cases[] = {
+        // Type 0 stretches the blanks: 50 free units go to the one blank.
+        {"<#JUSTIFY:[TYPE:0]#>ab cd\n<#ENDJ:#>", {{"", 0, 0}, {"ab cd", 0, 100}}, 100},
+        // Type 1 stretches the letters: 60 free units over four letters.
+        {"<#JUSTIFY:[TYPE:1]#>abcd\n<#ENDJ:#>", {{"", 0, 0}, {"abcd", 0, 100}}, 100},
+        // No blank to stretch: the run keeps its width and moves right by its whole share.
+        {"<#JUSTIFY:[TYPE:0]#>abcd\n<#ENDJ:#>", {{"", 0, 0}, {"abcd", 60, 40}}, 100},
+        // Runs of 30 and 10 units share 60 free units by their widths: 45 and 15.
+        {"<#JUSTIFY:[TYPE:1]#>abc<#FONT:[COLOR:0xFF00FF00]#>d\n<#ENDJ:#>",
+         {{"", 0, 0}, {"abc", 0, 75}, {"d", 75, 25}},
+         100},
+        // A line whose last run lies outside the section is not stretched at all.
+        {"<#JUSTIFY:[TYPE:0]#>ab cd<#ENDJ:#>ef\n", {{"", 0, 0}, {"ab cd", 0, 50}, {"ef", 50, 20}}, 70},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.markup);
+        auto a = Open(NARROW + c.markup);
+        ExpectRuns(a->lines[1], c.runs);
+        EXPECT_EQ(c.width, a->lines[1]->width);
+    }
     auto blanks = Open(NARROW + "<#JUSTIFY:[TYPE:0]#>ab cd\n<#ENDJ:#>");
-    const c_TEXT_WORD* run = blanks->lines[1]->words.At(1);
-    EXPECT_FLOAT_EQ(50.0f, run->spaceWidth);
-    ExpectRuns(blanks->lines[1], {{"", 0, 0}, {"ab cd", 0, 100}});
-    EXPECT_EQ(100, blanks->lines[1]->width);
-
+    EXPECT_FLOAT_EQ(50.0f, blanks->lines[1]->words.At(1)->spaceWidth);
     auto letters = Open(NARROW + "<#JUSTIFY:[TYPE:1]#>abcd\n<#ENDJ:#>");
     EXPECT_FLOAT_EQ(15.0f, letters->lines[1]->words.At(1)->letterSpacing);
-    ExpectRuns(letters->lines[1], {{"", 0, 0}, {"abcd", 0, 100}});
-
-    // No blank to stretch: the run keeps its width and moves right by its whole share.
-    auto shifted = Open(NARROW + "<#JUSTIFY:[TYPE:0]#>abcd\n<#ENDJ:#>");
-    ExpectRuns(shifted->lines[1], {{"", 0, 0}, {"abcd", 60, 40}});
-}
-
-TEST_F(ArticleTest, JustifySharesTheFreeWidthByRunWidth)
-{
-    // Runs of 30 and 10 units on a 100-unit line: 60 free units shared 45 and 15.
-    auto a = Open(NARROW + "<#JUSTIFY:[TYPE:1]#>abc<#FONT:[COLOR:0xFF00FF00]#>d\n<#ENDJ:#>");
-    const c_TEXT_LINE* line = a->lines[1];
-    ExpectRuns(line, {{"", 0, 0}, {"abc", 0, 75}, {"d", 75, 25}});
-    EXPECT_EQ(100, line->width);
 }
 
 TEST_F(ArticleTest, WrapOnlyJustificationLeavesTheLastLineRagged)
@@ -159,14 +166,6 @@ TEST_F(ArticleTest, WrapOnlyJustificationLeavesTheLastLineRagged)
     auto every = Open(NARROW + "<#JUSTIFY:[TYPE:0]#>" + text);
     EXPECT_EQ(100, every->lines[1]->width);
     EXPECT_EQ(100, every->lines[2]->width);
-}
-
-TEST_F(ArticleTest, ALineWhoseLastRunIsOutsideTheSectionIsNotStretched)
-{
-    auto a = Open(NARROW + "<#JUSTIFY:[TYPE:0]#>ab cd<#ENDJ:#>ef\n");
-    const c_TEXT_LINE* line = a->lines[1];
-    ExpectRuns(line, {{"", 0, 0}, {"ab cd", 0, 50}, {"ef", 50, 20}});
-    EXPECT_EQ(70, line->width);
 }
 
 TEST_F(ArticleTest, JustificationPlacesAnInTextPicture)
