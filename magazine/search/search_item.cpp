@@ -3,12 +3,57 @@
 #include "magazine/article/parser_helper.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace
 {
 constexpr int WORDS_BUFFER = 4096;
+constexpr size_t READ_CHUNK = 64 * 1024;
+const char OPENER[] = "<#KEYWORDS:";
+constexpr size_t OPENER_LENGTH = sizeof OPENER - 1;
+
+struct c_FILE_CLOSER
+{
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// The article's bytes from its first KEYWORDS opener through the end of the line of the tag's
+// "#>" (a key value may run past that "#>" up to a line feed), or to the end of the file; empty
+// when there is no opener. Reads only as far as it must: an
+// article's keywords stand near its start, so the search never reads the whole tree.
+std::string KeywordTagBytes(const char* path)
+{
+    std::unique_ptr<FILE, c_FILE_CLOSER> file(zvOpenFile(path, "rb"));
+    if (!file)
+        ZV_FATAL("Cannot open [%s] !", path);
+    std::string bytes;
+    size_t searched = 0, opener = std::string::npos;
+    for (;;)
+    {
+        const size_t old = bytes.size();
+        bytes.resize(old + READ_CHUNK);
+        const size_t got = std::fread(&bytes[old], 1, READ_CHUNK, file.get());
+        bytes.resize(old + got);
+        if (opener == std::string::npos)
+        {
+            opener = bytes.find(OPENER, searched);
+            searched = bytes.size() >= OPENER_LENGTH ? bytes.size() - OPENER_LENGTH + 1 : 0;
+        }
+        if (opener != std::string::npos)
+        {
+            const size_t end = bytes.find("#>", opener + OPENER_LENGTH);
+            const size_t line = end == std::string::npos ? end : bytes.find('\n', end);
+            if (line != std::string::npos)
+                return bytes.substr(opener, line + 1 - opener);
+        }
+        if (got < READ_CHUNK)
+            return opener == std::string::npos ? std::string() : bytes.substr(opener);
+    }
 }
+} // namespace
 
 c_SEARCH_ITEM::c_SEARCH_ITEM(c_SEARCH_ENGINE* ownerIn, const char* pathIn) : owner(ownerIn)
 {
@@ -16,12 +61,11 @@ c_SEARCH_ITEM::c_SEARCH_ITEM(c_SEARCH_ENGINE* ownerIn, const char* pathIn) : own
         ZV_FATAL_NOMSG();
     zvCopyName(path, pathIn, sizeof path);
 
-    c_APARSERFILE file(path);
-    const char opener[] = "<#KEYWORDS:";
-    const int pos = file.Find(opener, -1, 1);
-    if (pos < 0)
+    const std::string tag = KeywordTagBytes(path);
+    if (tag.empty())
         return;
-    file.Seek(pos + static_cast<int>(sizeof opener) - 1, 0);
+    c_APARSERFILE file(tag.data(), static_cast<int>(tag.size()));
+    file.Seek(static_cast<int>(OPENER_LENGTH), 0);
     const int end = file.Find("#>", -1, 1);
     if (end < 0)
         ZV_FATAL("Unclosed tag !");

@@ -250,3 +250,19 @@ TEST_F(SearchTest, TypingBackspaceAndReturn)
     EXPECT_EQ(1, engine->Type(&keys, nullptr));
     EXPECT_STREQ("", engine->GetQuery());
 }
+
+TEST_F(SearchTest, KeywordsAreFoundPastTheFirstReadAndAcrossItsEdge)
+{
+    // The opener starts five bytes before the 64 KiB mark in one article and far in in the other.
+    const std::string tag = "<#KEYWORDS:[WORDS:<late words>]#>\n";
+    work.Dir().Write("data/Orvel/arts/a.art", std::string(65536 - 5, 'x') + tag);
+    work.Dir().Write("data/Orvel/arts/b.art", std::string(300000, 'y') + "\n" + tag + "more\n");
+    work.Dir().Write("data/Orvel/arts/c.art",
+                     std::string(65536 - 5, 'x') + "<#KEYWORDS:[WORDS:<late words>]");
+    Script();
+    EXPECT_FATAL(Engine(), "Unclosed tag !");
+    std::filesystem::remove("data/Orvel/arts/c.art");
+    auto engine = Engine();
+    EXPECT_STREQ("late words", engine->GetItem(0)->GetKeywords());
+    EXPECT_STREQ("late words", engine->GetItem(1)->GetKeywords());
+}
