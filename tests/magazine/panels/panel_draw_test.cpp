@@ -8,9 +8,11 @@
 #include "magazine/panels/panel.h"
 #include "magazine/panels/panel_button.h"
 #include "ostrel.h"
+#include "support/fake_paint.h"
 #include "support/fatal_trap.h"
 
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -414,4 +416,45 @@ TEST_F(PanelDraw, ClockShowsTheLocalTimeWithTwoDigits)
     EXPECT_EQ(1, owner.renderer.tesselators.count("clock.ttf"));
     panels.reset();
     EXPECT_EQ(0, owner.renderer.LiveFontReferences());
+}
+
+TEST_F(PanelDraw, FullPanelPaintsEachElementInItsRegion)
+{
+    zvSetLocalTimeSource(FixedTime);
+    auto panels = Load({FullPanel()});
+    c_PANEL* panel = panels->GetCurrentPanel();
+    for (int i = 0; i < 20; ++i)
+        panel->GetEqualizer()->PushLevel(i == 5 ? 0.9f : 0.0f);
+    owner.mouseX = PanelX(730); // over the first button only
+    owner.mouseY = PanelY(700);
+    panel->DrawBackground(1000, 1.0f);
+    panel->DrawForeground(1000, 0.0f, 1.0f);
+    const std::map<std::string, uint32_t> colours = {{"bcg.png", 0x203048},    {"strip.png", 0x506070},
+                                                     {"scroll.png", 0x40A040}, {"clock.png", 0x603020},
+                                                     {"eq.png", 0x30C0F0},     {"button.png", 0xE04040}};
+    s_FAKE_CANVAS canvas;
+    PaintFakeFrame(owner.renderer, &canvas,
+                   [&](const s_FAKE_CALL& c)
+                   {
+                       const auto t = owner.renderer.textures.find(c.handle);
+                       return t == owner.renderer.textures.end() ? 0x808080u : colours.at(t->second);
+                   });
+    // Canvas pixels (800 x 600) of a point in panel units (1000 x 750): 0.8 pixels per unit.
+    const auto at = [&](int x, int y)
+    {
+        const uint8_t* p = &canvas.rgb[(static_cast<size_t>(y * 4 / 5) * s_FAKE_CANVAS::W + x * 4 / 5) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    EXPECT_EQ(0x203048u, at(500, 300)); // background under the empty text area
+    EXPECT_EQ(0x506070u, at(40, 300));  // the strip behind
+    EXPECT_EQ(0x506070u, at(500, 670)); // the strip in front
+    EXPECT_EQ(0x40A040u, at(955, 300)); // scroll bar
+    EXPECT_EQ(0xE04040u, at(740, 700)); // the highlighted button
+    EXPECT_EQ(0x203048u, at(790, 700)); // the other one is not drawn
+    // The draw pushed one more level: the loud one is bar 4 now, 54 units high on the bottom edge.
+    EXPECT_EQ(0x30C0F0u, at(20 + 4 * 10 + 4, 700));
+    EXPECT_EQ(0x203048u, at(20 + 5 * 10 + 4, 700)); // silent bars stand one unit high
+    EXPECT_EQ(0x203048u, at(20 + 4 * 10 + 4, 672)); // above the loud bar's top
+    EXPECT_EQ(0x603020u, at(975, 725));             // the clock picture beside its text
+    EXPECT_EQ(1, owner.renderer.Texts().size());
 }

@@ -87,9 +87,10 @@ struct ScriptBlock
     }
 };
 
+// Public, so that the preview and the benchmark build their panels the same way.
 class PanelTest : public ::testing::Test
 {
-  protected:
+  public:
     WorkFolder work; // pictures scripts are read from data/textures/ below it
     const TempDir& dir = work.Dir();
     c_FAKE_PANEL_OWNER owner;
@@ -136,6 +137,54 @@ class PanelTest : public ::testing::Test
             .Int("EQNumberSteps", 10);
         e.Str("EQBitmap", "eq.png");
         return e;
+    }
+
+    // A panel with every element: title bar, vertical scroll bar, clock with its picture, an
+    // equalizer of 20 bars, a strip behind and one in front, and two buttons.
+    static ScriptBlock FullPanel()
+    {
+        ScriptBlock p = MinimalPanel();
+        p.Bool("HaveTitleBar", 1).Int("TitleBarPosX", 100).Int("TitleBarPosY", 0).Int("TitleBarSizeX", 800);
+        p.Int("TitleBarSizeY", 40).Int("TitleBarToUniformX", 640).Int("TitleBarToUniformY", 20);
+        p.Bool("HaveScrollBar", 1)
+            .Bool("ScrollBarIsVertical", 1)
+            .Int("ScrollBarPosX", 940)
+            .Int("ScrollBarPosY", 50);
+        p.Int("ScrollBarSizeX", 30).Int("ScrollBarSizeY", 600).Str("ScrollBarPix", "scroll.png");
+        p.Bool("HaveClock", 1).Int("ClockPositionX", 820).Int("ClockPositionY", 690).Int("ClockSizeX", 160);
+        p.Int("ClockSizeY", 40)
+            .Int("ClockFontXSize", 16)
+            .Int("ClockFontYSize", 24)
+            .Int("ClockFontXOffset", 8);
+        p.Int("ClockFontYOffset", 30).Str("ClockFontName", "clock.ttf").Str("ClockBitmap", "clock.png");
+        p.Int("ClockFontColor", static_cast<int>(0xFFFFE060));
+        ScriptBlock e = Equalizer();
+        e.Int("EQPosX", 20)
+            .Int("EQPosY", 670)
+            .Int("EQSizeX", 200)
+            .Int("EQSizeY", 60)
+            .Int("EQNumberSteps", 20);
+        p.children[4092] = e;
+        ScriptBlock strips;
+        strips.Int("NumberOfAniChains", 2);
+        ScriptBlock behind;
+        behind.Str("ACFname", "strip.png")
+            .Int("ACSizeX", 60)
+            .Int("ACSizeY", 600)
+            .Int("ACPosX", 20)
+            .Int("ACPosY", 50);
+        behind.Bool("ACAsBcg", 1);
+        ScriptBlock front = behind;
+        front.Int("ACPosX", 300).Int("ACPosY", 660).Int("ACSizeX", 400).Int("ACSizeY", 20).Bool("ACAsBcg", 0);
+        strips.children[0] = behind;
+        strips.children[1] = front;
+        p.children[4090] = strips;
+        ScriptBlock buttons;
+        buttons.Int("NumberOfButtons", 2);
+        buttons.children[0] = Button(720, 690, 12);
+        buttons.children[1] = Button(770, 690, 13);
+        p.children[4091] = buttons;
+        return p;
     }
 
     static ScriptBlock Button(int x, int y, int action = 12)
