@@ -84,6 +84,21 @@ c_PANEL::c_PANEL(c_PANEL_OWNER* ownerIn, c_SCRIPT_PARSER* parser, int index) : o
 {
     if (!owner || !parser->EnterBlock(index))
         ZV_FATAL_NOMSG();
+    // A fatal error leaves by the fatal handler (tests throw from it): what was made goes first.
+    try
+    {
+        Build(parser);
+    }
+    catch (...)
+    {
+        Release();
+        throw;
+    }
+    parser->LeaveBlock();
+}
+
+void c_PANEL::Build(c_SCRIPT_PARSER* parser)
+{
     ReadKeys(parser);
     if (parser->HasBlock(BLOCK_EQUALIZER))
         equalizer = new c_EQUALIZER(owner, parser, BLOCK_EQUALIZER, width, height);
@@ -111,7 +126,6 @@ c_PANEL::c_PANEL(c_PANEL_OWNER* ownerIn, c_SCRIPT_PARSER* parser, int index) : o
             buttons.Append(new c_PANEL_BUTTON(owner, this, parser, i));
         parser->LeaveBlock();
     }
-    parser->LeaveBlock();
 }
 
 void c_PANEL::ReadKeys(c_SCRIPT_PARSER* parser)
@@ -200,16 +214,28 @@ void c_PANEL::ReadClock(c_SCRIPT_PARSER* parser)
     clock.font = r.FontCreate(clock.fontName, clock.fontX, clock.fontY, 0, 0, 0, 1);
 }
 
-c_PANEL::~c_PANEL()
+void c_PANEL::Release()
 {
     delete background;
+    background = nullptr;
     delete scrollPicture;
+    scrollPicture = nullptr;
     delete clock.picture;
+    clock.picture = nullptr;
     delete equalizer;
-    if (clock.have)
+    equalizer = nullptr;
+    if (clock.font)
         owner->Renderer().FontRemove(clock.font);
+    clock.font = 0;
     strips.DeleteData();
+    strips.Clear();
     buttons.DeleteData();
+    buttons.Clear();
+}
+
+c_PANEL::~c_PANEL()
+{
+    Release();
 }
 
 void c_PANEL::SetTextAreaWindow()

@@ -61,6 +61,8 @@ class c_PANEL
     };
     struct c_SAVED_SPACE; // the owner's window, matrix and font scale, restored after a pass
 
+    void Build(c_SCRIPT_PARSER* parser);
+    void Release(); // deletes what the panel made
     void ReadKeys(c_SCRIPT_PARSER* parser);
     void ReadScrollBar(c_SCRIPT_PARSER* parser);
     void ReadClock(c_SCRIPT_PARSER* parser);

@@ -15,7 +15,15 @@ c_PANEL_ANICHAIN::c_PANEL_ANICHAIN(c_PANEL_OWNER* ownerIn, c_PANEL* panelIn, c_S
     picture = p.picture;
     x = p.x;
     y = p.y;
-    parser->GetBool("ACAsBcg", &asBackground, 0);
+    try
+    {
+        parser->GetBool("ACAsBcg", &asBackground, 0);
+    }
+    catch (...) // a fatal error from the parser, thrown by the tests' fatal handler
+    {
+        delete picture;
+        throw;
+    }
     parser->LeaveBlock();
 }
 

@@ -19,7 +19,21 @@ c_PANEL_BUTTON::c_PANEL_BUTTON(c_PANEL_OWNER* ownerIn, c_PANEL* panelIn, c_SCRIP
     picture = p.picture;
     x = p.x;
     y = p.y;
+    // A fatal error leaves by the fatal handler (tests throw from it): the picture and mask go first.
+    try
+    {
+        ReadKeys(parser);
+    }
+    catch (...)
+    {
+        Release();
+        throw;
+    }
+    parser->LeaveBlock();
+}
 
+void c_PANEL_BUTTON::ReadKeys(c_SCRIPT_PARSER* parser)
+{
     parser->GetInt("ButtonType", &type, 0);
     if (type == 1)
     {
@@ -63,14 +77,19 @@ c_PANEL_BUTTON::c_PANEL_BUTTON(c_PANEL_OWNER* ownerIn, c_PANEL* panelIn, c_SCRIP
             ZV_FATAL("Button ColisionMask have bad dimensions, (must be: [%i][%i]) !", picture->GetSizeX(),
                      picture->GetSizeY());
     }
-    parser->LeaveBlock();
+}
+
+void c_PANEL_BUTTON::Release()
+{
+    delete picture;
+    picture = nullptr;
+    zvFreePicture(mask);
+    mask = nullptr;
 }
 
 c_PANEL_BUTTON::~c_PANEL_BUTTON()
 {
-    delete picture;
-    if (mask)
-        zvFreePicture(mask);
+    Release();
 }
 
 void c_PANEL_BUTTON::Unfinished()

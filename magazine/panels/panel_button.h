@@ -38,6 +38,8 @@ class c_PANEL_BUTTON
 
   private:
     [[noreturn]] static void Unfinished();
+    void ReadKeys(c_SCRIPT_PARSER* parser); // the button keys and the mask
+    void Release();
 
     c_PANEL_OWNER* owner;
     c_PANEL* panel;

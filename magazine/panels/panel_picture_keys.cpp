@@ -5,6 +5,8 @@
 #include "magazine/article/image.h"
 #include "magazine/panels/panel_owner.h"
 
+#include <memory>
+
 c_PANEL_PICTURE ReadPanelPicture(c_PANEL_OWNER* owner, c_SCRIPT_PARSER* parser)
 {
     char file[ZV_NAME_SIZE];
@@ -15,9 +17,11 @@ c_PANEL_PICTURE ReadPanelPicture(c_PANEL_OWNER* owner, c_SCRIPT_PARSER* parser)
     parser->GetBool("ACATested", &tested, 0);
     parser->GetBool("ACAddMode", &add, 0);
     parser->GetInt("ACColor", &colour, 0);
-    c_PANEL_PICTURE out{
-        new c_IMAGE(owner, file, sizeX, sizeY, 0, 0, 1, 1, add, tested, static_cast<uint32_t>(colour)), 0, 0};
+    std::unique_ptr<c_IMAGE> picture(
+        new c_IMAGE(owner, file, sizeX, sizeY, 0, 0, 1, 1, add, tested, static_cast<uint32_t>(colour)));
+    c_PANEL_PICTURE out{nullptr, 0, 0};
     parser->GetInt("ACPosX", &out.x, 1);
     parser->GetInt("ACPosY", &out.y, 1);
+    out.picture = picture.release();
     return out;
 }

@@ -15,8 +15,17 @@ c_PANELS_MENAGER::c_PANELS_MENAGER(c_PANEL_OWNER* ownerIn, const char* script) :
     parser.GetInt("NumberOfPanels", &count, 1);
     if (count < 1)
         ZV_FATAL_NOMSG();
-    for (int i = 0; i < count; ++i)
-        panels.Append(new c_PANEL(owner, &parser, i));
+    // A fatal error leaves by the fatal handler (tests throw from it): the panels made so far go first.
+    try
+    {
+        for (int i = 0; i < count; ++i)
+            panels.Append(new c_PANEL(owner, &parser, i));
+    }
+    catch (...)
+    {
+        panels.DeleteData();
+        throw;
+    }
     SelectPanel(0);
 }
 

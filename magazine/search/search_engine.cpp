@@ -55,8 +55,28 @@ c_SEARCH_ENGINE::c_SEARCH_ENGINE(c_ARTICLE_OWNER* ownerIn, const char* script, c
     if (!owner)
         ZV_FATAL_NOMSG();
     zvCopyName(arts, artsFolder, sizeof arts);
-    ReadScript(script);
-    Scan(arts);
+    // A fatal error leaves by the fatal handler (tests throw from it): what was made goes first.
+    try
+    {
+        ReadScript(script);
+        Scan(arts);
+    }
+    catch (...)
+    {
+        Release();
+        throw;
+    }
+}
+
+void c_SEARCH_ENGINE::Release()
+{
+    items.DeleteData();
+    items.Clear();
+    delete background;
+    background = nullptr;
+    if (font)
+        owner->Renderer().FontRemove(font);
+    font = 0;
 }
 
 void c_SEARCH_ENGINE::ReadScript(const char* script)
@@ -121,9 +141,7 @@ void c_SEARCH_ENGINE::ReadScript(const char* script)
 
 c_SEARCH_ENGINE::~c_SEARCH_ENGINE()
 {
-    items.DeleteData();
-    delete background;
-    owner->Renderer().FontRemove(font);
+    Release();
 }
 
 // Entries in name order, so that results come in the same order on every file system; links to

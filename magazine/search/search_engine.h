@@ -45,6 +45,7 @@ class c_SEARCH_ENGINE
 
   private:
     void ReadScript(const char* script);
+    void Release(); // deletes the items, the picture and the font
     void Scan(const char* folder);
 
     c_ARTICLE_OWNER* owner;

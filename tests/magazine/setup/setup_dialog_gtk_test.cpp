@@ -113,6 +113,10 @@ class SetupDialogGtk : public testing::Test
         return ReadFileBytes(dir.File("stdout.txt"));
     }
 
+    void SaveThenGoWritesTheCorrectedFields();
+    void EscapeEndsTheRunWithoutSaving();
+    void GoAHellEndsTheRunAndStillSavesWhenAsked();
+
     ~SetupDialogGtk() override
     {
         if (child > 0)
@@ -124,7 +128,15 @@ class SetupDialogGtk : public testing::Test
 };
 } // namespace
 
-TEST_F(SetupDialogGtk, SaveThenGoWritesTheCorrectedFields)
+// One test case, so that no two dialogs of this suite share the display's pointer and focus.
+TEST_F(SetupDialogGtk, GoSaveEscapeAndGoAHell)
+{
+    SaveThenGoWritesTheCorrectedFields();
+    EscapeEndsTheRunWithoutSaving();
+    GoAHellEndsTheRunAndStillSavesWhenAsked();
+}
+
+void SetupDialogGtk::SaveThenGoWritesTheCorrectedFields()
 {
     Start();
     Click(SETUP_SOUND);
@@ -152,8 +164,9 @@ TEST_F(SetupDialogGtk, SaveThenGoWritesTheCorrectedFields)
     EXPECT_STREQ("ambient/ambient.zvf", saved.AmbientScript);
 }
 
-TEST_F(SetupDialogGtk, EscapeEndsTheRunWithoutSaving)
+void SetupDialogGtk::EscapeEndsTheRunWithoutSaving()
 {
+    std::remove(dir.File("Orvel.cfg").c_str());
     Start();
     Click(SETUP_SOUND);
     Keys("Escape");
@@ -161,7 +174,7 @@ TEST_F(SetupDialogGtk, EscapeEndsTheRunWithoutSaving)
     EXPECT_NE(0, access(dir.File("Orvel.cfg").c_str(), F_OK));
 }
 
-TEST_F(SetupDialogGtk, GoAHellEndsTheRunAndStillSavesWhenAsked)
+void SetupDialogGtk::GoAHellEndsTheRunAndStillSavesWhenAsked()
 {
     Start();
     Click(SETUP_SAVE);

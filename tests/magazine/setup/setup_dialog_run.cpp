@@ -9,5 +9,6 @@ int main()
     c_PROGRAM_SETUP setup;
     const int go = RunEngineSetup(&setup);
     std::printf("go=%d\n", go);
+    std::fflush(stdout);
     return 0;
 }
