@@ -238,26 +238,25 @@ c_PANEL::~c_PANEL()
     Release();
 }
 
-void c_PANEL::SetTextAreaWindow()
+void c_PANEL::SetWindow(const c_RECT& r, float scaleX, float scaleY)
 {
     owner->GuiMatrix = c_MATRIX();
-    owner->GuiWindow[0] = static_cast<float>(text.x) * unitX;
-    owner->GuiWindow[1] = static_cast<float>(text.y) * unitY;
-    owner->GuiWindow[2] = static_cast<float>(text.w) * unitX;
-    owner->GuiWindow[3] = static_cast<float>(text.h) * unitY;
-    owner->FontScaleX = textScaleX;
-    owner->FontScaleY = textScaleY;
+    owner->GuiWindow[0] = static_cast<float>(r.x) * unitX;
+    owner->GuiWindow[1] = static_cast<float>(r.y) * unitY;
+    owner->GuiWindow[2] = static_cast<float>(r.w) * unitX;
+    owner->GuiWindow[3] = static_cast<float>(r.h) * unitY;
+    owner->FontScaleX = scaleX;
+    owner->FontScaleY = scaleY;
+}
+
+void c_PANEL::SetTextAreaWindow()
+{
+    SetWindow(text, textScaleX, textScaleY);
 }
 
 void c_PANEL::SetTitleBarWindow()
 {
-    owner->GuiMatrix = c_MATRIX();
-    owner->GuiWindow[0] = static_cast<float>(title.x) * unitX;
-    owner->GuiWindow[1] = static_cast<float>(title.y) * unitY;
-    owner->GuiWindow[2] = static_cast<float>(title.w) * unitX;
-    owner->GuiWindow[3] = static_cast<float>(title.h) * unitY;
-    owner->FontScaleX = titleScaleX;
-    owner->FontScaleY = titleScaleY;
+    SetWindow(title, titleScaleX, titleScaleY);
 }
 
 void c_PANEL::DrawBackground(int time, float alpha)

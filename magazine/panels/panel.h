@@ -61,6 +61,7 @@ class c_PANEL
     };
     struct c_SAVED_SPACE; // the owner's window, matrix and font scale, restored after a pass
 
+    void SetWindow(const c_RECT& r, float scaleX, float scaleY); // the owner's space over r
     void Build(c_SCRIPT_PARSER* parser);
     void Release(); // deletes what the panel made
     void ReadKeys(c_SCRIPT_PARSER* parser);

@@ -9,9 +9,7 @@ c_PANEL_ANICHAIN::c_PANEL_ANICHAIN(c_PANEL_OWNER* ownerIn, c_PANEL* panelIn, c_S
                                    int index)
     : owner(ownerIn), panel(panelIn)
 {
-    if (!owner || !panel || !parser->EnterBlock(index))
-        ZV_FATAL_NOMSG();
-    const c_PANEL_PICTURE p = ReadPanelPicture(owner, parser);
+    const c_PANEL_PICTURE p = EnterPanelPicture(owner, panel, parser, index);
     picture = p.picture;
     x = p.x;
     y = p.y;

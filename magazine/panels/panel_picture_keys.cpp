@@ -7,8 +7,10 @@
 
 #include <memory>
 
-c_PANEL_PICTURE ReadPanelPicture(c_PANEL_OWNER* owner, c_SCRIPT_PARSER* parser)
+c_PANEL_PICTURE EnterPanelPicture(c_PANEL_OWNER* owner, c_PANEL* panel, c_SCRIPT_PARSER* parser, int index)
 {
+    if (!owner || !panel || !parser->EnterBlock(index))
+        ZV_FATAL_NOMSG();
     char file[ZV_NAME_SIZE];
     int sizeX = 0, sizeY = 0, tested = 0, add = 0, colour = -1;
     parser->GetString("ACFname", file, sizeof file, 1);

@@ -16,14 +16,6 @@
 
 namespace
 {
-ScriptBlock ButtonsBlock(std::vector<ScriptBlock> buttons)
-{
-    ScriptBlock block;
-    block.Int("NumberOfButtons", static_cast<int>(buttons.size()));
-    for (size_t i = 0; i < buttons.size(); ++i)
-        block.children[static_cast<int>(i)] = buttons[i];
-    return block;
-}
 
 // A point of panel units (1000 x 750) in GUI units, computed as the hit test computes it.
 float PanelX(int x)

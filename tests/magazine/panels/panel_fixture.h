@@ -87,6 +87,16 @@ struct ScriptBlock
     }
 };
 
+// The buttons block (4091) holding `buttons` as its child blocks 0 .. n - 1.
+inline ScriptBlock ButtonsBlock(std::vector<ScriptBlock> buttons)
+{
+    ScriptBlock block;
+    block.Int("NumberOfButtons", static_cast<int>(buttons.size()));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        block.children[static_cast<int>(i)] = buttons[i];
+    return block;
+}
+
 // Public, so that the preview and the benchmark build their panels the same way.
 class PanelTest : public ::testing::Test
 {

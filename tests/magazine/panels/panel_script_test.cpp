@@ -19,15 +19,6 @@ struct Case
     Edit edit;
     const char* fatal; // nullptr: loads
 };
-
-ScriptBlock ButtonsBlock(std::vector<ScriptBlock> buttons)
-{
-    ScriptBlock block;
-    block.Int("NumberOfButtons", static_cast<int>(buttons.size()));
-    for (size_t i = 0; i < buttons.size(); ++i)
-        block.children[static_cast<int>(i)] = buttons[i];
-    return block;
-}
 } // namespace
 
 class PanelScript : public PanelTest

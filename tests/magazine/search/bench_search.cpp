@@ -3,7 +3,7 @@
 // "ratio_to_grep" is the search's time over grep's (goal: at most 1.5).
 #include "magazine/search/search_engine.h"
 #include "support/fake_owner.h"
-#include "tools/script_writer/script_writer.h"
+#include "search_script.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,16 +48,7 @@ struct c_TREE
                 }
             }
         c_SCRIPT_WRITER w;
-        w.AddString("SETessName", "box.ttf");
-        w.AddInt("SEFontX", 10);
-        w.AddInt("SEFontY", 12);
-        w.AddString("SEBcg", "box.png");
-        w.AddInt("SEToUniformX", 1000);
-        w.AddInt("SEToUniformY", 1000);
-        w.AddInt("SEPosX", 0);
-        w.AddInt("SEPosY", 0);
-        w.AddInt("SESizeX", 1000);
-        w.AddInt("SESizeY", 100);
+        AddSearchBoxKeys(w);
         w.WriteText(root + "/data/Orvel/sengine.script");
         fs::current_path(root);
     }

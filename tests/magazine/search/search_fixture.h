@@ -6,7 +6,7 @@
 #include "magazine/search/search_engine.h"
 #include "magazine/text_engine/key_input.h"
 #include "support/fake_owner.h"
-#include "tools/script_writer/script_writer.h"
+#include "search_script.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +38,7 @@ class SearchTest : public ::testing::Test
     void Script(const std::function<void(c_SCRIPT_WRITER&)>& extra = {})
     {
         c_SCRIPT_WRITER w;
-        w.AddString("SETessName", "box.ttf");
-        w.AddInt("SEFontX", 10);
-        w.AddInt("SEFontY", 12);
-        w.AddString("SEBcg", "box.png");
-        w.AddInt("SEToUniformX", 1000);
-        w.AddInt("SEToUniformY", 1000);
-        w.AddInt("SEPosX", 100);
-        w.AddInt("SEPosY", 400);
-        w.AddInt("SESizeX", 800);
-        w.AddInt("SESizeY", 200);
+        AddSearchBoxKeys(w);
         if (extra)
             extra(w);
         std::filesystem::create_directories(work.Dir().File("data/Orvel"));
