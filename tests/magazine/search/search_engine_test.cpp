@@ -266,3 +266,55 @@ TEST_F(SearchTest, KeywordsAreFoundPastTheFirstReadAndAcrossItsEdge)
     EXPECT_STREQ("late words", engine->GetItem(0)->GetKeywords());
     EXPECT_STREQ("late words", engine->GetItem(1)->GetKeywords());
 }
+
+TEST_F(SearchTest, BoxDrawsTheQueryWithABlinkingCursorAndKeepsItsEndInView)
+{
+    Article("a.art", "alpha");
+    Script(); // text window: the whole box, 800 x 200 units; the fake font is 10 units a letter
+    auto engine = Engine();
+    c_KEYBOARD keys(KeyboardScript().c_str());
+    engine->Reset();
+    TypeText(*engine, keys, "abc");
+    owner.GuiWindow[0] = 0.5f;
+    const struct
+    {
+        int time;
+        size_t texts;
+    } blink[] = {{0, 2}, {499, 2}, {500, 1}, {999, 1}, {1000, 2}};
+    for (const auto& b : blink)
+    {
+        owner.renderer.ClearCalls();
+        engine->Draw(b.time, 1.0f);
+        const auto texts = owner.renderer.Calls("OutText");
+        ASSERT_EQ(b.texts, texts.size()) << b.time;
+        EXPECT_EQ("abc", texts[0].text);
+        EXPECT_EQ(0, texts[0].x);
+        EXPECT_EQ(150, texts[0].y); // three quarters of the window's height
+        if (b.texts == 2)
+        {
+            EXPECT_EQ("#", texts[1].text);
+            EXPECT_EQ(30, texts[1].x);
+        }
+    }
+    EXPECT_EQ(0.5f, owner.GuiWindow[0]); // the owner's space is restored
+
+    engine->Reset();
+    TypeText(*engine, keys, std::string(85, 'w')); // 850 units and the cursor: wider than the window
+    owner.renderer.ClearCalls();
+    engine->Draw(0, 1.0f);
+    const auto texts = owner.renderer.Calls("OutText");
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ(800 - 850 - 10, texts[0].x);
+    EXPECT_EQ(800 - 10, texts[1].x);
+}
+
+TEST_F(SearchTest, TheQueryHoldsAtMost1023Characters)
+{
+    Article("a.art", "alpha");
+    Script();
+    auto engine = Engine();
+    c_KEYBOARD keys(KeyboardScript().c_str());
+    engine->Reset();
+    TypeText(*engine, keys, std::string(1030, 'q'));
+    EXPECT_EQ(std::string(1023, 'q'), engine->GetQuery());
+}
