@@ -72,6 +72,26 @@ TEST_F(GuiGlTest, AlphaMapBesideThePicture)
                  "GUI texture name too long [" + std::string(1100, 'a') + "] !");
 }
 
+TEST_F(GuiGlTest, AlphaMapNameThatWouldBeCutMeansNone)
+{
+    // A picture name of 1005 characters loads ("data/textures/" + it fits), while its alpha-map
+    // candidate's path would be cut: it gets no alpha map even though the file exists.
+    std::string dir = "gui";
+    while (dir.size() < 1005 - 8 - 200)
+        dir += "/" + std::string(200, 'd');
+    dir += "/" + std::string(1005 - 8 - dir.size() - 1, 'e');
+    const std::string name = dir + "/pic.png";
+    ASSERT_EQ(1005u, name.size());
+    fs::create_directories("data/textures/" + dir);
+    fs::copy_file("data/textures/gui/pic.png", "data/textures/" + name, fs::copy_options::overwrite_existing);
+    fs::copy_file("data/textures/gui/pic.png", "data/textures/" + dir + "/alpha_pic.png",
+                  fs::copy_options::overwrite_existing);
+    const unsigned long h = Load(name.c_str(), 0, 1, 0);
+    EXPECT_STREQ("", vantel.guiHandler->TextureOf(unsigned(h))->alphaName);
+    Vantel_DeleteGUITexture(h);
+    fs::remove_all("data/textures/gui/" + std::string(200, 'd'));
+}
+
 TEST_F(GuiGlTest, ClippingWindowRules)
 {
     Vantel_SetGuiClippingWindow(0.5f, 0.5f, 0.8f, 0.8f, 1);

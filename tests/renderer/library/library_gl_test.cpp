@@ -115,6 +115,9 @@ TEST_F(LibraryExportsTest, ExportRulesAfterCreate)
     EXPECT_FATAL(Vantel_CalcSilhouette(reinterpret_cast<c_MESH*>(&v), &v, &v, &v, 0, 0, 0, 0), "!::TODO::!");
     EXPECT_FATAL(Vantel_CopyToTexture(name, 1), "Texture with [x] name does not exist !");
     EXPECT_EQ(zvgl::WINDOW_SIZE, Vantel_GetViewPortSizeX());
+    const std::string longFont(1020, 'f');
+    EXPECT_FATAL(Vantel_AdvFontApiAddTesselator(const_cast<char*>(longFont.c_str())),
+                 "Path too long [data/fonts/" + longFont + "] !");
 
     c_ENTITY* e = Vantel_AllocEntity();
     ASSERT_NE(nullptr, e);
