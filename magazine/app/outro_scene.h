@@ -4,6 +4,7 @@
 // lighting, clear colour and fog are the scene's while it plays.
 #pragma once
 
+#include "magazine/app/scene_post_pass.h"
 #include "magazine/app/scene_settings.h"
 
 class c_SCENE_SEAM;
@@ -24,17 +25,12 @@ class c_OUTRO_SCENE
     float GetLastFrame();
 
     c_SCENE_SETTINGS settings;
-    // The post-pass texture's size after the cap (blur_texture_size.h); the viewport while rendering.
-    int blurTextureX = 0, blurTextureY = 0;
-    unsigned long blurTexture = 0;
-    char blurTextureName[ZV_NAME_SIZE]{};
+    c_SCENE_POST_PASS postPass;
     unsigned long background = 0;
     unsigned long octree = 0;
     unsigned long previousOctree = 0;
     unsigned long framerScene = 0;
 
   private:
-    void MakePostPassTexture();
-
     c_SCENE_SEAM& seam;
 };

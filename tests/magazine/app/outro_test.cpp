@@ -93,14 +93,14 @@ TEST_F(OutroTest, BlurWithJitterLayersAndASettingsFileOfEveryKind)
     seam.viewY = 600;
     {
         c_OUTRO_SCENE scene(seam, "lezak2/lez2.zvf");
-        EXPECT_EQ(800, scene.blurTextureX);
-        EXPECT_EQ(256, scene.blurTextureY);
+        EXPECT_EQ(800, scene.postPass.sizeX);
+        EXPECT_EQ(256, scene.postPass.sizeY);
         EXPECT_TRUE(log.Has("WARNING::Blur texture [4096 x 256] cut to [800 x 256] !"));
         const Lines loads = seam.Calls("LoadGUITexture");
         ASSERT_EQ(2u, loads.size());
         EXPECT_EQ("LoadGUITexture sky.png 0 1 1", loads[0]);
-        EXPECT_EQ("LoadGUITexture " + std::string(scene.blurTextureName) + " 0 0 0", loads[1]);
-        EXPECT_NE('\0', scene.blurTextureName[0]);
+        EXPECT_EQ("LoadGUITexture " + std::string(scene.postPass.textureName) + " 0 0 0", loads[1]);
+        EXPECT_NE('\0', scene.postPass.textureName[0]);
         EXPECT_EQ(Lines({"SetActiveCamera s1 Cam2"}), seam.Calls("SetActiveCamera"));
 
         seam.calls.clear();
@@ -111,7 +111,7 @@ TEST_F(OutroTest, BlurWithJitterLayersAndASettingsFileOfEveryKind)
 
         seam.calls.clear();
         scene.Render(1.0f, 700);
-        const std::string blur = scene.blurTextureName;
+        const std::string blur = scene.postPass.textureName;
         EXPECT_EQ(Lines({"RenderScene s1 33", "ResizeViewPort 800 256", "SetBackground t1", "Render 700",
                          "CopyToTexture " + blur + " 1", "ResizeViewPort 800 600", "DiscardStates",
                          "Blit 0 1 1 0 1 0 t2", "Blit -0.125 1.0625 1.125 -0.0625 0.25 0 t2",
@@ -138,7 +138,7 @@ TEST_F(OutroTest, TheWaveSwirlsThreeTimesAndASceneWithoutFramerSceneClears)
     EXPECT_EQ(0.0f, scene.GetLastFrame());
     seam.calls.clear();
     scene.Render(0.0f, 10);
-    const std::string blur = scene.blurTextureName;
+    const std::string blur = scene.postPass.textureName;
     EXPECT_EQ(Lines({"ClearViewPort 0 0 0 0", "ResizeViewPort 128 64", "SetBackground t0", "Render 10",
                      "CopyToTexture " + blur + " 1", "ResizeViewPort 1024 768", "DiscardStates",
                      "Swirl 0 1 1 0 1 0 t1 0 4 4", "Swirl 0 1 1 0 0.2 0 t1 0 16 16",
