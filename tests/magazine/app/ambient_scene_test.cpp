@@ -5,13 +5,11 @@
 #include "recording_scene_seam.h"
 
 #include "tests/magazine/article/work_folder.h"
-#include "tools/script_writer/script_writer.h"
+#include "settings_file.h"
 
 #include "ostrel.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace
 {
@@ -48,17 +46,18 @@ TEST_F(AmbientSceneTest, WithoutSettingsTheSceneIsDrawnPlain)
 
 TEST_F(AmbientSceneTest, BlurWithoutJitterLayersAndTheBackgroundUnsetAtTeardown)
 {
-    c_SCRIPT_WRITER w;
-    w.AddString("Background", "panels_back.jpg");
-    w.AddBool("EnableFog", 1);
-    w.AddFloat("FogFarPlane", 200.0f);
-    w.AddBool("WaveDef", 1); // not the ambient scene's key
-    w.AddBool("UseBlur", 1);
-    w.AddInt("BlurTextureX", 256);
-    w.AddInt("BlurTextureY", 128);
-    w.AddFloat("FramerateFactor", 10.0f);
-    std::filesystem::create_directories("data/scenes/ambient");
-    w.WriteText("data/scenes/ambient/ambient.zvf.cprops");
+    WriteSettings("ambient/ambient.zvf",
+                  [](c_SCRIPT_WRITER& w)
+                  {
+                      w.AddString("Background", "panels_back.jpg");
+                      w.AddBool("EnableFog", 1);
+                      w.AddFloat("FogFarPlane", 200.0f);
+                      w.AddBool("WaveDef", 1); // not the ambient scene's key
+                      w.AddBool("UseBlur", 1);
+                      w.AddInt("BlurTextureX", 256);
+                      w.AddInt("BlurTextureY", 128);
+                      w.AddFloat("FramerateFactor", 10.0f);
+                  });
     {
         c_AMBIENT_SCENE scene(seam, "ambient/ambient.zvf");
         scene.MakePostPass();

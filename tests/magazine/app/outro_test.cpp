@@ -10,7 +10,7 @@
 #include "support/log_capture.h"
 #include "tests/magazine/article/work_folder.h"
 #include "tests/magazine/music/recording_backend.h"
-#include "tools/script_writer/script_writer.h"
+#include "settings_file.h"
 
 #include "ostrel.h"
 
@@ -22,15 +22,6 @@
 namespace
 {
 using Lines = std::vector<std::string>;
-
-void WriteSettings(const std::string& scene, const std::function<void(c_SCRIPT_WRITER&)>& keys)
-{
-    c_SCRIPT_WRITER w;
-    keys(w);
-    const std::string path = "data/scenes/" + scene + ".cprops";
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    w.WriteText(path);
-}
 
 class OutroTest : public ::testing::Test
 {

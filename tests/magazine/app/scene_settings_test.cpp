@@ -6,7 +6,7 @@
 
 #include "support/fatal_trap.h"
 #include "tests/magazine/article/work_folder.h"
-#include "tools/script_writer/script_writer.h"
+#include "settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,6 @@
 
 namespace
 {
-void WriteSettings(const std::string& scene, const std::function<void(c_SCRIPT_WRITER&)>& keys)
-{
-    c_SCRIPT_WRITER w;
-    keys(w);
-    const std::string path = "data/scenes/" + scene + ".cprops";
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    w.WriteText(path);
-}
-
 void ExpectVector(const c_VECTOR& v, float x, float y, float z, float w)
 {
     EXPECT_FLOAT_EQ(x, v.x);
