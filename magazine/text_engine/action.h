@@ -1,40 +1,31 @@
-// c_ACTION: one reader event with its argument, as link action strings and panel buttons produce it
-// and the text engine runs it. The record is zero-filled before it is filled in; its layout is the
-// one the panel buttons' stored actions use.
+// c_ACTION: one event of the reading state (a number 0..30 with an optional integer or string
+// argument), made by link actions and panel buttons and run by the text engine. Zero-filled before
+// it is filled; ActionID 0 is "nothing".
 #pragma once
 
 #include "hubrik.h"
 
 #include <cstddef>
 
-class c_ACTION
+struct c_ACTION
 {
-  public:
-    int ActionID = 0;            // event number 0-30; 0: no event
-    int ActionDTAInt = 0;        // integer argument (events 11 and 30)
-    float ActionDTAFloat = 0.0f; // fraction argument of event 2; nothing sets it
-    char ActionDTAString[ZV_NAME_SIZE] =
-        {}; // string argument (events 9, 14, 17, 23), at most 1023 characters
+    int ActionID;
+    int ActionDTAInt;
+    float ActionDTAFloat;
+    char ActionDTAString[ZV_NAME_SIZE];
 };
+static_assert(sizeof(c_ACTION) == 1036, "the event record is 1036 bytes");
+static_assert(offsetof(c_ACTION, ActionDTAInt) == 4 && offsetof(c_ACTION, ActionDTAFloat) == 8 &&
+                  offsetof(c_ACTION, ActionDTAString) == 12,
+              "the event record's fields in their stored places");
 
-static_assert(sizeof(c_ACTION) == 1036);
-static_assert(offsetof(c_ACTION, ActionID) == 0);
-static_assert(offsetof(c_ACTION, ActionDTAInt) == 4);
-static_assert(offsetof(c_ACTION, ActionDTAFloat) == 8);
-static_assert(offsetof(c_ACTION, ActionDTAString) == 12);
-
-// What an event number takes as argument, for the link parser and the button loader alike.
 enum e_EVENT_CLASS
 {
-    EVENT_PLAIN,
-    EVENT_WITH_STRING,
-    EVENT_WITH_INT,
-    EVENT_ILLEGAL,      // 2 and 99: never from links or buttons ("Illegal event !")
-    EVENT_OUT_OF_RANGE, // "Unknown Event state !"
+    EVENT_PLAIN,   // no argument
+    EVENT_STRING,  // 9, 14, 17, 23
+    EVENT_INTEGER, // 11, 30
+    EVENT_ILLEGAL, // 2 and 99: "Illegal event !"
+    EVENT_UNKNOWN, // negative, 31..98, above 99: "Unknown Event state !"
 };
-e_EVENT_CLASS GetEventClass(long event);
 
-// The record for a link action string ("ART:", "EXE:", "MSX:", "PIX:", "EVENT:n[:arg]"); NULL and
-// any other string give event 0. A malformed "EVENT:" string is fatal. An argument longer than
-// 1023 characters is cut there with a warning.
-c_ACTION ParseActionString(const char* action);
+e_EVENT_CLASS EventClass(int id);

@@ -1,5 +1,5 @@
 // Link action strings to events, the event classes, and the shell command's argument vector.
-#include "magazine/text_engine/action.h"
+#include "magazine/text_engine/action_parse.h"
 #include "magazine/text_engine/shell_execute.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
@@ -90,15 +90,15 @@ TEST(ParseAction, EventClassesCoverEveryNumber)
     const int plain[] = {0,  1,  3,  4,  5,  6,  7,  8,  10, 12, 13, 15,
                          16, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28, 29};
     for (int e : plain)
-        EXPECT_EQ(EVENT_PLAIN, GetEventClass(e)) << e;
+        EXPECT_EQ(EVENT_PLAIN, EventClass(e)) << e;
     for (int e : {9, 14, 17, 23})
-        EXPECT_EQ(EVENT_WITH_STRING, GetEventClass(e)) << e;
+        EXPECT_EQ(EVENT_STRING, EventClass(e)) << e;
     for (int e : {11, 30})
-        EXPECT_EQ(EVENT_WITH_INT, GetEventClass(e)) << e;
+        EXPECT_EQ(EVENT_INTEGER, EventClass(e)) << e;
     for (int e : {2, 99})
-        EXPECT_EQ(EVENT_ILLEGAL, GetEventClass(e)) << e;
-    for (long e : {-1L, 31L, 98L, 100L, 1L << 40})
-        EXPECT_EQ(EVENT_OUT_OF_RANGE, GetEventClass(e)) << e;
+        EXPECT_EQ(EVENT_ILLEGAL, EventClass(e)) << e;
+    for (int e : {-1, 31, 98, 100, 1 << 30})
+        EXPECT_EQ(EVENT_UNKNOWN, EventClass(e)) << e;
 }
 
 TEST(ParseAction, LongArgumentsAreCutAt1023Characters)
