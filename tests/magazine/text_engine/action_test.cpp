@@ -3,6 +3,7 @@
 #include "magazine/text_engine/shell_execute.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
+#include "recording_launcher.h"
 
 #include <gtest/gtest.h>
 
@@ -117,20 +118,6 @@ TEST(ParseAction, LongArgumentsAreCutAt1023Characters)
         warnings += line.find("WARNING::Action argument longer than 1023 characters") != std::string::npos;
     EXPECT_EQ(2, warnings);
 }
-
-class RecordingLauncher : public c_LAUNCHER
-{
-  public:
-    std::vector<std::vector<std::string>> launches;
-    int Launch(const char* const argv[]) override
-    {
-        std::vector<std::string> args;
-        for (int i = 0; argv[i]; ++i)
-            args.emplace_back(argv[i]);
-        launches.push_back(args);
-        return 1;
-    }
-};
 
 TEST(ShellExecute, OpensTheCommandAsOneArgumentOfXdgOpen)
 {

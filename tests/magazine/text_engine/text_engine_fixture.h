@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../music/recording_backend.h"
+#include "recording_launcher.h"
 #include "magazine/article/article.h"
 #include "magazine/article/pointer_input.h"
 #include "magazine/article/work_folder.h"
@@ -12,7 +13,6 @@
 #include "magazine/search/search_engine.h"
 #include "magazine/text_engine/key_input.h"
 #include "magazine/text_engine/keyboard.h"
-#include "magazine/text_engine/shell_execute.h"
 #include "magazine/text_engine/text_engine.h"
 #include "magazine/text_engine/text_engine_game.h"
 #include "support/fake_renderer.h"
@@ -25,20 +25,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class RecordingLauncher : public c_LAUNCHER
-{
-  public:
-    std::vector<std::vector<std::string>> launches;
-    int Launch(const char* const argv[]) override
-    {
-        std::vector<std::string> args;
-        for (int i = 0; argv[i]; ++i)
-            args.emplace_back(argv[i]);
-        launches.push_back(args);
-        return 1;
-    }
-};
 
 class RecordingGame : public c_TEXT_ENGINE_GAME
 {
