@@ -451,3 +451,23 @@ TEST_F(TextEngineTest, UnknownStatesAreFatal)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TextEngineTest, DestructionReleasesWhatTheEngineAllocated)
+{
+    const size_t before = zvHeapBlocks();
+    Make();
+    Run("ART:next.art");
+    FramesUntilReading();
+    Run("ART:index.art");
+    Frame();
+    Run("PIX:big.png"); // still open when the engine goes
+    engine.reset();
+    music.reset();
+    EXPECT_EQ(before, zvHeapBlocks());
+    EXPECT_TRUE(renderer.textures.empty());
+}
+
+} // namespace
