@@ -224,6 +224,20 @@ void c_MATERIAL_INTERFACE::ApplyBlendFunc() const
     }
 }
 
+void c_MATERIAL_INTERFACE::BeginShadowRaster() const
+{
+    if (!Force2Side)
+        glEnable(GL_CULL_FACE);
+    RestoreNeutralColours();
+    // No blending: the range map is an intensity map, so blending by its own alpha over the
+    // buffer's white would store I² + (1 - I), which does not rise with the depth and breaks the
+    // comparison of the apply pass.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    if (Wireframe)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+}
+
 void c_MATERIAL_INTERFACE::RestoreNeutralColours()
 {
     glNormal3f(0.0f, 0.0f, 1.0f);

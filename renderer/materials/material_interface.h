@@ -125,6 +125,11 @@ class c_MATERIAL_INTERFACE
     void ApplyBlendFunc() const;
     int IsLit() const;
 
+    // The opening every BeginShadowPass shares: culling unless two-sided, neutral current values
+    // and material colours, the neutral blend function with blending off (the pass stores its
+    // range value as it is), polygon outlines when wireframe.
+    void BeginShadowRaster() const;
+
     // Neutral-state pieces the End calls share.
     static void RestoreNeutralColours(); // current values and material colours
     static void RestoreNeutralRaster();  // cull, blend, polygon mode, depth writes

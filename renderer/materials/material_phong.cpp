@@ -63,13 +63,7 @@ int c_MATERIAL_PHONG::ShadowPassUsesMapping(int pass)
 void c_MATERIAL_PHONG::BeginShadowPass(int pass, float, float, float bias)
 {
     CheckPass(pass);
-    if (!Force2Side)
-        glEnable(GL_CULL_FACE);
-    RestoreNeutralColours();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
-    if (Wireframe)
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    BeginShadowRaster();
     glEnable(GL_TEXTURE_2D);
     EngineRangeMap()->Bind();
     SetupRangeMapTexGen(bias);

@@ -181,13 +181,7 @@ void c_MATERIAL_TEXTURED::BeginShadowPass(int pass, float, float, float bias)
 {
     CheckPass(pass);
     CheckTextures();
-    if (!Force2Side)
-        glEnable(GL_CULL_FACE);
-    RestoreNeutralColours();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
-    if (Wireframe)
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    BeginShadowRaster();
 
     const int holes = BaseHasAlpha();
     c_TEXMAP* range = EngineRangeMap();

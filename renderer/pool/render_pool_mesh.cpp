@@ -33,7 +33,9 @@ void ActivateUnit0()
     zglClientActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
-void DrawMesh(const c_MESH* mesh, int colours, int normals, int mapping, int mapping2)
+// materialColour: the current colour belongs to the open material pass (an unlit pass draws the
+// colour its BeginPass set), so without the colour array it is left as it is; else white.
+void DrawMesh(const c_MESH* mesh, int colours, int normals, int mapping, int mapping2, int materialColour)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
     if (colours && mesh->ColorsTab)
@@ -41,7 +43,8 @@ void DrawMesh(const c_MESH* mesh, int colours, int normals, int mapping, int map
     else
     {
         glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1, 1, 1, 1);
+        if (!materialColour)
+            glColor4f(1, 1, 1, 1);
     }
     if (normals)
         glEnableClientState(GL_NORMAL_ARRAY);
@@ -73,12 +76,12 @@ void DrawMesh(const c_MESH* mesh, int colours, int normals, int mapping, int map
 }
 
 void DrawUnder(const c_MESH* mesh, const c_MATRIX* matrix, int colours, int normals, int mapping,
-               int mapping2)
+               int mapping2, int materialColour)
 {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMultMatrixf(matrix->m);
-    DrawMesh(mesh, colours, normals, mapping, mapping2);
+    DrawMesh(mesh, colours, normals, mapping, mapping2, materialColour);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
@@ -170,25 +173,26 @@ void c_RENDER_POOL::EndArrays(c_MESH* mesh, int)
     NeutralTexCoords(0);
     NeutralTexCoords(1);
     ActivateUnit0();
+    // The current colour is left alone: a material pass may stay open over the next entities and
+    // owns it until its EndPass, which (like the apply passes' end) brings back white.
     glNormal3f(0, 0, 1);
-    glColor4f(1, 1, 1, 1);
     glTexCoord4f(0, 0, 0, 1);
 }
 
 void c_RENDER_POOL::DrawPass(c_MESH* mesh, c_MATERIAL_INTERFACE* material, int pass, const c_MATRIX* matrix)
 {
     DrawUnder(mesh, matrix, material->PassUsesColors(pass), material->PassUsesNormals(pass),
-              material->PassUsesMapping(pass), material->PassUsesMapping2(pass));
+              material->PassUsesMapping(pass), material->PassUsesMapping2(pass), 1);
 }
 
 void c_RENDER_POOL::DrawShadowPass(c_MESH* mesh, c_MATERIAL_INTERFACE* material, int pass,
                                    const c_MATRIX* matrix)
 {
     DrawUnder(mesh, matrix, material->ShadowPassUsesColors(pass), material->ShadowPassUsesNormals(pass),
-              material->ShadowPassUsesMapping(pass), material->ShadowPassUsesMapping2(pass));
+              material->ShadowPassUsesMapping(pass), material->ShadowPassUsesMapping2(pass), 0);
 }
 
 void c_RENDER_POOL::DrawPlain(c_MESH* mesh, const c_MATRIX* matrix)
 {
-    DrawUnder(mesh, matrix, 0, 0, 0, 0);
+    DrawUnder(mesh, matrix, 0, 0, 0, 0, 0);
 }

@@ -105,13 +105,7 @@ void c_RENDER_POOL::RenderShadowCasters(float bias)
     SetupPassRaster(0, 0);
     DisableHardwareLights(MaxLights());
 
-    // Range values are written as they are: blending by the intensity range map's own alpha would
-    // store I² + (1 - I)·dst, which does not rise with the depth.
-    auto begin = [bias](const c_PASS_KEY& k)
-    {
-        k.Material->BeginShadowPass(0, k.Factor, k.Alpha, bias);
-        glDisable(GL_BLEND);
-    };
+    auto begin = [bias](const c_PASS_KEY& k) { k.Material->BeginShadowPass(0, k.Factor, k.Alpha, bias); };
     auto end = [](const c_PASS_KEY& k) { k.Material->EndShadowPass(0); };
     c_PASS_BATCH<decltype(begin), decltype(end)> batch(begin, end);
     for (int i = 0; i < entryCount; ++i)
@@ -137,7 +131,6 @@ void c_RENDER_POOL::RenderShadowCasters(float bias)
         for (int p = 0; p < passes; ++p)
         {
             material->BeginShadowPass(p, e.Entity->Factor, e.Entity->AlphaFactor, bias);
-            glDisable(GL_BLEND);
             DrawShadowPass(mesh, material, p, &matrix);
             material->EndShadowPass(p);
         }

@@ -313,3 +313,39 @@ TEST_F(MaterialsGlTest, LitOmniKeepsTheEntityAlpha)
     engine->UnspawnDummy(dummy);
     engine->FreeDummy(dummy);
 }
+
+// A shadow pass stores the range value itself, over the white the shadow buffer is cleared to:
+// blending it by the intensity map's own alpha would store I² + (1 - I), which does not rise with
+// the depth. Identity view: a quad at depth 0 with bias 0 reads the ramp's middle texel.
+TEST_F(MaterialsGlTest, ShadowPassStoresTheRangeValueUnblended)
+{
+    const std::string mask = MemoryGrey(std::vector<unsigned char>(16 * 16, 255), 16, 16);
+    struct s_ROW
+    {
+        const char* name;
+        c_MATERIAL_INTERFACE* m;
+    } rows[] = {
+        {"phong", Material("sp.mat", 1)},
+        {"simple", Material("ss.mat", 2, [&](c_SCRIPT_WRITER& w) { w.AddString("BaseMap", white); })},
+        {"simple with alpha map", Material("sa.mat", 2,
+                                           [&](c_SCRIPT_WRITER& w)
+                                           {
+                                               w.AddString("BaseMap", white);
+                                               w.AddString("BaseMapAlpha", mask);
+                                           })},
+    };
+    engine->CurrentView.Clip = c_MATRIX();
+    for (const s_ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        row.m->BeginShadowPass(0, 0.0f, 1.0f, 0.0f);
+        Quad(-1, -1, 1, 1);
+        row.m->EndShadowPass(0);
+        const uint32_t p = Pixel(128, 128);
+        EXPECT_NEAR(128, Red(p), 3);
+        EXPECT_NEAR(128, Green(p), 3);
+        EXPECT_NEAR(128, Blue(p), 3);
+    }
+}

@@ -400,3 +400,81 @@ TEST_F(SceneTest, RangeAttenuatedProjectionStopsAtItsFarPlane)
     ExpectColour({102, 102, 102}, ColourAt(c_VECTOR(1.5f, 1.5f, 4, 1)), 2.0f, "beyond Position.z + Far");
     engine->FreeProjector(p);
 }
+
+// An unlit Phong material draws its diffuse colour and alpha through the pool: the colour set by
+// its pass stands for every entity drawn under that pass (not the white of an unused colour
+// array), with and without the mesh's colour table in use.
+TEST_F(SceneTest, UnlitPhongDrawsItsDiffuseColourThroughThePool)
+{
+    auto unlit = [&](const std::string& name, int useCTable)
+    {
+        c_SCRIPT_WRITER w;
+        w.AddInt("TypeID", 1);
+        w.AddBool("LightAffected", 0);
+        w.AddBool("UseCTable", useCTable);
+        w.AddVector("diffuse", c_VECTOR(0.2f, 0.6f, 1.0f, 1));
+        const std::string path = dir.File(name + ".mat");
+        w.WriteText(path);
+        materials.push_back(engine->LoadMaterial(path.c_str(), 0));
+        return materials.back();
+    };
+    const unsigned table = unlit("unlit_table", 1), plain = unlit("unlit_plain", 0);
+    // Two tiles of one material and factor: one pass, two entities.
+    Ground(table, 1.0f, 0.0f, 2)->Matrix.m[12] = -3.0f;
+    Ground(table, 1.0f, 0.0f, 2);
+    Ground(plain, 1.0f, 0.0f, 2)->Matrix.m[12] = 3.0f;
+    c_ENTITY* half = Ground(table, 1.0f, 0.0f, 2);
+    half->Matrix.m[13] = -3.0f;
+    half->AlphaFactor = 0.5f;
+    for (c_ENTITY* e : entities)
+        e->UpdateFlag = 1;
+    TopCamera(20.0f);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame();
+    Screenshot("unlit_phong_pool.png");
+    const Rgb diffuse{0.2f * 255, 0.6f * 255, 255};
+    ExpectColour(diffuse, ColourAt(c_VECTOR(-3, 0, 0, 1)), 2.0f, "first entity of the pass");
+    ExpectColour(diffuse, ColourAt(c_VECTOR(0, 0, 0, 1)), 2.0f, "second entity of the pass");
+    ExpectColour(diffuse, ColourAt(c_VECTOR(3, 0, 0, 1)), 2.0f, "without the colour table");
+    ExpectColour({0.1f * 255, 0.3f * 255, 0.5f * 255}, ColourAt(c_VECTOR(0, -3, 0, 1)), 2.0f,
+                 "half over black");
+}
+
+// The textured types cast spot shadows through their own shadow pass (the range value stored
+// unblended), with and without the alpha map that cuts holes.
+TEST_F(SceneTest, TexturedCasterShadowsLikeAPhongOne)
+{
+    static const std::vector<unsigned int> texels(8 * 8, 0xFFFFFFFFu);
+    static const std::vector<unsigned char> mask(8 * 8, 255);
+    char picture[ZV_NAME_SIZE], alpha[ZV_NAME_SIZE];
+    ASSERT_NE(0, zvOstrelMakeMemName(texels.data(), 8, 8, 4, picture, sizeof picture));
+    ASSERT_NE(0, zvOstrelMakeMemName(mask.data(), 8, 8, 1, alpha, sizeof alpha));
+    auto simple = [&](const std::string& name, const char* alphaMap)
+    {
+        c_SCRIPT_WRITER w;
+        w.AddInt("TypeID", 2);
+        w.AddString("BaseMap", picture);
+        if (alphaMap)
+            w.AddString("BaseMapAlpha", alphaMap);
+        const std::string path = dir.File(name + ".mat");
+        w.WriteText(path);
+        materials.push_back(engine->LoadMaterial(path.c_str(), 0));
+        return materials.back();
+    };
+    const unsigned white = Phong("white", c_VECTOR(1, 1, 1, 1));
+    Ground(white, 8.0f);
+    Box(simple("plain", nullptr), c_VECTOR(-0.5f, -2.5f, 1.5f, 1), c_VECTOR(0.5f, -1.5f, 2.5f, 1));
+    Box(simple("holes", alpha), c_VECTOR(-0.5f, 1.5f, 1.5f, 1), c_VECTOR(0.5f, 2.5f, 2.5f, 1));
+    Omni(c_VECTOR(-5, 0, 10, 1));
+    TopCamera(20.0f);
+    Frame();
+    const c_VECTOR plainShadow(1.5f, -2.0f, 0, 1), holesShadow(1.5f, 2.0f, 0, 1), between(1.5f, 0, 0, 1);
+    const Rgb lit[3] = {ColourAt(plainShadow), ColourAt(holesShadow), ColourAt(between)};
+    Emitter(engine.get(), SH_TYPE_SPOT, c_VECTOR(-5, 0, 10, 1), c_VECTOR(0, 0, 0, 1));
+    Frame(1016);
+    Screenshot("textured_spot_shadow.png");
+    EXPECT_NEAR(0.5f, Brightness(ColourAt(plainShadow)) / Brightness(lit[0]), 0.05f) << "plain caster";
+    EXPECT_NEAR(0.5f, Brightness(ColourAt(holesShadow)) / Brightness(lit[1]), 0.05f) << "alpha-mapped caster";
+    ExpectColour(lit[2], ColourAt(between), 3.0f, "lit between the shadows");
+}
