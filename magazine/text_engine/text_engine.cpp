@@ -10,7 +10,6 @@
 #include "magazine/search/search_engine.h"
 #include "magazine/text_engine/action_parse.h"
 #include "magazine/text_engine/keyboard.h"
-#include "magazine/text_engine/text_engine_game.h"
 
 #include "ostrel.h"
 
@@ -32,7 +31,6 @@ c_TEXT_ENGINE::c_TEXT_ENGINE(int twoColumns, int alphaFadeTime, int mouseFadeTim
     GuiMatrix.Identity();
     if (alphaFadeTime == 0 || !music || !renderer || !now || !launcher)
         ZV_FATAL_NOMSG();
-    Game = env.game;
     TwoColumns = twoColumns;
     AlphaFadeTime = alphaFadeTime;
     Music = music;
@@ -155,37 +153,34 @@ float c_TEXT_ENGINE::GetMusicLevel()
     return Music->GetLevel();
 }
 
+void c_TEXT_ENGINE::PlayGameSample(int sample)
+{
+    Music->PlayGameSample(sample);
+}
+
 void c_TEXT_ENGINE::GameCreate()
 {
-    if (Game && !GameRunning)
-    {
-        Game->GameCreate();
-        GameRunning = 1;
-    }
+    GameHooks.GameCreate(this, Keyboard, Mouse);
+    GameRunning = 1;
 }
 
 int c_TEXT_ENGINE::GameFrame(int time)
 {
-    return Game->GameFrame(static_cast<uint32_t>(time));
+    return GameHooks.GameFrame(this, Keyboard, Mouse, static_cast<uint32_t>(time));
 }
 
 void c_TEXT_ENGINE::GameDestroy()
 {
-    if (GameRunning)
-    {
-        Game->GameDestroy();
-        GameRunning = 0;
-    }
+    GameHooks.GameDestroy();
+    GameRunning = 0;
 }
 
 int c_TEXT_ENGINE::TextEngineFrame(int time)
 {
-    if (GameRequested && !Game)
-        GameRequested = 0; // no game in this program: the request is dropped
     if (GameRequested)
     {
         GameCreate();
-        if (GameFrame(time) == 1)
+        if (GameFrame(Now()) == 1)
         {
             GameDestroy();
             GameRequested = 0;

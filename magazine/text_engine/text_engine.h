@@ -8,6 +8,8 @@
 #pragma once
 
 #include "magazine/app/list.h"
+#include "magazine/game/game_hooks.h"
+#include "magazine/game/game_owner.h"
 #include "magazine/panels/panel_owner.h"
 #include "magazine/text_engine/action.h"
 
@@ -26,11 +28,10 @@ class c_NAVIGATION_RECORD;
 class c_PANEL;
 class c_PANELS_MENAGER;
 class c_SEARCH_ENGINE;
-class c_TEXT_ENGINE_GAME;
 
 // What the engine takes from the program besides the setup values: the renderer, the setup's
-// resolution index and soft-cursor flag, the clock (milliseconds since the end of loading), the
-// shell-command launcher and the game hooks (NULL: no game).
+// resolution index and soft-cursor flag, the clock (milliseconds since the end of loading) and the
+// shell-command launcher.
 struct c_TEXT_ENGINE_ENV
 {
     c_RENDER_SEAM* renderer = nullptr;
@@ -38,10 +39,9 @@ struct c_TEXT_ENGINE_ENV
     int softCursor = 0;
     std::function<int()> now;
     c_LAUNCHER* launcher = nullptr;
-    c_TEXT_ENGINE_GAME* game = nullptr;
 };
 
-class c_TEXT_ENGINE : public c_PANEL_OWNER
+class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
 {
   public:
     // A zero alpha fade time, a NULL music engine or renderer, or a failed memory picture is fatal
@@ -69,6 +69,7 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER
     int GetMouseLeftClick() override;
     void ClearMouseLeftClick() override;
     float GetMusicLevel() override;
+    void PlayGameSample(int sample) override;
 
     void GameCreate();
     int GameFrame(int time);
@@ -76,7 +77,7 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER
 
     int GameRequested = 0;
     int GameRunning = 0;
-    c_TEXT_ENGINE_GAME* Game = nullptr;
+    c_GAME_HOOKS GameHooks; // the game object while one runs (GameHooks.Game())
     int SavedViewportX = 0, SavedViewportY = 0;
     int EffectFrames = 0;
     int PointerOff = 0;

@@ -1,9 +1,11 @@
 // A text engine over the fake renderer in a fresh working folder: a keyboard map giving action i
 // the key code 200 + i, two panels (the second with a title bar), a search box, a two-track music
 // list on a recording back-end, "index.art" (a link to "next.art" and 150 lines) and "next.art".
-// The clock, the pointer and the keys are driven by the test.
+// The volleyball game's data with two players. The clock, the pointer and the keys are driven by
+// the test.
 #pragma once
 
+#include "../game/game_data.h"
 #include "../music/recording_backend.h"
 #include "recording_launcher.h"
 #include "magazine/article/article.h"
@@ -14,7 +16,6 @@
 #include "magazine/text_engine/key_input.h"
 #include "magazine/text_engine/keyboard.h"
 #include "magazine/text_engine/text_engine.h"
-#include "magazine/text_engine/text_engine_game.h"
 #include "support/fake_renderer.h"
 #include "tools/script_writer/script_writer.h"
 
@@ -26,29 +27,12 @@
 #include <string>
 #include <vector>
 
-class RecordingGame : public c_TEXT_ENGINE_GAME
-{
-  public:
-    std::vector<std::string> calls;
-    int leaveAt = -1; // the frame number (0-based) that returns 1
-    int frames = 0;
-    void GameCreate() override { calls.push_back("create"); }
-    int GameFrame(uint32_t) override
-    {
-        calls.push_back("frame");
-        return frames++ == leaveAt;
-    }
-    void GameDestroy() override { calls.push_back("destroy"); }
-    int GameRunning() override { return 0; }
-};
-
 class TextEngineTest : public ::testing::Test
 {
   public: // the case tables' checks read the fixture
     WorkFolder work;
     c_FAKE_RENDERER renderer;
     RecordingLauncher launcher;
-    RecordingGame game;
     std::vector<std::string> musicCalls;
     std::unique_ptr<c_MUSIC_ENGINE> music;
     std::unique_ptr<c_TEXT_ENGINE> engine;
@@ -136,6 +120,7 @@ class TextEngineTest : public ::testing::Test
         renderer.textureSizes["bcg1.png"] = {800, 600};
         renderer.textureSizes["big.png"] = {400, 200};
         renderer.textureSizes["empty.png"] = {0, 0};
+        WriteGameData({{"Ann", ""}, {"Bob", ""}});
     }
 
     void Make(int alphaFadeTime = 100, int softCursor = 0)
@@ -147,7 +132,6 @@ class TextEngineTest : public ::testing::Test
         env.softCursor = softCursor;
         env.now = [this] { return clock; };
         env.launcher = &launcher;
-        env.game = &game;
         engine = std::make_unique<c_TEXT_ENGINE>(0, alphaFadeTime, 1000, music.get(), env);
     }
 

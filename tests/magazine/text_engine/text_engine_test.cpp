@@ -102,10 +102,10 @@ TEST_F(TextEngineTest, KeysBecomeEvents)
         {"back with an empty list", KEY_POP_ARTICLE,
          [](TextEngineTest&, c_TEXT_ENGINE& e, int) { EXPECT_EQ(1, e.State); }},
         {"game", KEY_GAME_MODE,
-         [](TextEngineTest& t, c_TEXT_ENGINE& e, int)
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int)
          {
              EXPECT_EQ(1, e.GameRequested);
-             EXPECT_TRUE(t.game.calls.empty());
+             EXPECT_EQ(0, e.GameRunning);
          }},
     };
     for (const KeyCase& c : cases)
@@ -114,7 +114,6 @@ TEST_F(TextEngineTest, KeysBecomeEvents)
         musicCalls.clear();
         engine.reset();
         music.reset();
-        game.calls.clear();
         Make();
         if (c.key == KEY_MUSIC_JUKEBOX)
             music->SetAutoAdvance(1);
@@ -398,20 +397,29 @@ TEST_F(TextEngineTest, SoftPointerIsDrawnOnlyWhileActiveAndNotOff)
     EXPECT_EQ(0, cursorBlits());
 }
 
-TEST_F(TextEngineTest, GameRunsInsteadOfTheFrameUntilItEnds)
+TEST_F(TextEngineTest, GameRunsInsteadOfTheFrameUntilItsKeyAgain)
 {
     Make();
-    game.leaveAt = 1;
     Press(KEY_GAME_MODE);
     Frame();
+    ASSERT_EQ(1, engine->GameRequested);
     renderer.ClearCalls();
     EXPECT_EQ(0, Frame());
     EXPECT_EQ(1, engine->GameRunning);
-    EXPECT_EQ(0, Calls("OutText"));
+    ASSERT_NE(nullptr, engine->GameHooks.Game());
+    // The game's 800 x 600 space, not the article's.
+    EXPECT_FLOAT_EQ(1.0f / 800.0f, engine->FontScaleX);
+    EXPECT_FLOAT_EQ(1.0f / 600.0f, engine->FontScaleY);
+    EXPECT_GT(Calls("BlitFree") + Calls("Blit"), 0); // the game's pictures
+    Press(KEY_GAME_MODE);
     Frame();
-    EXPECT_EQ((std::vector<std::string>{"create", "frame", "frame", "destroy"}), game.calls);
     EXPECT_EQ(0, engine->GameRequested);
     EXPECT_EQ(0, engine->GameRunning);
+    EXPECT_EQ(nullptr, engine->GameHooks.Game());
+    renderer.ClearCalls();
+    Frame();
+    EXPECT_EQ(1, engine->State);
+    EXPECT_GT(Calls("OutText"), 0); // reading again
 }
 
 TEST_F(TextEngineTest, SearchOpensItsResultAndBackReturnsToTheArticleBefore)
