@@ -23,14 +23,17 @@ c_ACTION Event(int id)
     return action;
 }
 
-// The keyboard flags that are events, in the order they are tested (page up and down are read
-// through their paired getters first).
+// The keyboard flags that are events, in the order they are tested. Page up and page down each
+// stand for their two keys (KeyScrollPageUp or KeyPgUp, KeyScrollPageDown or KeyPgDown).
 struct c_KEY_EVENT
 {
     e_KEY_ACTION key;
     int event;
 };
 const c_KEY_EVENT KEY_EVENTS[] = {
+    {KEY_SCROLL_LINE_UP, 3},      {KEY_SCROLL_LINE_DOWN, 4},
+    {KEY_SCROLL_PAGE_UP, 5},      {KEY_SCROLL_PAGE_DOWN, 6},
+    {KEY_SCROLL_HOME, 7},         {KEY_SCROLL_END, 8},
     {KEY_PREVIOUS_LINK, 16},      {KEY_NEXT_LINK, 15},
     {KEY_STOP_MUSIC, 20},         {KEY_RESUME_MUSIC, 21},
     {KEY_NEXT_MUSIC, 18},         {KEY_PREV_MUSIC, 19},
@@ -40,6 +43,28 @@ const c_KEY_EVENT KEY_EVENTS[] = {
     {KEY_XCH_COLUMNS, 26},        {KEY_MUSIC_JUKEBOX, 22},
     {KEY_NEXT_SCROLL_METHOD, 28}, {KEY_PREV_SCROLL_METHOD, 29},
 };
+
+// The flag (or the pair of page flags), cleared when set; 1 when it was set.
+int TakeKey(c_KEYBOARD& keyboard, e_KEY_ACTION key)
+{
+    int set = 0;
+    if (key == KEY_SCROLL_PAGE_UP)
+    {
+        set = keyboard.GetKeyScrollPageUp();
+        keyboard.ClearKeyScrollPageUp();
+    }
+    else if (key == KEY_SCROLL_PAGE_DOWN)
+    {
+        set = keyboard.GetKeyScrollPageDown();
+        keyboard.ClearKeyScrollPageDown();
+    }
+    else
+    {
+        set = keyboard.Get(key);
+        keyboard.Clear(key);
+    }
+    return set;
+}
 
 int NextScrollMethod(int method)
 {
@@ -113,44 +138,9 @@ c_ACTION c_TEXT_ENGINE::InputToEvent()
         GameRequested = 1;
         return Event(0);
     }
-    const struct
-    {
-        e_KEY_ACTION key;
-        int event;
-    } scrolls[] = {{KEY_SCROLL_LINE_UP, 3}, {KEY_SCROLL_LINE_DOWN, 4}};
-    for (const auto& s : scrolls)
-        if (Keyboard->Get(s.key))
-        {
-            Keyboard->Clear(s.key);
-            return Event(s.event);
-        }
-    if (Keyboard->GetKeyScrollPageUp())
-    {
-        Keyboard->ClearKeyScrollPageUp();
-        return Event(5);
-    }
-    if (Keyboard->GetKeyScrollPageDown())
-    {
-        Keyboard->ClearKeyScrollPageDown();
-        return Event(6);
-    }
-    const struct
-    {
-        e_KEY_ACTION key;
-        int event;
-    } ends[] = {{KEY_SCROLL_HOME, 7}, {KEY_SCROLL_END, 8}};
-    for (const auto& s : ends)
-        if (Keyboard->Get(s.key))
-        {
-            Keyboard->Clear(s.key);
-            return Event(s.event);
-        }
     for (const c_KEY_EVENT& k : KEY_EVENTS)
-        if (Keyboard->Get(k.key))
-        {
-            Keyboard->Clear(k.key);
+        if (TakeKey(*Keyboard, k.key))
             return Event(k.event);
-        }
     return Event(0);
 }
 

@@ -138,6 +138,33 @@ TEST_F(TextEngineTest, OneEventPerFrameAndKeysWaitOutsideReading)
     EXPECT_EQ(2, engine->ScrollMethod);
 }
 
+TEST_F(TextEngineTest, LatchedKeysRunInTheirOrderOnePerFrame)
+{
+    Make();
+    Press(KEY_NEXT_PANEL);
+    Frame();
+    ASSERT_EQ(2, engine->State);
+    // Latched during the fade, pressed in an order other than the one they are read in.
+    for (const e_KEY_ACTION key : {KEY_EXIT, KEY_NEXT_SCROLL_METHOD, KEY_NEXT_LINK, KEY_PG_DOWN})
+    {
+        Press(key);
+        Frame();
+    }
+    FramesUntilReading();
+    ASSERT_EQ(1, engine->State);
+    engine->StateStart = clock;
+    clock += 1000; // the page-down effect ends in its first frame
+    EXPECT_EQ(0, engine->TextEngineFrame(clock));
+    EXPECT_EQ(3, engine->State); // page down first
+    FramesUntilReading();
+    EXPECT_EQ(1, engine->ScrollMethod);
+    EXPECT_EQ(0, Frame()); // next link
+    EXPECT_EQ(1, Frame()); // exit
+    EXPECT_EQ(1, engine->ScrollMethod);
+    EXPECT_EQ(0, Frame()); // the scroll method last
+    EXPECT_EQ(2, engine->ScrollMethod);
+}
+
 TEST_F(TextEngineTest, FadeEndsInTheFirstFrameStrictlyPastTheFadeTime)
 {
     Make(100);
