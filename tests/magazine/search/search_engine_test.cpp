@@ -246,7 +246,7 @@ TEST_F(SearchTest, TypingBackspaceAndReturn)
     EXPECT_EQ(0, keys.Get(KEY_BACK_SPACE));
     GetKeyboardState()[KEY_RETURN] = 1;
     EXPECT_EQ(1, engine->Type(&keys, nullptr)); // Return ends typing on an empty query
-    GetKeyboardState()['z'] = 1;
+    GetKeyboardState()[int{'z'}] = 1;
     EXPECT_EQ(1, engine->Type(&keys, nullptr));
     EXPECT_STREQ("", engine->GetQuery());
 }
