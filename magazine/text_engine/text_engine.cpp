@@ -175,7 +175,7 @@ void c_TEXT_ENGINE::GameDestroy()
     GameRunning = 0;
 }
 
-int c_TEXT_ENGINE::TextEngineFrame(int time)
+int c_TEXT_ENGINE::TextEngineFrame(int)
 {
     if (GameRequested)
     {
@@ -187,7 +187,7 @@ int c_TEXT_ENGINE::TextEngineFrame(int time)
         }
         return 0;
     }
-    return Frame(time);
+    return Frame(Now());
 }
 
 float c_TEXT_ENGINE::Fade(int start) const

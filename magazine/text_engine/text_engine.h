@@ -53,9 +53,9 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     c_TEXT_ENGINE& operator=(const c_TEXT_ENGINE&) = delete;
 
     // One program frame: the game while it is requested, else Frame. 1 when the reader leaves.
+    // Neither reads its argument: the engine takes the time from its clock wherever it needs it.
     int TextEngineFrame(int time);
-    // One frame of the magazine; 1 only when event 1 ran. The argument is not read: the engine
-    // takes the time from its clock wherever it needs it.
+    // One frame of the magazine; 1 only when event 1 ran.
     int Frame(int time);
     static c_ACTION ParseAction(const char* action);
     // Runs one event (state 1); 1 for event 1.
