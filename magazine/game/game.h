@@ -50,6 +50,9 @@ class c_GAME
     int GetSelected(int side) const;
     c_GAME_PHYSICS* GetPhysics() const { return physics.get(); }
     c_GAME_SPRITES* GetSprites(int side) const { return side == 0 ? sprites0.get() : sprites1.get(); }
+    // The text engine's keyboard map and pointer state, as handed in.
+    c_KEYBOARD* GetKeyboard() const { return keyboard; }
+    c_MOUSE* GetMouse() const { return mouse; }
 
   private:
     void Selection(uint32_t time, int key);

@@ -22,6 +22,7 @@ constexpr int KEY_GAME = 'g';
 constexpr int KEY_SPACE = 32;
 constexpr int KEY_RIGHT = 275;
 constexpr int KEY_LEFT = 276;
+constexpr int KEY_D = 'd';
 
 const char BANNER[] = "       -- Quelm voleyball -- Quelm voleyball -- Quelm voleyball -- Quelm voleyball --";
 
@@ -274,4 +275,36 @@ TEST_F(GameTest, PlayerCountBelowOneIsFatal)
     }
     WriteGameData({{"Ann", ""}}, 1, 2); // two announced, one block
     EXPECT_FATAL(c_GAME game(&owner, noKeys, nullptr), "Game script has no block for player [1] !");
+}
+
+TEST_F(ScreensTest, HeldKeysSteerTheSidesUnlessTheComputerPlaysSideOne)
+{
+    for (int computer : {0, 1})
+    {
+        if (computer)
+            Frame('1');
+        Frame(KEY_SPACE);
+        Frame();
+        c_GAME_PHYSICS& physics = *Game().GetPhysics();
+        physics.SetRallyState(RALLY_SERVE_1);
+        physics.Ball().x = 600.0f;
+        physics.Ball().y = 420.0f; // out of reach: no serve
+        GetKeyboardState()[KEY_D] = 1;
+        GetKeyboardState()[KEY_LEFT] = 1; // side 0's keys do nothing during side 1's serve
+        Frame(0, 30);
+        GetKeyboardState()[KEY_D] = GetKeyboardState()[KEY_LEFT] = 0;
+        EXPECT_EQ(200, physics.GetSide0X()) << computer;
+        if (computer)
+        {
+            EXPECT_LT(physics.Side(1).x, 600.0f); // the computer walks left, 'd' is not read
+        }
+        else
+        {
+            EXPECT_GT(physics.Side(1).x, 600.0f);
+        }
+        // Leave the match for the next round.
+        Game().GetSprites(0)->score = 16;
+        Frame();
+        Frame(KEY_SPACE);
+    }
 }
