@@ -1,6 +1,7 @@
 #include "magazine/app/stages.h"
 
 #include "magazine/app/ambient_scene.h"
+#include "magazine/app/buffer_swap.h"
 #include "magazine/app/outro.h"
 #include "magazine/app/scene_seam.h"
 
@@ -46,7 +47,7 @@ void c_STAGES::StageFrame(unsigned long t, int lastKey)
     default:
         ZV_FATAL("Unknown stage !");
     }
-    if (!skipBufferSwap)
+    if (!SkipBufferSwap)
         hooks.SwapBuffers();
     hooks.MusicUpdate(int(t));
 }

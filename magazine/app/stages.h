@@ -1,7 +1,8 @@
 // c_STAGES: the three stages of a run, one StageFrame per pass of the frame loop: 1 the cover
 // (skipped without intro and outro), 2 the magazine over the ambient scene (or a black frame),
 // 3 the outro (or the end at once). The ambient render state is applied once, on entering stage 2.
-// What lies outside the scenes (cover, text engine, buffer swap, music) comes through c_STAGE_HOOKS.
+// What lies outside the scenes (cover, text engine, buffer swap, music) comes through c_STAGE_HOOKS;
+// no buffers are swapped while SkipBufferSwap (buffer_swap.h) is set.
 #pragma once
 
 class c_AMBIENT_SCENE;
@@ -30,8 +31,7 @@ class c_STAGES
     void StageFrame(unsigned long t, int lastKey);
 
     int stage = 1;
-    int quitRequested = 0;  // the loop ends after this frame
-    int skipBufferSwap = 0; // set by the text engine while it renders pages into textures
+    int quitRequested = 0; // the loop ends after this frame
 
   private:
     c_SCENE_SEAM& seam;

@@ -107,6 +107,13 @@ void c_VANTEL_RENDER_SEAM::BlittGuiTextureFree(const float c[16], float alpha, i
                                c[12], c[13], c[14], c[15], alpha, additive, handle);
 }
 
+void c_VANTEL_RENDER_SEAM::BlittGuiTextureSwirl(float x0, float y0, float x1, float y1, float alpha,
+                                                int additive, uint32_t handle, float angle, int cellsX,
+                                                int cellsY)
+{
+    Vantel_BlittGuiTextureSwirl(x0, y0, x1, y1, alpha, additive, handle, angle, cellsX, cellsY);
+}
+
 void c_VANTEL_RENDER_SEAM::SetGuiClippingWindow(float x, float y, float w, float h, int enable)
 {
     Vantel_SetGuiClippingWindow(x, y, w, h, enable);
@@ -128,4 +135,24 @@ void c_VANTEL_RENDER_SEAM::ClearViewPort(const c_VECTOR* colour)
 void c_VANTEL_RENDER_SEAM::DiscardStates()
 {
     Vantel_DiscardStates();
+}
+
+int c_VANTEL_RENDER_SEAM::GetViewPortSizeX()
+{
+    return Vantel_GetViewPortSizeX();
+}
+
+int c_VANTEL_RENDER_SEAM::GetViewPortSizeY()
+{
+    return Vantel_GetViewPortSizeY();
+}
+
+void c_VANTEL_RENDER_SEAM::ResizeViewPort(int width, int height)
+{
+    Vantel_ResizeViewPort(width, height);
+}
+
+void c_VANTEL_RENDER_SEAM::CopyToTexture(const char* name, float alpha)
+{
+    Vantel_CopyToTexture(Text(name), alpha);
 }

@@ -30,10 +30,16 @@ class c_VANTEL_RENDER_SEAM : public c_RENDER_SEAM
     void BlittGuiTexture(float x0, float y0, float x1, float y1, float alpha, int additive,
                          uint32_t handle) override;
     void BlittGuiTextureFree(const float corners[16], float alpha, int additive, uint32_t handle) override;
+    void BlittGuiTextureSwirl(float x0, float y0, float x1, float y1, float alpha, int additive,
+                              uint32_t handle, float angle, int cellsX, int cellsY) override;
     void SetGuiClippingWindow(float x, float y, float w, float h, int enable) override;
     void DrawGuiLine(float x0, float y0, float x1, float y1, uint32_t colour, int additive,
                      uint32_t width) override;
 
     void ClearViewPort(const c_VECTOR* colour) override;
     void DiscardStates() override;
+    int GetViewPortSizeX() override;
+    int GetViewPortSizeY() override;
+    void ResizeViewPort(int width, int height) override;
+    void CopyToTexture(const char* name, float alpha) override;
 };

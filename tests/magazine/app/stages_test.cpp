@@ -2,6 +2,7 @@
 // skip, the magazine over a black frame or the ambient scene (its render state applied once), the
 // reader leaving, the outro or the end at once, Escape, the skipped swap, an unknown stage.
 #include "magazine/app/ambient_scene.h"
+#include "magazine/app/buffer_swap.h"
 #include "magazine/app/outro.h"
 #include "magazine/app/stages.h"
 #include "recording_scene_seam.h"
@@ -97,8 +98,9 @@ TEST_F(StagesTest, ASkippedSwapStillUpdatesTheMusicAndAnUnknownStageIsFatal)
 {
     c_STAGES stages(seam, hooks, nullptr, nullptr);
     stages.stage = 2;
-    stages.skipBufferSwap = 1;
+    SkipBufferSwap = 1;
     stages.StageFrame(10, 0);
+    SkipBufferSwap = 0;
     EXPECT_TRUE(seam.Calls("Swap").empty());
     EXPECT_EQ(Lines({"MusicUpdate 10"}), seam.Calls("MusicUpdate"));
     stages.stage = 4;
