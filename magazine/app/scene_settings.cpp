@@ -16,26 +16,24 @@ void Clamp01(c_VECTOR* v)
     v->w = std::clamp(v->w, 0.0f, 1.0f);
 }
 
-// One jitter layer's keys ("JITTAlpha_0", ...).
+// One jitter layer's keys: the name followed by the layer's index ("JITTAlpha_0", ...).
 void ReadJitter(c_SCRIPT_PARSER& script, int index, c_JITTER* j)
 {
     char key[64];
-    std::snprintf(key, sizeof key, "%s%i", "JITTAlpha_", index);
-    script.GetFloat(key, &j->alpha, 0);
-    std::snprintf(key, sizeof key, "%s%i", "JITTOffsetX_", index);
-    script.GetFloat(key, &j->offsetX, 0);
-    std::snprintf(key, sizeof key, "%s%i", "JITTOffsetY_", index);
-    script.GetFloat(key, &j->offsetY, 0);
-    std::snprintf(key, sizeof key, "%s%i", "JITTSwirled_", index);
-    script.GetBool(key, &j->swirled, 0);
+    auto name = [&](const char* prefix)
+    {
+        std::snprintf(key, sizeof key, "%s%i", prefix, index);
+        return key;
+    };
+    script.GetFloat(name("JITTAlpha_"), &j->alpha, 0);
+    script.GetFloat(name("JITTOffsetX_"), &j->offsetX, 0);
+    script.GetFloat(name("JITTOffsetY_"), &j->offsetY, 0);
+    script.GetBool(name("JITTSwirled_"), &j->swirled, 0);
     if (!j->swirled)
         return;
-    std::snprintf(key, sizeof key, "%s%i", "JITTSwirlGridX_", index);
-    script.GetInt(key, &j->swirlGridX, 0);
-    std::snprintf(key, sizeof key, "%s%i", "JITTSwirlGridY_", index);
-    script.GetInt(key, &j->swirlGridY, 0);
-    std::snprintf(key, sizeof key, "%s%i", "JITTSwirlAngle_", index);
-    script.GetFloat(key, &j->swirlAngle, 0);
+    script.GetInt(name("JITTSwirlGridX_"), &j->swirlGridX, 0);
+    script.GetInt(name("JITTSwirlGridY_"), &j->swirlGridY, 0);
+    script.GetFloat(name("JITTSwirlAngle_"), &j->swirlAngle, 0);
 }
 } // namespace
 
