@@ -5,6 +5,8 @@
 
 #include "hubrik.h"
 
+#include <cstddef>
+
 struct c_ACTION
 {
     int ActionID;
@@ -13,6 +15,9 @@ struct c_ACTION
     char ActionDTAString[ZV_NAME_SIZE];
 };
 static_assert(sizeof(c_ACTION) == 1036, "the event record is 1036 bytes");
+static_assert(offsetof(c_ACTION, ActionDTAInt) == 4 && offsetof(c_ACTION, ActionDTAFloat) == 8 &&
+                  offsetof(c_ACTION, ActionDTAString) == 12,
+              "the event record's fields in their stored places");
 
 enum e_EVENT_CLASS
 {
