@@ -376,6 +376,50 @@ c_RGBA Button(bool lit, const std::function<bool(double, double)>& symbol)
                      return (c & 0x00FFFFFF) | static_cast<uint32_t>(edge * 255) << 24;
                  });
 }
+// A volleyball player, 64 x 64 with alpha: head, body and limbs as thick strokes. `swing` moves
+// arms and legs (-1..1), `lift` raises the arms for a jump.
+c_RGBA Player(uint32_t shirt, uint32_t skin, double swing, double lift)
+{
+    auto segment = [](double px, double py, double ax, double ay, double bx, double by)
+    {
+        const double vx = bx - ax, vy = by - ay;
+        const double t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+        return std::hypot(px - ax - t * vx, py - ay - t * vy);
+    };
+    return Paint(64, 64,
+                 [&](int x, int y)
+                 {
+                     const double px = x + 0.5, py = y + 0.5;
+                     if (std::hypot(px - 32, py - 12) < 7)
+                         return skin;
+                     if (segment(px, py, 32, 20, 32, 40) < 5)
+                         return shirt;
+                     const double arm = 6 + 10 * lift;
+                     if (segment(px, py, 32, 24, 32 - 10 - 4 * swing, 34 - arm) < 2.5 ||
+                         segment(px, py, 32, 24, 32 + 10 + 4 * swing, 34 - arm) < 2.5)
+                         return skin;
+                     if (segment(px, py, 32, 40, 32 - 8 * swing - 4, 60) < 3 ||
+                         segment(px, py, 32, 40, 32 + 8 * swing + 4, 60) < 3)
+                         return Mix(shirt, 0xFF000000, 0.4);
+                     return 0x00000000u;
+                 });
+}
+
+// The ball turning: two seams rotated by `angle`, alpha outside the disc.
+c_RGBA Ball(double angle)
+{
+    return Paint(32, 32,
+                 [&](int x, int y)
+                 {
+                     const double u = (x - 15.5) / 15, v = (y - 15.5) / 15, r = std::hypot(u, v);
+                     if (r > 1)
+                         return 0x00000000u;
+                     const double a = std::atan2(v, u) + angle;
+                     const bool seam = std::fabs(std::sin(a * 1.5) * r) < 0.08;
+                     const uint32_t c = std::sin(a) > 0 ? 0xFFF8F0D0u : 0xFF3070D0u;
+                     return seam ? 0xFF202020u : Mix(c, 0xFF000000, r * r * 0.4);
+                 });
+}
 } // namespace
 
 std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
@@ -503,6 +547,55 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
     {
         add(panels + "button_" + name + ".png", Png(Button(false, symbol)));
         add(panels + "button_" + name + "_lit.png", Png(Button(true, symbol)));
+    }
+    // The volleyball game: a beach at midnight, three players' faces and poses, the ball.
+    add("GameStuff/GameBackground.jpg",
+        zvWriteJpeg(Rgb(Paint(512, 384,
+                              [](int x, int y)
+                              {
+                                  if (y < 300)
+                                      return Aurora(x, y, 512, 300, 0.5);
+                                  const double n = Fractal(x * 0.05, y * 0.1, 21);
+                                  return Mix(0xFF806040, 0xFF403020, (y - 300) / 84.0 * 0.7 + n * 0.3);
+                              })),
+                    85));
+    const struct
+    {
+        uint32_t shirt, skin;
+        const char* initial;
+    } players[] = {
+        {0xFFE04040, 0xFFF0C8A0, "P"}, {0xFF40A0E0, 0xFFD8A880, "S"}, {0xFF60C060, 0xFFB08060, "T"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "GameStuff/Player%02i/", i);
+        c_RGBA face = Paint(64, 64,
+                            [&](int x, int y)
+                            {
+                                const double r = std::hypot(x - 31.5, y - 31.5);
+                                return r < 30 ? Mix(players[i].shirt, 0xFF000000, r / 60) : 0x00000000u;
+                            });
+        pen.Draw(face, players[i].initial, 32, 46, 40, 0xFFFFFFFF, true);
+        add(std::string(folder) + "Face.png", Png(face));
+        const double stand[] = {0.0, 0.1}, walk[] = {-1.0, -0.3, 1.0, 0.3}, jump[] = {0.2, 0.5};
+        auto poses = [&](const char* kind, const double* swings, int n, double lift)
+        {
+            for (int f = 0; f < n; ++f)
+            {
+                char name[96];
+                std::snprintf(name, sizeof name, "%s%s_%02i.png", folder, kind, f);
+                add(name, Png(Player(players[i].shirt, players[i].skin, swings[f], lift)));
+            }
+        };
+        poses("stand", stand, 2, 0.0);
+        poses("walk", walk, 4, 0.0);
+        poses("jump", jump, 2, 1.0);
+    }
+    for (int f = 0; f < 8; ++f)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "GameStuff/Ball/ball_%02i.png", f);
+        add(name, Png(Ball(f * kPi / 8)));
     }
     return files;
 }
