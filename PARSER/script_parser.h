@@ -40,8 +40,9 @@ enum _c_PARSER_KEY_TYPE
     KEY_TYPE_DATA = 23
 };
 
-class c_READ_WINDOW;
-class c_TEX_BLOCK_INDEX;
+class c_SCRIPT_IMAGE;
+struct c_TEX_BLOCK;
+struct c_BIN_BLOCK;
 
 class c_SCRIPT_PARSER
 {
@@ -119,11 +120,16 @@ class c_SCRIPT_PARSER
     long blockEnd[MAX_BLOCKS];   // text: offset of the closing '}'; binary: length of the contents
     int mode;                    // _c_PARSER_MODE
     int format;                  // _c_PARSER_FORMAT
-    std::unique_ptr<FILE, s_FILE_CLOSER> file;    // null when there is none
-    std::unique_ptr<c_READ_WINDOW> reader;        // read mode: buffered reads of `file`
-    std::unique_ptr<c_TEX_BLOCK_INDEX> texBlocks; // text form, read mode: child blocks found so far
-    long fileSize;                                // read mode: bytes in the file
-    char path[ZV_NAME_SIZE];                      // as given, at most 1023 characters
-    int enterCount;                               // EnterBlock calls by the caller
-    int leaveCount;                               // LeaveBlock calls by the caller
+    std::unique_ptr<FILE, s_FILE_CLOSER> file; // null when there is none
+    std::unique_ptr<c_SCRIPT_IMAGE> image;     // read mode: the whole file, read once
+    // Read mode: the index of every open block (entry depth - 1 is the current block's), and the
+    // root of the indexes (text: the outermost level of the file; binary: the root block).
+    std::unique_ptr<c_TEX_BLOCK> texFile;
+    std::unique_ptr<c_BIN_BLOCK> binRoot;
+    c_TEX_BLOCK* texOpen[MAX_BLOCKS];
+    c_BIN_BLOCK* binOpen[MAX_BLOCKS];
+    long fileSize;           // read mode: bytes in the file
+    char path[ZV_NAME_SIZE]; // as given, at most 1023 characters
+    int enterCount;          // EnterBlock calls by the caller
+    int leaveCount;          // LeaveBlock calls by the caller
 };

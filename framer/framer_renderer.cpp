@@ -1,11 +1,13 @@
+// The renderer scenes talk to: the attached one, else the renderer library's exports.
 #include "framer/framer_renderer.h"
 
-#include "hubrik.h"
+#include "framer/vantel_framer_renderer.h"
 
 namespace
 {
 c_FRAMER_RENDERER* attached = nullptr;
-}
+c_VANTEL_FRAMER_RENDERER vantelRenderer;
+} // namespace
 
 void SolvikAttachRenderer(c_FRAMER_RENDERER* renderer)
 {
@@ -14,7 +16,5 @@ void SolvikAttachRenderer(c_FRAMER_RENDERER* renderer)
 
 c_FRAMER_RENDERER* SolvikRenderer()
 {
-    if (!attached)
-        ZV_FATAL("Solvik -- no renderer is attached !");
-    return attached;
+    return attached ? attached : &vantelRenderer;
 }

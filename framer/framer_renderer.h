@@ -74,7 +74,8 @@ class c_FRAMER_RENDERER
                            float farPlane, float aspect) = 0;
 };
 
-// The renderer that scenes loaded from now on talk to (NULL detaches). Not owned.
+// The renderer that scenes loaded from now on talk to (NULL goes back to the renderer library's
+// exports, framer/vantel_framer_renderer.h). Not owned.
 void SolvikAttachRenderer(c_FRAMER_RENDERER* renderer);
-// The attached renderer; fatal when there is none.
+// The attached renderer, else the adapter over the renderer library's exports.
 c_FRAMER_RENDERER* SolvikRenderer();

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "hubrik.h"
-#include "renderer/library/vantel.h"
+#include "renderer/library/vantel_api.h"
 #include "renderer-shared/alloc_place.h"
 #include "renderer-shared/record_values.h"
 #include "shared/math_vector.h"

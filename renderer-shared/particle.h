@@ -5,7 +5,7 @@
 #pragma once
 
 #include "hubrik.h"
-#include "renderer/library/vantel.h"
+#include "renderer/library/vantel_api.h"
 #include "renderer-shared/record_values.h"
 #include "shared/math_matrix.h"
 

@@ -4,7 +4,7 @@
 // GL header. GL thread only.
 #pragma once
 
-enum _c_VANTEL_HW_TYPE
+enum _c_VANTEL_HW_TYPE : int
 {
     HW_TYPE_GENERIC = 1, // OpenGL 1.2 with ARB extensions
     HW_TYPE_NVIDIA = 2,  // register combiners, vertex array range, fences
@@ -17,5 +17,6 @@ struct c_VANTEL_PRESETTINGS
     int nvVertexArrayRange = 1;         // NVIDIA type: take AGP and video memory for vertexes
     int textureCompression = 1;         // compress textures when the driver offers it
     int UseSimd = 0;                    // the SIMD routines may be called (they are fatal otherwise)
+    int loadingPauseMs = 2000;          // the pause that ends create (tests set 0)
 };
 extern c_VANTEL_PRESETTINGS vantelPreSettings;

@@ -4,9 +4,8 @@
 //
 // Every routine is fatal (no message) unless the SIMD pre-setting is on: callers keep their own
 // code for that case. Triangle routines work on count / 3 whole triangles, quads on count / 4.
-// The SSE paths that fill an output array (copy, face normals, lerp, fill, replicate, quads) write
-// it with streaming stores past the cache; the ones that work in place (vertex normals, skinning)
-// store normally. GL thread only, like the rest of the library.
+// SSE stores go through the cache (the renderer reads the output back in the same frame) except
+// for outputs larger than any cache. GL thread only, like the rest of the library.
 #pragma once
 
 #include "shared/math_matrix.h"
@@ -20,7 +19,7 @@ inline int IsAligned16(const void* p)
     return (reinterpret_cast<uintptr_t>(p) & 15u) == 0;
 }
 
-// byteCount bytes from src to dest (ranges must not overlap); nothing for byteCount <= 0.
+// byteCount bytes from src to dest (ranges must not overlap), by memcpy; nothing for byteCount <= 0.
 void SIMD_CopyMemory(void* dest, const void* src, int byteCount);
 // out[i] = ((in.x - x0) * scaleX, (in.y - y0) * scaleY, 0, 0). Plain only.
 void SIMD_PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0, float scaleX, float scaleY,
