@@ -548,6 +548,18 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
         add(panels + "button_" + name + ".png", Png(Button(false, symbol)));
         add(panels + "button_" + name + "_lit.png", Png(Button(true, symbol)));
     }
+    // The buttons' click mask: where the plate is opaque.
+    add(panels + "button_mask.png", AlphaMap(Button(false, [](double, double) { return false; })));
+    c_RGBA clock = Paint(128, 32, [](int, int y) { return Mix(0xC0203048, 0xC0080C18, y / 31.0); });
+    add(panels + "clock.png", Png(clock));
+    c_RGBA box = Paint(512, 128,
+                       [](int x, int y)
+                       {
+                           const bool frame = x < 2 || y < 2 || x > 509 || y > 125;
+                           return frame ? 0xFF80A0C0u : Mix(0xE0182840, 0xE0080C18, y / 127.0);
+                       });
+    pen.Draw(box, "search the issue", 256, 30, 16, 0xFFB8C8E0, true);
+    add(panels + "searchbox.png", Png(box));
     // The volleyball game: a beach at midnight, three players' faces and poses, the ball.
     add("GameStuff/GameBackground.jpg",
         zvWriteJpeg(Rgb(Paint(512, 384,
