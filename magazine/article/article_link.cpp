@@ -126,6 +126,8 @@ c_LINK* c_ARTICLE::FindVisibleLink(int mode, c_LINK* link, float x, float y)
 
 c_LINK* c_ARTICLE::SelectFirstLink()
 {
+    if (!ViewReady())
+        return nullptr;
     selectedLink = FindVisibleLink(FIND_FIRST, nullptr, 0.0f, 0.0f);
     if (!viewFrozen)
         shownLink = selectedLink;
@@ -134,6 +136,8 @@ c_LINK* c_ARTICLE::SelectFirstLink()
 
 c_LINK* c_ARTICLE::SelectLastLink()
 {
+    if (!ViewReady())
+        return nullptr;
     selectedLink = FindVisibleLink(FIND_LAST, nullptr, 0.0f, 0.0f);
     if (!viewFrozen)
         shownLink = selectedLink;

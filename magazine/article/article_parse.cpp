@@ -7,6 +7,7 @@
 #include "magazine/article/image.h"
 #include "magazine/article/parser_helper.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,15 @@ const char BAD_VALUE[] = "Bad key value !";
 const char MISMATCHED[] = "Missmatched tag !";
 const char CANNOT_SCAN[] = "Cannot scan required key !";
 const char TAG_BROKEN[] = "Tag broken by Deff/Calldeff !";
+
+// Positions, sizes and margins of the markup are held within this many font units: far off any
+// page, and the layout's sums of a few of them stay within int.
+constexpr long long COORDINATE_LIMIT = 1 << 24;
+
+int Coordinate(long long v)
+{
+    return static_cast<int>(std::clamp(v, -COORDINATE_LIMIT, COORDINATE_LIMIT));
+}
 
 int Length(const char* s)
 {
@@ -306,6 +316,8 @@ void c_ARTICLE::TagPicture(int tagEnd)
         BadValue();
     if (TagKeyInt("SIZEY", tagEnd, &sizeY, nullptr) && sizeY < 1)
         BadValue();
+    sizeX = Coordinate(sizeX);
+    sizeY = Coordinate(sizeY);
     uint32_t pictureColour = 0xFFFFFFFFu;
     if (TagKeyInt("COLOR", tagEnd, &value, nullptr))
         pictureColour = static_cast<uint32_t>(value);
@@ -338,7 +350,7 @@ void c_ARTICLE::TagPicture(int tagEnd)
         if (currentLink)
             SyntaxWarning("Explicit image positions specified, and image is linked !");
         int& target = axis == 0 ? x : y;
-        target = relative ? target + position : position;
+        target = Coordinate((relative ? static_cast<long long>(target) : 0) + position);
     }
 
     // Owned here until the picture joins the article, so a fatal in between releases them.
@@ -368,8 +380,8 @@ void c_ARTICLE::TagJustifyLimit(int tagEnd)
         TagKeyInt("C1RMARGIN", tagEnd, &right, nullptr);
     if (left < 0 || right <= left)
         BadValue();
-    leftMargin = left;
-    rightMargin = right;
+    leftMargin = Coordinate(left);
+    rightMargin = Coordinate(right);
 }
 
 int c_ARTICLE::TagJustify(int tagEnd)
@@ -403,8 +415,7 @@ void c_ARTICLE::TagLine(int tagEnd)
             BadValue();
     }
     for (int i = 0; i < 4; ++i)
-        if (relative[i])
-            v[i] += (i % 2 == 0) ? penX : lineTop;
+        v[i] = Coordinate((relative[i] ? static_cast<long long>(i % 2 == 0 ? penX : lineTop) : 0) + v[i]);
     AddRuleLine(v[0], v[1], v[2], v[3], lineMode, lineColour);
 }
 

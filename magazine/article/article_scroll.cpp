@@ -143,6 +143,7 @@ int c_ARTICLE::ApplyOffset(int offset, bool keepSteps)
     return 1;
 }
 
+// An article that does not scroll keeps its place under the scroll bar too (a restored offset).
 int c_ARTICLE::ScrollToFraction(float f)
 {
     UpdateVisibleHeight();
@@ -150,7 +151,7 @@ int c_ARTICLE::ScrollToFraction(float f)
         return 0;
     effectKind = EFFECT_NONE;
     BuildPageTable();
-    if (pageStarts.empty() || (twoColumns && pageStarts.size() < 2))
+    if (!ScrollingAllowed() || pageStarts.empty() || (twoColumns && pageStarts.size() < 2))
     {
         effectSteps = 0;
         return 0;

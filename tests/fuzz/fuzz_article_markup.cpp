@@ -7,8 +7,6 @@
 #include "hubrik.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <unistd.h>
 
 namespace
 {
@@ -49,14 +47,13 @@ void Exercise(c_FAKE_OWNER& owner, const uint8_t* data, size_t size, int twoColu
 }
 } // namespace
 
+// The working directory stays as given: libFuzzer opens the corpus folders named on the command
+// line after this, relative to it. Nothing here writes there: no link is followed and no text is
+// saved, so the history is only read (its lines of "fuzz.art" are already listed).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     zvSetLogFile(nullptr);
     zvSetFatalHandler(ThrowFatal);
-    // The history and saved texts are written in the working directory: keep them out of the tree.
-    char folder[] = "/tmp/fuzz_articleXXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
-        return 1;
     return 0;
 }
 

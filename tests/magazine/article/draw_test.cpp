@@ -2,6 +2,7 @@
 // cut, fades, slides, link colours, pictures and rule lines, and the title bar with its ticker.
 #include "article_fixture.h"
 #include "magazine/article/image.h"
+#include "support/fatal_trap.h"
 #include "support/log_capture.h"
 
 #include <string>
@@ -70,6 +71,9 @@ TEST_F(ArticleTest, ManyVisibleLinesAndLowWindowsDraw)
     auto low = Open(Lines(30));
     low->Draw(0, 1.0f, 1, 1);
     EXPECT_EQ(Range(0, 8), owner.renderer.Texts());
+    // A window without height holds no page.
+    owner.SetTextWindow(640, 0);
+    EXPECT_FATAL(low->Draw(0, 1.0f, 1, 1), "Article [test.art]: the text window has no height !");
 }
 
 TEST_F(ArticleTest, AnEmptyArticleDrawsNothing)

@@ -72,6 +72,19 @@ TEST_F(ArticleTest, SteppingThroughTheVisibleLinks)
     EXPECT_EQ(1, a->links.At(2)->visited);
 }
 
+TEST_F(ArticleTest, ALinkShowsOnlyWhereItsTextIs)
+{
+    // The LINK tag ends the last whole line of the page (an empty run of the link there); its text
+    // starts the next line, below the page.
+    auto a = Open(Filler(24) + "<#LINK:[ACTION:<A>]#>\nlinked<#ENDL:#>\nend");
+    ASSERT_TRUE(a->lines[24]->hasLink);
+    EXPECT_EQ(nullptr, a->SelectFirstLink());
+    EXPECT_EQ(nullptr, a->FindVisibleLink(4, a->links.At(0), 0, 0));
+    EXPECT_EQ(nullptr, a->FindVisibleLink(5, nullptr, 0.0f, 299 * U));
+    EXPECT_EQ(1, a->ScrollLineDown());
+    EXPECT_EQ(a->links.At(0), a->SelectLastLink());
+}
+
 TEST_F(ArticleTest, LinkedPicturesCompeteByPosition)
 {
     owner.renderer.textureSizes["p.png"] = {20, 20};
@@ -121,6 +134,13 @@ TEST_F(ArticleTest, LinkOperationsNeedHighlightAndLines)
     a->SetLinkHighlight(0, 1);
     EXPECT_NE(nullptr, a->SelectFirstLink());
     EXPECT_EQ(nullptr, a->FindVisibleLink(4, nullptr, 0, 0));
+    // Switched off, the first / last selection leaves the selection as it stands.
+    a->SetLinkHighlight(0, 0);
+    EXPECT_EQ(nullptr, a->SelectFirstLink());
+    EXPECT_EQ(nullptr, a->SelectLastLink());
+    EXPECT_EQ(a->links.At(0), a->selectedLink);
+    EXPECT_EQ(a->links.At(0), a->shownLink);
+    a->SetLinkHighlight(0, 1);
     auto empty = Open("");
     EXPECT_EQ(nullptr, empty->SelectFirstLink());
     for (int mode : {2, 3, 6, -1})

@@ -224,6 +224,34 @@ TEST_F(ArticleTest, RuleLineKeys)
     EXPECT_EQ(422, a->totalHeight);
 }
 
+// Positions, sizes and margins are held within 16777216 font units (far off any page), so the
+// layout's sums of them stay within int.
+TEST_F(ArticleTest, OutsizedPositionsSizesAndMarginsAreHeld)
+{
+    constexpr int LIMIT = 1 << 24;
+    auto lines = Open("x<#LINE:[BEGX:+2147483647][BEGY:-2147483648][ENDX:2147483647][ENDY:2147483647]#>");
+    const c_RULE_LINE* r = lines->ruleLines.At(0);
+    EXPECT_EQ(LIMIT, r->x1);
+    EXPECT_EQ(-LIMIT, r->y1);
+    EXPECT_EQ(LIMIT, r->x2);
+    EXPECT_EQ(LIMIT, r->y2);
+    EXPECT_EQ(LIMIT + 10, lines->totalHeight);
+
+    auto picture =
+        Open("x<#PICTURE:[FILENAME:<p.png>][SIZEY:2147483647][EXPPOSX1:+2147483647][EXPPOSY1:+2000000000]#>");
+    const c_ARTICLE_PICTURE* p = picture->pictures.At(0);
+    EXPECT_EQ(LIMIT, p->x);
+    EXPECT_EQ(LIMIT, p->y);
+    EXPECT_EQ(LIMIT, p->image->GetSizeY());
+    EXPECT_EQ(2 * LIMIT + 10, picture->totalHeight);
+
+    // A justified line up to the held right margin.
+    auto wide = Open("<#JLIMIT:[C1RMARGIN:2147483647]#>\n<#JUSTIFY:[TYPE:0]#>ab cd\nx");
+    EXPECT_EQ(LIMIT, wide->lines[1]->limitX);
+    EXPECT_EQ(LIMIT, wide->lines[1]->width);
+    wide->Draw(0, 1.0f, 1, 1);
+}
+
 TEST_F(ArticleTest, JustifyLimitTakesEffectAtTheNextLineEnd)
 {
     const std::string text = "<#JLIMIT:[C1LMARGIN:50][C1RMARGIN:200][C2LMARGIN:20][C2RMARGIN:120]#>a\nb";

@@ -181,6 +181,13 @@ TEST_F(ArticleTest, ScrollPermissions)
     EXPECT_EQ(0, none->ScrollHome());
     EXPECT_EQ(0, none->ScrollToFraction(1.0f));
     EXPECT_EQ(0, none->scrollOffset);
+    // Not even the fraction moves an article that does not scroll away from a restored place.
+    c_NAVIGATION_RECORD record;
+    record.offset = 120;
+    auto restored = Open("<#SCROLLS:[BYLINE:0][BYPAGE:0]#>" + Lines(80), 0, &record);
+    EXPECT_EQ(0, restored->ScrollToFraction(0.5f));
+    EXPECT_EQ(0, restored->effectSteps);
+    EXPECT_EQ(120, restored->scrollOffset);
     // Two columns still scroll by two pages.
     auto twoPages = Open("<#SCROLLS:[BYLINE:0][BYPAGE:0]#>" + Lines(80), 1);
     EXPECT_EQ(1, twoPages->ScrollEnd());
