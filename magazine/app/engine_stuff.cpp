@@ -14,6 +14,7 @@
 #include "hubrik.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include <new>
 
 namespace
@@ -47,10 +48,11 @@ void c_ENGINE_STUFF::RefreshLoaderScreen()
 
 void c_ENGINE_STUFF::Console(const char* format, const char* text)
 {
-    if (text)
-        Vantel_AddConsoleLine(format, text);
-    else
-        Vantel_AddConsoleLine("%s", format);
+    char line[ZV_NAME_SIZE + 64];
+    std::snprintf(line, sizeof line, format, text ? text : "");
+    // The log keeps the progress too: the console is gone with the renderer.
+    ZV_LOG("%s", line);
+    Vantel_AddConsoleLine("%s", line);
     RefreshLoaderScreen();
 }
 
