@@ -148,7 +148,7 @@ TEST_F(ProgramEndToEnd, GoOpensTheMagazineAndEscapeEndsTheRunCleanly)
     ASSERT_TRUE(WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }))
         << "Escape did not end the run";
     child = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.File("stdout.txt"));
 
     const std::string log = Log();
     const char* const inOrder[] = {"AppExecution begins at:",
