@@ -1,8 +1,9 @@
-# zv_add_gtest(name SOURCES ... LIBS ... [LABELS ...])
-# One GoogleTest program per library; every test case becomes a CTest test.
+# zv_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [RESOURCE_LOCK ...])
+# One GoogleTest program per library; every test case becomes a CTest test. Tests that name the
+# same lock never run at the same time (the display's keyboard focus, for one).
 # Tests run in their own build folder, so files they write never land in the tree.
 function(zv_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     zv_set_warnings(${name})
     find_package(GTest REQUIRED)
@@ -12,7 +13,7 @@ function(zv_add_gtest name)
     file(MAKE_DIRECTORY ${workdir})
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${workdir}
-        PROPERTIES LABELS "${ARG_LABELS}"
+        PROPERTIES LABELS "${ARG_LABELS}" RESOURCE_LOCK "${ARG_RESOURCE_LOCK}"
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
