@@ -4,6 +4,7 @@
 // show the load and teardown lines in order and end with "App finished normaly !" after a clean
 // allocation report. ORVEL_E2E_SHOT=file.png keeps a screenshot of the magazine's window.
 #include "magazine/app/engine_setup.h"
+#include "support/shell_output.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,7 @@ namespace
 {
 std::string Shell(const std::string& command)
 {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    pclose(pipe);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    return ShellOutput(command);
 }
 
 std::string ReadFile(const std::string& path)

@@ -2,6 +2,7 @@
 // field to correct, and Escape. The dialog runs in its own process (setup_dialog_run).
 #include "magazine/app/engine_setup.h"
 #include "magazine/setup/setup_dialog_model.h"
+#include "support/shell_output.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,7 @@ namespace
 {
 std::string Shell(const std::string& command)
 {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    pclose(pipe);
-    return out;
+    return ShellOutput(command);
 }
 
 // The centre of a control in window pixels (the view's dialog-unit conversion).
