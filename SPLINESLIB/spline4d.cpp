@@ -126,10 +126,12 @@ c_VECTOR c_SPLINE4D::EvaluateTcb(float t) const
     if (std::fabs(span) < SPLINE_TIME_EPSILON)
         return keys[i].quat;
     const float u = SplineEase((t - keys[i].time) / span, keys[i].easeFrom, keys[i + 1].easeTo);
-    // A segment turning a full turn or more cannot be told from its end quaternions: it continues
+    // A segment turning a full turn or more cannot be told from its end quaternions, nor one so
+    // near a full turn that they are opposite (slerp then picks an arbitrary axis): it continues
     // the accumulated rotation of key i by the growing part of key i + 1's own turn, which starts
     // at key i's quaternion and ends at key i + 1's.
-    if (std::fabs(keys[i + 1].angle) >= TWO_PI)
+    if (std::fabs(keys[i + 1].angle) >= TWO_PI ||
+        Dot4(keys[i].quat, keys[i + 1].quat) + 1.0f <= SPLINE_TIME_EPSILON)
         return QuatMultiply(keys[i].quat, KeyRotation(keys[i + 1], u * keys[i + 1].angle));
     return QuatSlerp(keys[i].quat, keys[i + 1].quat, u);
 }

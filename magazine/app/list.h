@@ -62,6 +62,22 @@ template <class T> class c_LIST
         return nullptr;
     }
 
+    // Unlinks and frees the last node (its element is not touched) and puts the cursor back on the
+    // first node. Nothing on an empty list.
+    void RemoveLast()
+    {
+        if (!first)
+            return;
+        c_NODE* before = nullptr;
+        for (c_NODE* n = first; n != last; n = n->next)
+            before = n;
+        delete last;
+        last = before;
+        (before ? before->next : first) = nullptr;
+        --count;
+        cursor = first;
+    }
+
     // Deletes every element (for element types whose delete releases them) and clears the pointers.
     void DeleteData()
     {

@@ -23,6 +23,7 @@ class c_IMAGE
     int GetSizeX() const { return sizeX; }
     int GetSizeY() const { return sizeY; }
     int GetFrameCount() const { return frameCount; }
+    int GetFrequency() const { return frequency; } // milliseconds per frame; 0: not animated
     // The frame shown at `time` (milliseconds).
     int FrameAt(uint32_t time) const;
 

@@ -1,9 +1,9 @@
-// c_RENDER_SEAM: the renderer library exports that the article engine, its pictures and the
-// magazine's panels call, behind one interface. The program hands in the adapter over the real
-// Vantel_* exports; tests hand in tests/support/fake_renderer.h, which records every call and
-// measures text with fixed metrics. Arguments, units and results are those of the exports: font
-// units and GUI units (0..1 of the screen), colours packed 0xAARRGGBB, 32-bit registry handles.
-// Called from the program's one thread only.
+// c_RENDER_SEAM: the renderer library exports that the article engine, its pictures, the
+// magazine's panels and the text engine call, behind one interface. The program hands in the adapter over the
+// real Vantel_* exports; tests hand in tests/support/fake_renderer.h, which records every call and measures
+// text with fixed metrics. Arguments, units and results are those of the exports: font units and GUI units
+// (0..1 of the screen), colours packed 0xAARRGGBB, 32-bit registry handles. Called from the program's one
+// thread only.
 #pragma once
 
 #include "shared/math_matrix.h"
@@ -42,6 +42,10 @@ class c_RENDER_SEAM
                                  uint32_t handle) = 0;
     // corners: x, y, s, t of four corners in drawing order.
     virtual void BlittGuiTextureFree(const float corners[16], float alpha, int additive, uint32_t handle) = 0;
+    // The picture over cellsX x cellsY cells, turned by `angle` radians at its centre and by none at
+    // its corners.
+    virtual void BlittGuiTextureSwirl(float x0, float y0, float x1, float y1, float alpha, int additive,
+                                      uint32_t handle, float angle, int cellsX, int cellsY) = 0;
     virtual void SetGuiClippingWindow(float x, float y, float w, float h, int enable) = 0;
     virtual void DrawGuiLine(float x0, float y0, float x1, float y1, uint32_t colour, int additive,
                              uint32_t width) = 0;
@@ -49,4 +53,10 @@ class c_RENDER_SEAM
     // ---- frame ----
     virtual void ClearViewPort(const c_VECTOR* colour) = 0;
     virtual void DiscardStates() = 0;
+    virtual int GetViewPortSizeX() = 0;
+    virtual int GetViewPortSizeY() = 0;
+    virtual void ResizeViewPort(int width, int height) = 0;
+    // Copies the frame buffer's lower-left corner, the texture's width and height, into the cached
+    // texture of that picture name, the frame's alpha set to `alpha` first.
+    virtual void CopyToTexture(const char* name, float alpha) = 0;
 };

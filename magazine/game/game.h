@@ -65,8 +65,8 @@ class c_GAME
     void Text(uint32_t font, int x, int y, const char* text, uint32_t colour = 0xFFFFFFFFu);
 
     c_GAME_OWNER* owner;
-    c_KEYBOARD* keyboard; // kept for the text engine; the game reads held keys itself
-    c_MOUSE* mouse;       // kept, not read
+    [[maybe_unused]] c_KEYBOARD* keyboard; // kept for the text engine; the game reads held keys itself
+    [[maybe_unused]] c_MOUSE* mouse;       // kept, not read
     int screen = GAME_SCREEN_SELECTION;
     int winner = 2;       // 0 side 0 won, 1 side 1 won, 2 draw or none yet
     int computerFlag = 0; // side 1 played by c_GAME_COMPUTER

@@ -19,7 +19,8 @@ enum e_GAME_SAMPLE
     GAME_SAMPLE_WIN
 };
 
-class c_GAME_OWNER : public c_ARTICLE_OWNER
+// The drawing-space base is virtual: the text engine is a panel owner too, with one drawing space.
+class c_GAME_OWNER : public virtual c_ARTICLE_OWNER
 {
   public:
     // c_MUSIC_ENGINE::PlayGameSample in the magazine.

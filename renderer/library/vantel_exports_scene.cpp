@@ -161,6 +161,8 @@ int Vantel_CastRay(c_VECTOR* start, c_VECTOR* direction, float length, float* di
 {
     RequireParameter(start);
     RequireParameter(direction);
-    return EngineCall(&c_RENDER_ENGINE::CastRay, start, direction, length, distance, &a->x, &b->x, &c->x);
+    // The outputs are optional: a missing one reaches the engine as NULL, never through a member.
+    auto out = [](c_VECTOR* v) { return v ? &v->x : nullptr; };
+    return EngineCall(&c_RENDER_ENGINE::CastRay, start, direction, length, distance, out(a), out(b), out(c));
 }
 }

@@ -64,6 +64,25 @@ TEST(Spline4D, FullTurnAboutANewAxisContinuesTheAccumulatedRotation)
     ExpectQuat(s.keys[1].quat, s.GetKey(10.001f), 2e-3f); // and into the next segment
 }
 
+TEST(Spline4D, NearlyFullTurnKeepsItsAxisAndDirection)
+{
+    // Within a few degrees of a whole turn the two end quaternions are almost opposite; the
+    // segment must still turn about the key's own axis, the way the key turns.
+    const float turn = 359.0f * PI / 180.0f;
+    const float axes[][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& a : axes)
+    {
+        c_SPLINE4D s;
+        Fill(s, SPLINE_INTER_TCB, {{0, a[0], a[1], a[2], 0}, {10, a[0], a[1], a[2], turn}});
+        for (float t : {1.0f, 2.5f, 5.0f, 7.5f, 9.0f})
+        {
+            const float h = 0.5f * turn * t / 10.0f;
+            const float sh = std::sin(h);
+            ExpectQuat(c_VECTOR(a[0] * sh, a[1] * sh, a[2] * sh, std::cos(h)), s.GetKey(t));
+        }
+    }
+}
+
 TEST(Spline4D, LinearUsesTheFileQuaternions)
 {
     c_SPLINE4D s;

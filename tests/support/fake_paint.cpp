@@ -75,6 +75,9 @@ void PaintFakeFrame(const c_FAKE_RENDERER& r, s_FAKE_CANVAS* canvas, const t_PIC
         else if (c.kind == "BlitFree")
             canvas->Box(std::min(c.f[0], c.f[8]), std::min(c.f[1], c.f[9]), std::max(c.f[0], c.f[8]),
                         std::max(c.f[1], c.f[9]), picture ? picture(c) : 0x808080);
+        else if (c.kind == "Blit" || c.kind == "Swirl")
+            canvas->Box(std::min(c.f[0], c.f[2]), std::min(c.f[1], c.f[3]), std::max(c.f[0], c.f[2]),
+                        std::max(c.f[1], c.f[3]), picture ? picture(c) : 0x808080);
         else if (c.kind == "Line")
             for (int i = 0; i <= 1000; ++i)
             {

@@ -224,3 +224,30 @@ void c_FAKE_RENDERER::DiscardStates()
 {
     Record("DiscardStates");
 }
+
+void c_FAKE_RENDERER::BlittGuiTextureSwirl(float x0, float y0, float x1, float y1, float alpha, int additive,
+                                           uint32_t handle, float angle, int cellsX, int cellsY)
+{
+    s_FAKE_CALL& c = Record("Swirl", {x0, y0, x1, y1, angle});
+    c.alpha = alpha;
+    c.mode = additive;
+    c.handle = handle;
+    c.x = cellsX;
+    c.y = cellsY;
+}
+
+void c_FAKE_RENDERER::ResizeViewPort(int width, int height)
+{
+    s_FAKE_CALL& c = Record("ResizeViewPort");
+    c.x = viewportX = width;
+    c.y = viewportY = height;
+}
+
+void c_FAKE_RENDERER::CopyToTexture(const char* name, float alpha)
+{
+    s_FAKE_CALL& c = Record("CopyToTexture");
+    c.text = name;
+    c.alpha = alpha;
+    c.x = viewportX;
+    c.y = viewportY;
+}

@@ -69,11 +69,19 @@ class c_FAKE_RENDERER : public c_RENDER_SEAM
     void BlittGuiTexture(float x0, float y0, float x1, float y1, float alpha, int additive,
                          uint32_t handle) override;
     void BlittGuiTextureFree(const float corners[16], float alpha, int additive, uint32_t handle) override;
+    void BlittGuiTextureSwirl(float x0, float y0, float x1, float y1, float alpha, int additive,
+                              uint32_t handle, float angle, int cellsX, int cellsY) override;
     void SetGuiClippingWindow(float x, float y, float w, float h, int enable) override;
     void DrawGuiLine(float x0, float y0, float x1, float y1, uint32_t colour, int additive,
                      uint32_t width) override;
     void ClearViewPort(const c_VECTOR* colour) override;
     void DiscardStates() override;
+    // The viewport starts at viewportX x viewportY and follows ResizeViewPort.
+    int GetViewPortSizeX() override { return viewportX; }
+    int GetViewPortSizeY() override { return viewportY; }
+    void ResizeViewPort(int width, int height) override;
+    void CopyToTexture(const char* name, float alpha) override;
+    int viewportX = 1024, viewportY = 768;
 
   private:
     s_FAKE_CALL& Record(const char* kind, std::initializer_list<float> floats = {});

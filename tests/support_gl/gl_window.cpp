@@ -10,6 +10,11 @@
 
 namespace zvgl
 {
+namespace
+{
+int windowWidth = WINDOW_SIZE, windowHeight = WINDOW_SIZE; // the size the window was opened at
+} // namespace
+
 bool OpenWindow()
 {
     return OpenWindow(WINDOW_SIZE, WINDOW_SIZE);
@@ -40,6 +45,8 @@ bool OpenWindow(int width, int height)
         std::fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
         return false;
     }
+    windowWidth = width;
+    windowHeight = height;
     state = 1;
     return true;
 }
@@ -57,11 +64,11 @@ std::vector<uint32_t> ReadPixels(int x, int y, int width, int height)
 
 bool SaveScreenshot(const std::string& path)
 {
-    const std::vector<uint32_t> pixels = ReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE);
+    const std::vector<uint32_t> pixels = ReadPixels(0, 0, windowWidth, windowHeight);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    std::vector<png_byte> row(size_t(WINDOW_SIZE) * 3);
+    std::vector<png_byte> row(size_t(windowWidth) * 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png)))
@@ -71,14 +78,14 @@ bool SaveScreenshot(const std::string& path)
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, WINDOW_SIZE, WINDOW_SIZE, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(windowWidth), png_uint_32(windowHeight), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = WINDOW_SIZE - 1; y >= 0; --y)
+    for (int y = windowHeight - 1; y >= 0; --y)
     {
-        for (int x = 0; x < WINDOW_SIZE; ++x)
+        for (int x = 0; x < windowWidth; ++x)
         {
-            const uint32_t p = pixels[size_t(y) * WINDOW_SIZE + x];
+            const uint32_t p = pixels[size_t(y) * size_t(windowWidth) + size_t(x)];
             row[size_t(x) * 3] = png_byte(p >> 16);
             row[size_t(x) * 3 + 1] = png_byte(p >> 8);
             row[size_t(x) * 3 + 2] = png_byte(p);

@@ -135,7 +135,7 @@ TEST_F(Keyboard, ClearAllDropsFlagsStatesAndTheKey)
     c_KEYBOARD keys(Script({{"KeyExit", 27}}).c_str());
     LastKey = 27;
     keys.Update(0);
-    GetKeyboardState()['a'] = 1;
+    GetKeyboardState()[int('a')] = 1;
     LastKey = 99;
     keys.ClearAll();
     EXPECT_EQ(0, keys.Get(KEY_EXIT));
@@ -165,7 +165,7 @@ TEST_F(Keyboard, TypedCharactersWithAndWithoutShift)
         EXPECT_EQ(0, keys.GetTypedChar()); // taken once
     }
     std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
-    GetKeyboardState()['b'] = GetKeyboardState()['a'] = GetKeyboardState()[KEY_RSHIFT] = 1;
+    GetKeyboardState()[int('b')] = GetKeyboardState()[int('a')] = GetKeyboardState()[KEY_RSHIFT] = 1;
     EXPECT_EQ('A', keys.GetTypedChar()); // table order
     EXPECT_EQ('B', keys.GetTypedChar());
 }

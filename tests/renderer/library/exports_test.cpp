@@ -14,6 +14,8 @@
 
 namespace
 {
+void Flip() {}
+
 class ExportsBeforeCreate : public ::testing::Test
 {
   protected:
@@ -102,6 +104,43 @@ TEST_F(ExportsBeforeCreate, EveryOtherExportDoesNothing)
     Vantel_SetCamera(&v, &v, &v, 60, 1, 100, 1);
     Vantel_DeleteMaterial(name);
     Vantel_CalculateSoftMeshNormals(reinterpret_cast<c_MESH*>(&v));
+    // The rest of the table, each with a record that the engine would have to reach through.
+    auto* mesh = reinterpret_cast<c_MESH*>(&v);
+    Vantel_ExplicitMeshUpdate(mesh);
+    Vantel_CopyMeshFast(mesh, mesh);
+    Vantel_MorphMesh(mesh, mesh, mesh, 0.5f);
+    int counts = 1, index = 0, *indices = &index;
+    float weight = 1, *weights = &weight;
+    Vantel_MeshVertexBlending(mesh, &m, 1, &counts, &weights, &indices);
+    Vantel_DeleteEntity(reinterpret_cast<c_ENTITY*>(&v));
+    Vantel_UnspawnEntity(reinterpret_cast<c_ENTITY*>(&v));
+    Vantel_SpawnLight(reinterpret_cast<c_LIGHT*>(&v));
+    Vantel_UnspawnLight(reinterpret_cast<c_LIGHT*>(&v));
+    Vantel_FreeLight(reinterpret_cast<c_LIGHT*>(&v));
+    Vantel_SpawnProjector(reinterpret_cast<c_PROJECTOR*>(&v));
+    Vantel_UnspawnProjector(reinterpret_cast<c_PROJECTOR*>(&v));
+    Vantel_FreeProjector(reinterpret_cast<c_PROJECTOR*>(&v));
+    Vantel_SpawnShadowEmiter(reinterpret_cast<c_SHADOW_EMITER*>(&v));
+    Vantel_UnspawnShadowEmiter(reinterpret_cast<c_SHADOW_EMITER*>(&v));
+    Vantel_FreeShadowEmiter(reinterpret_cast<c_SHADOW_EMITER*>(&v));
+    Vantel_SpawnParticle(reinterpret_cast<c_PARTICLE*>(&v));
+    Vantel_UnspawnParticle(reinterpret_cast<c_PARTICLE*>(&v));
+    Vantel_FreeParticle(reinterpret_cast<c_PARTICLE*>(&v));
+    Vantel_SpawnFlare(reinterpret_cast<c_FLARE*>(&v));
+    Vantel_UnspawnFlare(reinterpret_cast<c_FLARE*>(&v));
+    Vantel_FreeFlare(reinterpret_cast<c_FLARE*>(&v));
+    Vantel_SpawnDropMarker(reinterpret_cast<c_DROPMARKER*>(&v));
+    Vantel_UnspawnDropMarker(reinterpret_cast<c_DROPMARKER*>(&v));
+    Vantel_FreeDropMarker(reinterpret_cast<c_DROPMARKER*>(&v));
+    Vantel_SpawnDummy(reinterpret_cast<c_DUMMY*>(&v));
+    Vantel_UnspawnDummy(reinterpret_cast<c_DUMMY*>(&v));
+    Vantel_DeleteDummy(reinterpret_cast<c_DUMMY*>(&v));
+    Vantel_FreeCDetInfo(reinterpret_cast<c_CDETINFO*>(&v));
+    Vantel_FreePathSpline(reinterpret_cast<c_PATHDEF*>(&v));
+    Vantel_UnhideOcttree();
+    Vantel_UnhideROAMS();
+    Vantel_SetFogState(1);
+    Vantel_SetClearColorState(1);
 
     const std::vector<std::pair<const char*, long>> results = {
         {"LoadGUITexture", long(Vantel_LoadGUITexture(name, 0, 0, 0))},
@@ -122,6 +161,30 @@ TEST_F(ExportsBeforeCreate, EveryOtherExportDoesNothing)
         {"ExplicitOcttreeLoad", long(Vantel_ExplicitOcttreeLoad(name))},
         {"DetectColision", Vantel_DetectColision(reinterpret_cast<c_COLISIONITEM*>(&v), &v, 1, nullptr)},
         {"CastRay", Vantel_CastRay(&v, &v, 1, nullptr, &v, &v, &v)},
+        {"GetGuiTextureSizeY", Vantel_GetGuiTextureSizeY(1)},
+        {"GetViewPortSizeY", Vantel_GetViewPortSizeY()},
+        {"SizeOfStringY", Vantel_AdvFontApiSizeOfStringY(1, name, 0, 0)},
+        {"MaxLenOfStringX", Vantel_AdvFontApiMaxLenOfStringX(1, name, 0, 0, 100)},
+        {"AllocLight", long(Vantel_AllocLight() != nullptr)},
+        {"AllocProjector", long(Vantel_AllocProjector() != nullptr)},
+        {"AllocShadowEmiter", long(Vantel_AllocShadowEmiter() != nullptr)},
+        {"AllocFlare", long(Vantel_AllocFlare() != nullptr)},
+        {"AllocDropMarker", long(Vantel_AllocDropMarker() != nullptr)},
+        {"AllocDummy", long(Vantel_AllocDummy() != nullptr)},
+        {"FindDummyByID", long(Vantel_FindDummyByID(3) != nullptr)},
+        {"FreeEntityExist", Vantel_FreeEntityExist()},
+        {"FreeLightExist", Vantel_FreeLightExist()},
+        {"FreeProjectorExist", Vantel_FreeProjectorExist()},
+        {"FreeShadowEmiterExist", Vantel_FreeShadowEmiterExist()},
+        {"FreeParticleExist", Vantel_FreeParticleExist()},
+        {"FreeFlareExist", Vantel_FreeFlareExist()},
+        {"FreeDropMarkerExist", Vantel_FreeDropMarkerExist()},
+        {"FreeDummyExist", Vantel_FreeDummyExist()},
+        {"CalcSilhouette", long(Vantel_CalcSilhouette(mesh, &v, &v, &v, 0, 0, 0, 0) != nullptr)},
+        {"DetectDetailedColision", long(Vantel_DetectDetailedColision(reinterpret_cast<c_COLISIONITEM*>(&v),
+                                                                      mesh, &v, 1, nullptr) != nullptr)},
+        {"FindPath", long(Vantel_FindPath(reinterpret_cast<c_COLISIONITEM*>(&v), &v) != nullptr)},
+        {"CastRay without outputs", Vantel_CastRay(&v, &v, 1, nullptr, nullptr, nullptr, nullptr)},
     };
     for (const auto& [what, result] : results)
         EXPECT_EQ(0, result) << what;
@@ -130,6 +193,9 @@ TEST_F(ExportsBeforeCreate, EveryOtherExportDoesNothing)
 TEST_F(ExportsBeforeCreate, PreSettingsActOnlyWhileNotCreated)
 {
     Vantel_PRE_EnableSIMD();
+    Vantel_PRE_DisableNVVAR();
+    Vantel_PRE_EnableNVVAR();
+    EXPECT_EQ(1, vantelPreSettings.nvVertexArrayRange);
     Vantel_PRE_DisableTexCompresion();
     Vantel_PRE_DisableNVVAR();
     Vantel_PRE_SetRendererType(HW_TYPE_ATI);
@@ -137,10 +203,15 @@ TEST_F(ExportsBeforeCreate, PreSettingsActOnlyWhileNotCreated)
     EXPECT_EQ(0, vantelPreSettings.textureCompression);
     EXPECT_EQ(0, vantelPreSettings.nvVertexArrayRange);
     EXPECT_EQ(HW_TYPE_ATI, vantelPreSettings.rendererType);
+    Vantel_PRE_SetFlippProc(Flip);
+    EXPECT_EQ(&Flip, vantel.flipProcedure);
     vantel.initialised = 1; // as while created: the pre-settings are ignored
+    Vantel_PRE_SetFlippProc(nullptr);
+    EXPECT_EQ(&Flip, vantel.flipProcedure);
     Vantel_PRE_DisableSIMD();
     Vantel_PRE_EnableTexCompresion();
     vantel.initialised = 0;
+    Vantel_PRE_SetFlippProc(nullptr);
     EXPECT_EQ(1, vantelPreSettings.UseSimd);
     EXPECT_EQ(0, vantelPreSettings.textureCompression);
 }

@@ -1,0 +1,3 @@
+#include "magazine/app/buffer_swap.h"
+
+int SkipBufferSwap = 0;

@@ -1,0 +1,33 @@
+#include "magazine/app/frame_loop.h"
+
+#include "magazine/app/sdl_input.h"
+#include "magazine/app/stages.h"
+#include "magazine/article/pointer_input.h"
+#include "magazine/text_engine/key_input.h"
+
+#include "hubrik.h"
+
+#include <cstdio>
+
+void RunFrameLoop(c_STAGES& stages, const std::function<unsigned long()>& now)
+{
+    bool quitEvent = false;
+    while (!stages.quitRequested && !quitEvent)
+    {
+        stages.StageFrame(now(), LastKey);
+        if (LastMouseButton != GetButtonWheelUp() && LastMouseButton != GetButtonWheelDown())
+            LastMouseButton = 0;
+        const char* error = SDL_GetError();
+        if (error && error[0])
+        {
+            std::printf("\n SDL: [%s] ", error);
+            ZV_LOG("SDL: [%s] ", error);
+            SDL_ClearError();
+        }
+        BeginSdlEventBatch();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (HandleSdlEvent(event))
+                quitEvent = true;
+    }
+}

@@ -1,0 +1,17 @@
+// The start shared by a panel's strips and buttons: the NULL checks, entering the object's child
+// block `index` (absent: fatal, no message) and the picture keys ("ACFname" .. "ACPosY"); the
+// picture is made right after "ACColor". The caller reads its own keys and leaves the block.
+#pragma once
+
+class c_IMAGE;
+class c_PANEL;
+class c_PANEL_OWNER;
+class c_SCRIPT_PARSER;
+
+struct c_PANEL_PICTURE
+{
+    c_IMAGE* picture; // owned by the caller
+    int x, y;         // panel units
+};
+
+c_PANEL_PICTURE EnterPanelPicture(c_PANEL_OWNER* owner, c_PANEL* panel, c_SCRIPT_PARSER* parser, int index);

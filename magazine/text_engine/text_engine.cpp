@@ -1,0 +1,438 @@
+#include "magazine/text_engine/text_engine.h"
+
+#include "magazine/article/article.h"
+#include "magazine/article/image.h"
+#include "magazine/article/mouse.h"
+#include "magazine/article/navigation_record.h"
+#include "magazine/music/music_engine.h"
+#include "magazine/panels/panel.h"
+#include "magazine/panels/panels_menager.h"
+#include "magazine/search/search_engine.h"
+#include "magazine/text_engine/action_parse.h"
+#include "magazine/text_engine/keyboard.h"
+
+#include "ostrel.h"
+
+#include <algorithm>
+#include <cstring>
+
+c_TEXT_ENGINE* TextEngine = nullptr;
+
+namespace
+{
+constexpr int EFFECT_TEXTURE_SIZE = 512;
+}
+
+c_TEXT_ENGINE::c_TEXT_ENGINE(int twoColumns, int alphaFadeTime, int mouseFadeTime, c_MUSIC_ENGINE* music,
+                             const c_TEXT_ENGINE_ENV& env)
+    : renderer(env.renderer), resolution(env.resolution), softCursor(env.softCursor), now(env.now),
+      launcher(env.launcher)
+{
+    GuiMatrix.Identity();
+    if (alphaFadeTime == 0 || !music || !renderer || !now || !launcher)
+        ZV_FATAL_NOMSG();
+    TwoColumns = twoColumns;
+    AlphaFadeTime = alphaFadeTime;
+    Music = music;
+
+    Mouse = new c_MOUSE(this, mouseFadeTime);
+    Keyboard = new c_KEYBOARD();
+    Panels = new c_PANELS_MENAGER(this);
+    CurrentArticle = OpenArticle("index.art", nullptr);
+    Search = new c_SEARCH_ENGINE(this);
+
+    Panels->SelectPanel(0);
+    if (softCursor)
+        CursorTexture = renderer->LoadGUITexture("cursor.png", 1, 1, 1);
+
+    // The snapshot of the zoom and swirl is drawn into a viewport of the texture's size; where the
+    // window is smaller than 512 the texture is too, so the copy reads only pixels the window owns.
+    EffectTextureX = std::clamp(renderer->GetViewPortSizeX(), 1, EFFECT_TEXTURE_SIZE);
+    EffectTextureY = std::clamp(renderer->GetViewPortSizeY(), 1, EFFECT_TEXTURE_SIZE);
+    const int bytes = EffectTextureX * EffectTextureY * 4;
+    void* pixels = ZV_MALLOC(bytes);
+    std::memset(pixels, 128, static_cast<size_t>(bytes));
+    const int made = zvOstrelMakeMemName(pixels, EffectTextureX, EffectTextureY, 4, EffectTextureName,
+                                         static_cast<int>(sizeof(EffectTextureName)));
+    ZV_FREE(pixels);
+    if (!made)
+        ZV_FATAL_NOMSG();
+    EffectTexture = renderer->LoadGUITexture(EffectTextureName, 0, 0, 0);
+}
+
+c_TEXT_ENGINE::~c_TEXT_ENGINE()
+{
+    GameDestroy();
+    delete CurrentArticle;
+    if (NavigationList)
+    {
+        NavigationList->DeleteData();
+        delete NavigationList;
+    }
+    delete PreviousArticle;
+    if (CursorTexture)
+        renderer->DeleteGUITexture(CursorTexture);
+    renderer->DeleteGUITexture(EffectTexture);
+    delete Panels;
+    delete Search;
+    delete Mouse;
+    delete Keyboard;
+    delete Viewer;
+}
+
+void CreateTextEngine(int twoColumns, int alphaFadeTime, int mouseFadeTime, c_MUSIC_ENGINE* music,
+                      const c_TEXT_ENGINE_ENV& env)
+{
+    TextEngine = new c_TEXT_ENGINE(twoColumns, alphaFadeTime, mouseFadeTime, music, env);
+}
+
+void DestroyTextEngine()
+{
+    delete TextEngine;
+    TextEngine = nullptr;
+}
+
+c_ACTION c_TEXT_ENGINE::ParseAction(const char* action)
+{
+    return ParseActionString(action);
+}
+
+c_ARTICLE* c_TEXT_ENGINE::OpenArticle(const char* name, c_NAVIGATION_RECORD* record)
+{
+    c_ARTICLE* article = new c_ARTICLE(this, name, TwoColumns, record);
+    article->SetLineAlignedScrolling(1);
+    return article;
+}
+
+int c_TEXT_ENGINE::SetupWidth() const
+{
+    static const int widths[] = {320, 640, 800, 1024};
+    if (resolution < 1 || resolution > 4)
+        ZV_FATAL("Unknown resolution !");
+    return widths[resolution - 1];
+}
+
+int c_TEXT_ENGINE::SetupHeight() const
+{
+    static const int heights[] = {240, 480, 600, 768};
+    if (resolution < 1 || resolution > 4)
+        ZV_FATAL("Unknown resolution !");
+    return heights[resolution - 1];
+}
+
+// The setup size over the viewport in floating point: while an effect draws into a smaller
+// viewport an integer ratio would be cut (to 1 at 800 / 512, to 0 below the setup width).
+float c_TEXT_ENGINE::GetMouseX()
+{
+    if (PointerOff)
+        return 100000000.0f;
+    const float ratio = static_cast<float>(SetupWidth()) / static_cast<float>(renderer->GetViewPortSizeX());
+    return Mouse->GetX() * ratio;
+}
+
+float c_TEXT_ENGINE::GetMouseY()
+{
+    if (PointerOff)
+        return 100000000.0f;
+    const float ratio = static_cast<float>(SetupHeight()) / static_cast<float>(renderer->GetViewPortSizeY());
+    return Mouse->GetY() * ratio;
+}
+
+int c_TEXT_ENGINE::GetMouseLeftClick()
+{
+    return Mouse->GetLeftClick();
+}
+
+void c_TEXT_ENGINE::ClearMouseLeftClick()
+{
+    Mouse->ClearLeftClick();
+}
+
+float c_TEXT_ENGINE::GetMusicLevel()
+{
+    return Music->GetLevel();
+}
+
+void c_TEXT_ENGINE::PlayGameSample(int sample)
+{
+    Music->PlayGameSample(sample);
+}
+
+void c_TEXT_ENGINE::GameCreate()
+{
+    GameHooks.GameCreate(this, Keyboard, Mouse);
+    GameRunning = 1;
+}
+
+int c_TEXT_ENGINE::GameFrame(int time)
+{
+    return GameHooks.GameFrame(this, Keyboard, Mouse, static_cast<uint32_t>(time));
+}
+
+void c_TEXT_ENGINE::GameDestroy()
+{
+    GameHooks.GameDestroy();
+    GameRunning = 0;
+}
+
+int c_TEXT_ENGINE::TextEngineFrame(int)
+{
+    if (GameRequested)
+    {
+        GameCreate();
+        if (GameFrame(Now()) == 1)
+        {
+            GameDestroy();
+            GameRequested = 0;
+        }
+        return 0;
+    }
+    return Frame(Now());
+}
+
+float c_TEXT_ENGINE::Fade(int start) const
+{
+    return std::clamp(static_cast<float>(Now() - start) / static_cast<float>(AlphaFadeTime), 0.0f, 1.0f);
+}
+
+void c_TEXT_ENGINE::EnterState(int state)
+{
+    State = state;
+    StateStart = Now();
+}
+
+int c_TEXT_ENGINE::Frame(int)
+{
+    const int t = Now();
+    Mouse->Update(static_cast<uint32_t>(t));
+    Keyboard->Update(t);
+    int leave = 0;
+    switch (State)
+    {
+    case 1:
+        leave = StateReading();
+        break;
+    case 2:
+        StatePanelFade();
+        break;
+    case 3:
+        StateEffect();
+        break;
+    case 4:
+    case 5:
+        StateArticleFade();
+        break;
+    case 6:
+        StateSearch();
+        break;
+    case 12:
+    case 13:
+    case 14:
+        StateViewer();
+        break;
+    default:
+        ZV_FATAL("Unknown Orvel state !");
+    }
+    if (!PointerOff && softCursor && Mouse->IsActive())
+    {
+        const float x = GetMouseX();
+        const float y = GetMouseY();
+        renderer->DiscardStates();
+        renderer->BlittGuiTexture(x, y, x + 0.025f, y + 0.0333333f, 1.0f, 0, CursorTexture);
+    }
+    return leave;
+}
+
+c_PANEL* c_TEXT_ENGINE::BeginPanel(int index, e_PANEL_RULE rule, float backgroundAlpha)
+{
+    const int t = Now();
+    Panels->SelectPanel(index);
+    c_PANEL* panel = Panels->GetCurrentPanel();
+    if (rule == RULE_ACTIVATE && !panel->IsActive())
+        panel->SetActive(t, 1);
+    else if (rule == RULE_DEACTIVATE && panel->IsActive())
+        panel->SetActive(t, 0);
+    panel->DrawBackground(t, backgroundAlpha);
+    panel->SetTextAreaWindow();
+    return panel;
+}
+
+void c_TEXT_ENGINE::ChooseView(c_ARTICLE* article, e_VIEW view)
+{
+    if (view == VIEW_CURRENT)
+        article->ShowCurrentView();
+    else
+        article->ShowPreviousView();
+    if (!article->GetLinkHighlight())
+        article->SetLinkHighlight(Now(), 1);
+}
+
+float c_TEXT_ENGINE::DrawTitleAndText(c_PANEL* panel, c_ARTICLE* article, float titleAlpha, float textAlpha,
+                                      int left, int right)
+{
+    const int t = Now();
+    if (panel->HasTitleBar())
+    {
+        panel->SetTitleBarWindow();
+        article->DrawTitle(t, titleAlpha);
+        panel->SetTextAreaWindow();
+    }
+    article->Draw(t, textAlpha, left, right);
+    return article->GetScrollFraction();
+}
+
+void c_TEXT_ENGINE::DrawView(int index, c_ARTICLE* article, e_VIEW view, e_PANEL_RULE rule, float alpha)
+{
+    c_PANEL* panel = BeginPanel(index, rule, alpha);
+    ChooseView(article, view);
+    const float fraction = DrawTitleAndText(panel, article, alpha, alpha);
+    panel->DrawForeground(Now(), fraction, alpha);
+}
+
+int c_TEXT_ENGINE::StateReading()
+{
+    ScrollEFX = ScrollMethod;
+    c_PANEL* panel = BeginPanel(PanelNew, RULE_ACTIVATE, 1.0f);
+    ChooseView(CurrentArticle, VIEW_CURRENT);
+    if (!Mouse->IsActive())
+    {
+        if (!CurrentArticle->IsSelectedLinkVisible())
+            CurrentArticle->SelectFirstLink();
+    }
+    else
+        CurrentArticle->SelectLinkUnderMouse();
+    const float fraction = DrawTitleAndText(panel, CurrentArticle, 1.0f, 1.0f);
+    panel->DrawForeground(Now(), fraction, 1.0f);
+    return RunEvent(InputToEvent());
+}
+
+void c_TEXT_ENGINE::StatePanelFade()
+{
+    const float a = Fade(StateStart);
+    DrawView(PanelOld, CurrentArticle, VIEW_PREVIOUS, RULE_DEACTIVATE, 1.0f - a);
+    DrawView(PanelNew, CurrentArticle, VIEW_CURRENT, RULE_DEACTIVATE, a);
+    if (FadeOver(StateStart))
+    {
+        PanelOld = PanelNew;
+        EnterState(1);
+    }
+}
+
+void c_TEXT_ENGINE::StateArticleFade()
+{
+    const float a = Fade(StateStart);
+    c_PANEL* panel = BeginPanel(PanelNew, RULE_ACTIVATE, 1.0f);
+    ChooseView(PreviousArticle, VIEW_CURRENT);
+    const float f0 = DrawTitleAndText(panel, PreviousArticle, 1.0f - a, 1.0f - a);
+    ChooseView(CurrentArticle, VIEW_CURRENT);
+    const float f1 = DrawTitleAndText(panel, CurrentArticle, a, a);
+    panel->DrawForeground(Now(), f0 + (f1 - f0) * a, 1.0f);
+    if (!FadeOver(StateStart))
+        return;
+    if (State == 4)
+    {
+        c_NAVIGATION_RECORD* record = new c_NAVIGATION_RECORD();
+        PreviousArticle->FillNavigationRecord(record);
+        if (!NavigationList)
+            NavigationList = new c_LIST<c_NAVIGATION_RECORD>();
+        NavigationList->Append(record);
+    }
+    delete PreviousArticle;
+    PreviousArticle = nullptr;
+    EnterState(1);
+}
+
+void c_TEXT_ENGINE::StateSearch()
+{
+    const int t = Now();
+    DrawView(PanelNew, CurrentArticle, VIEW_CURRENT, RULE_DEACTIVATE, 1.0f);
+    switch (Search->boxState)
+    {
+    case 1:
+    {
+        float alpha = Fade(Search->boxStateStart);
+        if (FadeOver(Search->boxStateStart))
+        {
+            Search->boxState = 3;
+            Search->boxStateStart = t;
+            alpha = 1.0f;
+        }
+        Search->Draw(t, alpha);
+        Search->Type(Keyboard, Mouse);
+        break;
+    }
+    case 3:
+        Search->Draw(t, 1.0f);
+        if (Search->Type(Keyboard, Mouse))
+        {
+            Search->boxState = 2;
+            Search->boxStateStart = t;
+        }
+        break;
+    case 2:
+        if (FadeOver(Search->boxStateStart))
+        {
+            const char* name = Search->GetResult();
+            if (!name)
+                EnterState(1);
+            else
+            {
+                PreviousArticle = CurrentArticle;
+                CurrentArticle = OpenArticle(name, nullptr);
+                EnterState(4);
+            }
+            Search->Draw(t, 0.0f);
+        }
+        else
+            Search->Draw(t, 1.0f - Fade(Search->boxStateStart));
+        Search->Type(Keyboard, Mouse);
+        break;
+    default:
+        ZV_FATAL("Unknown SearchEngine state !");
+    }
+}
+
+void c_TEXT_ENGINE::DrawViewerPicture(float alpha)
+{
+    // A picture without a size would scale by 1 / 0; it is refused when the viewer opens.
+    if (Viewer->GetSizeX() <= 0 || Viewer->GetSizeY() <= 0)
+        return;
+    GuiWindow[0] = 0.0f;
+    GuiWindow[1] = 0.0f;
+    GuiWindow[2] = 1.0f;
+    GuiWindow[3] = 1.0f;
+    GuiMatrix.Identity();
+    FontScaleX = 1.0f / static_cast<float>(Viewer->GetSizeX());
+    FontScaleY = 1.0f / static_cast<float>(Viewer->GetSizeY());
+    Viewer->Draw(static_cast<uint32_t>(Now()), 0, 0, alpha, 0, 0);
+}
+
+void c_TEXT_ENGINE::StateViewer()
+{
+    const float a = Fade(StateStart);
+    if (State == 13)
+    {
+        DrawViewerPicture(1.0f);
+        const int left = Mouse->GetLeftClick();
+        const int right = Mouse->GetRightClick();
+        const int pop = Keyboard->Get(KEY_POP_ARTICLE);
+        Mouse->ClearLeftClick();
+        Mouse->ClearRightClick();
+        Keyboard->Clear(KEY_POP_ARTICLE);
+        if (left || right || pop)
+            EnterState(14);
+        return;
+    }
+    DrawView(PanelNew, CurrentArticle, VIEW_CURRENT, RULE_DEACTIVATE, 1.0f);
+    DrawViewerPicture(State == 12 ? a : 1.0f - a);
+    if (!FadeOver(StateStart))
+        return;
+    if (State == 12)
+        EnterState(13);
+    else
+    {
+        delete Viewer;
+        Viewer = nullptr;
+        EnterState(1);
+    }
+}

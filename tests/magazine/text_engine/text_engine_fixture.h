@@ -1,0 +1,87 @@
+// A text engine over the fake renderer in a fresh working folder with the data of
+// text_engine_data.h, its music on a recording back-end. The clock, the pointer and the keys are
+// driven by the test.
+#pragma once
+
+#include "../music/recording_backend.h"
+#include "recording_launcher.h"
+#include "text_engine_data.h"
+#include "magazine/article/article.h"
+#include "magazine/article/pointer_input.h"
+#include "magazine/article/work_folder.h"
+#include "magazine/music/music_engine.h"
+#include "magazine/search/search_engine.h"
+#include "magazine/text_engine/key_input.h"
+#include "magazine/text_engine/keyboard.h"
+#include "magazine/text_engine/text_engine.h"
+#include "support/fake_renderer.h"
+#include "tools/script_writer/script_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TextEngineTest : public ::testing::Test
+{
+  public: // the case tables' checks read the fixture
+    WorkFolder work;
+    c_FAKE_RENDERER renderer;
+    RecordingLauncher launcher;
+    std::vector<std::string> musicCalls;
+    std::unique_ptr<c_MUSIC_ENGINE> music;
+    std::unique_ptr<c_TEXT_ENGINE> engine;
+    int clock = 1000;
+
+    TextEngineTest()
+    {
+        LastKey = 0;
+        LastMouseButton = 0;
+        MouseX = MouseY = 0;
+        std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
+        WriteTextEngineData(renderer);
+    }
+    ~TextEngineTest() override
+    {
+        engine.reset();
+        LastKey = 0;
+        LastMouseButton = 0;
+        std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
+    }
+
+    void Make(int alphaFadeTime = 100, int softCursor = 0)
+    {
+        music = std::make_unique<c_MUSIC_ENGINE>(new RecordingBackend(&musicCalls));
+        c_TEXT_ENGINE_ENV env;
+        env.renderer = &renderer;
+        env.resolution = 4;
+        env.softCursor = softCursor;
+        env.now = [this] { return clock; };
+        env.launcher = &launcher;
+        engine = std::make_unique<c_TEXT_ENGINE>(0, alphaFadeTime, 1000, music.get(), env);
+    }
+
+    // One frame `step` ms after the last; the frame's result.
+    int Frame(int step = 1)
+    {
+        clock += step;
+        return engine->TextEngineFrame(clock);
+    }
+    void Press(e_KEY_ACTION action) { LastKey = engine->Keyboard->GetCode(action); }
+    int Run(const char* action) { return engine->RunEvent(c_TEXT_ENGINE::ParseAction(action)); }
+    // Frames of `step` ms until the engine is back in state 1 (at most `limit`); the count.
+    int FramesUntilReading(int step = 10, int limit = 100)
+    {
+        int n = 0;
+        while (engine->State != 1 && n < limit)
+        {
+            Frame(step);
+            ++n;
+        }
+        return n;
+    }
+    int Calls(const std::string& kind) const { return static_cast<int>(renderer.Calls(kind).size()); }
+};

@@ -1,0 +1,508 @@
+// The text engine's construction, states and events over the fake renderer.
+#include "magazine/article/navigation_record.h"
+#include "support/fatal_trap.h"
+#include "support/log_capture.h"
+#include "text_engine_fixture.h"
+
+#include <functional>
+
+namespace
+{
+
+TEST_F(TextEngineTest, StartsReadingIndexWithAnEffectTextureOfTheWindowsSize)
+{
+    Make();
+    EXPECT_EQ(1, engine->State);
+    EXPECT_STREQ("index.art", engine->CurrentArticle->GetName());
+    EXPECT_EQ(1, engine->ScrollMethod);
+    EXPECT_EQ(nullptr, engine->NavigationList);
+    EXPECT_EQ(512, engine->EffectTextureX);
+    EXPECT_EQ(512, engine->EffectTextureY);
+    ASSERT_NE(0u, engine->EffectTexture);
+    EXPECT_EQ(engine->EffectTextureName, renderer.textures.at(engine->EffectTexture));
+    EXPECT_EQ(0u, engine->CursorTexture);
+    EXPECT_EQ(0, Frame());
+    EXPECT_GT(Calls("OutText"), 0);
+}
+
+TEST_F(TextEngineTest, ConstructionFailures)
+{
+    EXPECT_FATAL(Make(0), "");
+    c_TEXT_ENGINE_ENV env;
+    env.renderer = &renderer;
+    env.now = [] { return 0; };
+    env.launcher = &launcher;
+    EXPECT_FATAL(c_TEXT_ENGINE(0, 100, 1000, nullptr, env), "");
+}
+
+// One key in the reading state and what it leaves behind.
+struct KeyCase
+{
+    const char* name;
+    e_KEY_ACTION key;
+    std::function<void(TextEngineTest&, c_TEXT_ENGINE&, int result)> check;
+};
+
+TEST_F(TextEngineTest, KeysBecomeEvents)
+{
+    const KeyCase cases[] = {
+        {"exit", KEY_EXIT, [](TextEngineTest&, c_TEXT_ENGINE&, int r) { EXPECT_EQ(1, r); }},
+        {"next panel", KEY_NEXT_PANEL,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int)
+         {
+             EXPECT_EQ(2, e.State);
+             EXPECT_EQ(1, e.PanelNew);
+             EXPECT_EQ(0, e.PanelOld);
+         }},
+        {"previous panel on the first", KEY_PREV_PANEL,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int)
+         {
+             EXPECT_EQ(1, e.State);
+             EXPECT_EQ(0, e.PanelNew);
+         }},
+        {"line down", KEY_SCROLL_LINE_DOWN,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int)
+         {
+             EXPECT_EQ(1, e.State);
+             EXPECT_GT(e.CurrentArticle->GetScrollFraction(), 0.0f);
+         }},
+        {"page down", KEY_SCROLL_PAGE_DOWN,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int) { EXPECT_EQ(3, e.State); }},
+        {"second page-down key", KEY_PG_DOWN,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int) { EXPECT_EQ(3, e.State); }},
+        {"page up on the first page", KEY_SCROLL_PAGE_UP,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int) { EXPECT_EQ(1, e.State); }},
+        {"end", KEY_SCROLL_END, [](TextEngineTest&, c_TEXT_ENGINE& e, int) { EXPECT_EQ(3, e.State); }},
+        {"next scroll method", KEY_NEXT_SCROLL_METHOD,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int)
+         {
+             EXPECT_EQ(2, e.ScrollMethod);
+             EXPECT_EQ(2, e.ScrollEFX);
+         }},
+        {"search", KEY_SEARCH_ENGINE,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int)
+         {
+             EXPECT_EQ(6, e.State);
+             EXPECT_EQ(0, LastKey);
+         }},
+        {"pause music", KEY_STOP_MUSIC,
+         [](TextEngineTest& t, c_TEXT_ENGINE&, int)
+         {
+             ASSERT_FALSE(t.musicCalls.empty());
+             EXPECT_EQ("Pause", t.musicCalls.back());
+         }},
+        {"next track", KEY_NEXT_MUSIC,
+         [](TextEngineTest& t, c_TEXT_ENGINE&, int)
+         {
+             ASSERT_FALSE(t.musicCalls.empty());
+             EXPECT_EQ(0u, t.musicCalls.back().rfind("Play ", 0));
+         }},
+        {"jukebox toggle", KEY_MUSIC_JUKEBOX,
+         [](TextEngineTest& t, c_TEXT_ENGINE&, int) { EXPECT_EQ(0, t.music->GetAutoAdvance()); }},
+        {"back with an empty list", KEY_POP_ARTICLE,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int) { EXPECT_EQ(1, e.State); }},
+        {"game", KEY_GAME_MODE,
+         [](TextEngineTest&, c_TEXT_ENGINE& e, int)
+         {
+             EXPECT_EQ(1, e.GameRequested);
+             EXPECT_EQ(0, e.GameRunning);
+         }},
+    };
+    for (const KeyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        musicCalls.clear();
+        engine.reset();
+        music.reset();
+        Make();
+        if (c.key == KEY_MUSIC_JUKEBOX)
+            music->SetAutoAdvance(1);
+        Press(c.key);
+        const int result = Frame();
+        c.check(*this, *engine, result);
+    }
+}
+
+TEST_F(TextEngineTest, OneEventPerFrameAndKeysWaitOutsideReading)
+{
+    Make();
+    Press(KEY_NEXT_PANEL);
+    Frame();
+    ASSERT_EQ(2, engine->State);
+    // Pressed during the panel fade: latched, and run by the first reading frame.
+    Press(KEY_NEXT_SCROLL_METHOD);
+    Frame();
+    EXPECT_EQ(1, engine->ScrollMethod);
+    FramesUntilReading();
+    Frame();
+    EXPECT_EQ(2, engine->ScrollMethod);
+}
+
+TEST_F(TextEngineTest, LatchedKeysRunInTheirOrderOnePerFrame)
+{
+    Make();
+    Press(KEY_NEXT_PANEL);
+    Frame();
+    ASSERT_EQ(2, engine->State);
+    // Latched during the fade, pressed in an order other than the one they are read in.
+    for (const e_KEY_ACTION key : {KEY_EXIT, KEY_NEXT_SCROLL_METHOD, KEY_NEXT_LINK, KEY_PG_DOWN})
+    {
+        Press(key);
+        Frame();
+    }
+    FramesUntilReading();
+    ASSERT_EQ(1, engine->State);
+    engine->StateStart = clock;
+    clock += 1000; // the page-down effect ends in its first frame
+    EXPECT_EQ(0, engine->TextEngineFrame(clock));
+    EXPECT_EQ(3, engine->State); // page down first
+    FramesUntilReading();
+    EXPECT_EQ(1, engine->ScrollMethod);
+    EXPECT_EQ(0, Frame()); // next link
+    EXPECT_EQ(1, Frame()); // exit
+    EXPECT_EQ(1, engine->ScrollMethod);
+    EXPECT_EQ(0, Frame()); // the scroll method last
+    EXPECT_EQ(2, engine->ScrollMethod);
+}
+
+TEST_F(TextEngineTest, FadeEndsInTheFirstFrameStrictlyPastTheFadeTime)
+{
+    Make(100);
+    Press(KEY_NEXT_PANEL);
+    Frame();
+    const int start = engine->StateStart;
+    clock = start + 100;
+    engine->TextEngineFrame(clock);
+    EXPECT_EQ(2, engine->State); // drawn fully faded in, still fading
+    clock = start + 101;
+    engine->TextEngineFrame(clock);
+    EXPECT_EQ(1, engine->State);
+    EXPECT_EQ(1, engine->PanelOld);
+    EXPECT_EQ(clock, engine->StateStart);
+}
+
+TEST_F(TextEngineTest, PanelEventsClampToThePanels)
+{
+    Make();
+    const std::pair<const char*, int> cases[] = {{"EVENT:11:5", 1}, {"EVENT:11:-3", 0}, {"EVENT:12", 1}};
+    for (const auto& [action, panel] : cases)
+    {
+        SCOPED_TRACE(action);
+        Run(action);
+        EXPECT_EQ(panel, engine->PanelNew);
+        FramesUntilReading();
+    }
+    Run("EVENT:12"); // on the last panel: nothing
+    EXPECT_EQ(1, engine->State);
+}
+
+TEST_F(TextEngineTest, OpeningAnArticleAndGoingBackReturnsToTheSamePlace)
+{
+    Make();
+    Frame();
+    Run("EVENT:4");
+    Run("EVENT:4");
+    Frame();
+    const float where = engine->CurrentArticle->GetScrollFraction();
+    ASSERT_GT(where, 0.0f);
+    Run("ART:index.art"); // the article shown: nothing
+    EXPECT_EQ(1, engine->State);
+    Run("ART:next.art");
+    EXPECT_EQ(4, engine->State);
+    EXPECT_STREQ("index.art", engine->PreviousArticle->GetName());
+    FramesUntilReading();
+    EXPECT_EQ(nullptr, engine->PreviousArticle);
+    ASSERT_NE(nullptr, engine->NavigationList);
+    EXPECT_EQ(1, engine->NavigationList->Count());
+    EXPECT_STREQ("next.art", engine->CurrentArticle->GetName());
+
+    Run("EVENT:10");
+    EXPECT_EQ(5, engine->State);
+    EXPECT_EQ(nullptr, engine->NavigationList);
+    FramesUntilReading();
+    Frame();
+    EXPECT_STREQ("index.art", engine->CurrentArticle->GetName());
+    EXPECT_FLOAT_EQ(where, engine->CurrentArticle->GetScrollFraction());
+}
+
+TEST_F(TextEngineTest, BackTakesTheLastRecordAndHomeTheFirst)
+{
+    Make();
+    const char* path[] = {"ART:next.art", "ART:index.art", "ART:next.art"};
+    for (const char* a : path)
+    {
+        Run(a);
+        FramesUntilReading();
+    }
+    ASSERT_EQ(3, engine->NavigationList->Count());
+    Run("EVENT:10");
+    FramesUntilReading();
+    EXPECT_STREQ("index.art", engine->CurrentArticle->GetName());
+    ASSERT_NE(nullptr, engine->NavigationList);
+    EXPECT_EQ(2, engine->NavigationList->Count());
+    Run("ART:next.art");
+    FramesUntilReading();
+    Run("EVENT:27");
+    FramesUntilReading();
+    EXPECT_STREQ("index.art", engine->CurrentArticle->GetName());
+    EXPECT_EQ(nullptr, engine->NavigationList);
+}
+
+TEST_F(TextEngineTest, ALeftClickWithoutASelectedLinkStaysLatched)
+{
+    Make();
+    // The pointer moved (active) but over no link: nothing is selected.
+    MouseX = 1000;
+    MouseY = 760;
+    Frame();
+    LastMouseButton = GetButtonLeft();
+    Frame();
+    EXPECT_EQ(1, engine->State);
+    EXPECT_EQ(1, engine->GetMouseLeftClick());
+    // Later the pointer comes over the link "next" at the text area's top-left: the click follows it.
+    MouseX = 130;
+    MouseY = 60;
+    Frame();
+    EXPECT_EQ(4, engine->State);
+    EXPECT_EQ(0, engine->GetMouseLeftClick());
+    EXPECT_STREQ("next.art", engine->CurrentArticle->GetName());
+}
+
+TEST_F(TextEngineTest, ARightClickGoesBack)
+{
+    Make();
+    Run("ART:next.art");
+    FramesUntilReading();
+    LastMouseButton = GetButtonRight();
+    Frame();
+    EXPECT_EQ(5, engine->State);
+}
+
+TEST_F(TextEngineTest, ShellCommandsGoToTheLauncher)
+{
+    Make();
+    LogCapture log;
+    Run("EXE:http://example.org/?a=1&b=2");
+    Run("EXE:--version");
+    ASSERT_EQ(1u, launcher.launches.size());
+    EXPECT_EQ((std::vector<std::string>{"xdg-open", "http://example.org/?a=1&b=2"}), launcher.launches[0]);
+}
+
+TEST_F(TextEngineTest, MusicEvents)
+{
+    Make();
+    Run("MSX:data/sound/a.xm");
+    ASSERT_FALSE(musicCalls.empty());
+    EXPECT_EQ("Play data/sound/a.xm 1", musicCalls.back());
+    const size_t calls = musicCalls.size();
+    Run("MSX:DATA/sound/A.xm"); // the same file by the file-name rules
+    EXPECT_EQ(calls, musicCalls.size());
+    Run("EVENT:20");
+    Run("EVENT:21");
+    EXPECT_EQ("Resume", musicCalls.back());
+}
+
+TEST_F(TextEngineTest, ScrollMethodEvents)
+{
+    Make();
+    const std::pair<const char*, int> cases[] = {
+        {"EVENT:28", 2}, {"EVENT:28", 3},   {"EVENT:28", 4}, {"EVENT:28", 9},   {"EVENT:28", 9},
+        {"EVENT:29", 4}, {"EVENT:30:1", 1}, {"EVENT:29", 1}, {"EVENT:30:9", 9},
+    };
+    for (const auto& [action, method] : cases)
+    {
+        Run(action);
+        EXPECT_EQ(method, engine->ScrollMethod) << action;
+        EXPECT_EQ(method, engine->ScrollEFX) << action;
+    }
+    EXPECT_FATAL(Run("EVENT:30:5"), "Unknown ScrollEFX state ");
+    c_ACTION unknown{};
+    unknown.ActionID = 31;
+    EXPECT_FATAL(engine->RunEvent(unknown), "Unknown Event state !");
+    unknown.ActionID = 99;
+    EXPECT_EQ(0, engine->RunEvent(unknown));
+}
+
+TEST_F(TextEngineTest, ColumnSwapOnAnArticleThatAllowsOneColumnOnlyKeepsTheToggle)
+{
+    work.Dir().Write("data/Orvel/arts/one.art", "<#ALLOWCOLUMNS:[ALLOWONECOLUMN:1][ALLOWTWOCOLUMNS:0]#>x\n");
+    Make();
+    Run("EVENT:26");
+    EXPECT_EQ(1, engine->TwoColumns);
+    EXPECT_EQ(5, engine->State); // index allows both: opened again
+    FramesUntilReading();
+    EXPECT_EQ(1, engine->CurrentArticle->twoColumns);
+    Run("ART:one.art");
+    FramesUntilReading();
+    Run("EVENT:26");
+    EXPECT_EQ(0, engine->TwoColumns);
+    EXPECT_EQ(1, engine->State);
+}
+
+TEST_F(TextEngineTest, PictureViewerOpensShowsAndClosesOnEachCloseInput)
+{
+    const std::pair<const char*, std::function<void(TextEngineTest&)>> closers[] = {
+        {"left click", [](TextEngineTest&) { LastMouseButton = GetButtonLeft(); }},
+        {"right click", [](TextEngineTest&) { LastMouseButton = GetButtonRight(); }},
+        {"pop key", [](TextEngineTest& t) { t.Press(KEY_POP_ARTICLE); }},
+    };
+    for (const auto& [name, close] : closers)
+    {
+        SCOPED_TRACE(name);
+        engine.reset();
+        Make();
+        Run("PIX:big.png");
+        ASSERT_EQ(12, engine->State);
+        ASSERT_NE(nullptr, engine->Viewer);
+        FramesUntilReading(10, 20);
+        EXPECT_EQ(13, engine->State);
+        renderer.ClearCalls();
+        Frame();
+        EXPECT_EQ(0, Calls("OutText")); // only the picture
+        EXPECT_FLOAT_EQ(1.0f / 400.0f, engine->FontScaleX);
+        EXPECT_FLOAT_EQ(1.0f / 200.0f, engine->FontScaleY);
+        close(*this);
+        Frame();
+        EXPECT_EQ(14, engine->State);
+        FramesUntilReading();
+        EXPECT_EQ(nullptr, engine->Viewer);
+    }
+}
+
+TEST_F(TextEngineTest, APictureWithoutSizeDoesNotOpenTheViewer)
+{
+    Make();
+    LogCapture log;
+    Run("PIX:empty.png");
+    EXPECT_EQ(1, engine->State);
+    EXPECT_EQ(nullptr, engine->Viewer);
+    bool warned = false;
+    for (const std::string& line : log.Lines())
+        warned |= line.find("WARNING::Picture [empty.png] has no size") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(TextEngineTest, PointerScalesToTheViewportInFloatingPoint)
+{
+    Make();
+    MouseX = 400;
+    MouseY = 384;
+    Frame();
+    EXPECT_FLOAT_EQ(400.0f / 1024.0f, engine->GetMouseX());
+    renderer.viewportX = 512;
+    renderer.viewportY = 512;
+    // 1024 / 512 and 768 / 512: an integer ratio would give 2 and 1.
+    EXPECT_FLOAT_EQ(400.0f / 512.0f, engine->GetMouseX());
+    EXPECT_FLOAT_EQ(384.0f / 512.0f, engine->GetMouseY());
+    engine->PointerOff = 1;
+    EXPECT_EQ(100000000.0f, engine->GetMouseX());
+}
+
+TEST_F(TextEngineTest, SoftPointerIsDrawnOnlyWhileActiveAndNotOff)
+{
+    Make(100, 1);
+    ASSERT_NE(0u, engine->CursorTexture);
+    MouseX = 512;
+    MouseY = 384;
+    const auto cursorBlits = [&]
+    {
+        int n = 0;
+        for (const s_FAKE_CALL& c : renderer.Calls("Blit"))
+            n += c.handle == engine->CursorTexture;
+        return n;
+    };
+    Frame();
+    EXPECT_EQ(1, cursorBlits());
+    renderer.ClearCalls();
+    engine->PointerOff = 1;
+    Frame();
+    EXPECT_EQ(0, cursorBlits());
+    engine->PointerOff = 0;
+    clock += 5000; // idle longer than the mouse fade time
+    renderer.ClearCalls();
+    Frame();
+    EXPECT_EQ(0, cursorBlits());
+}
+
+TEST_F(TextEngineTest, GameRunsInsteadOfTheFrameUntilItsKeyAgain)
+{
+    Make();
+    Press(KEY_GAME_MODE);
+    Frame();
+    ASSERT_EQ(1, engine->GameRequested);
+    renderer.ClearCalls();
+    EXPECT_EQ(0, Frame());
+    EXPECT_EQ(1, engine->GameRunning);
+    ASSERT_NE(nullptr, engine->GameHooks.Game());
+    // The game's 800 x 600 space, not the article's.
+    EXPECT_FLOAT_EQ(1.0f / 800.0f, engine->FontScaleX);
+    EXPECT_FLOAT_EQ(1.0f / 600.0f, engine->FontScaleY);
+    EXPECT_GT(Calls("BlitFree") + Calls("Blit"), 0); // the game's pictures
+    Press(KEY_GAME_MODE);
+    Frame();
+    EXPECT_EQ(0, engine->GameRequested);
+    EXPECT_EQ(0, engine->GameRunning);
+    EXPECT_EQ(nullptr, engine->GameHooks.Game());
+    renderer.ClearCalls();
+    Frame();
+    EXPECT_EQ(1, engine->State);
+    EXPECT_GT(Calls("OutText"), 0); // reading again
+}
+
+TEST_F(TextEngineTest, SearchOpensItsResultAndBackReturnsToTheArticleBefore)
+{
+    work.Dir().Write("data/Orvel/arts/found.art", "<#KEYWORDS:[WORDS:<zebra>]#>Zebra text.\n");
+    std::filesystem::create_directories(work.Dir().File("data/Orvel/arts/SETemp"));
+    Make();
+    Run("EVENT:25");
+    ASSERT_EQ(6, engine->State);
+    Frame(200); // faded in
+    for (const char* key : {"z", "e", "b", "r", "a"})
+    {
+        GetKeyboardState()[static_cast<unsigned char>(key[0])] = 1;
+        Frame();
+    }
+    EXPECT_STREQ("zebra", engine->Search->GetQuery());
+    GetKeyboardState()[KEY_RETURN] = 1;
+    Frame();
+    Frame(200); // faded out: the result opens
+    EXPECT_EQ(4, engine->State);
+    FramesUntilReading();
+    EXPECT_NE(std::string("index.art"), engine->CurrentArticle->GetName());
+    Run("EVENT:10");
+    FramesUntilReading();
+    EXPECT_STREQ("index.art", engine->CurrentArticle->GetName());
+}
+
+TEST_F(TextEngineTest, UnknownStatesAreFatal)
+{
+    Make();
+    engine->State = 7;
+    EXPECT_FATAL(Frame(), "Unknown Orvel state !");
+    engine->State = 6;
+    engine->Search->boxState = 5;
+    EXPECT_FATAL(Frame(), "Unknown SearchEngine state !");
+    engine->State = 1;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TextEngineTest, DestructionReleasesWhatTheEngineAllocated)
+{
+    const size_t before = zvHeapBlocks();
+    Make();
+    Run("ART:next.art");
+    FramesUntilReading();
+    Run("ART:index.art");
+    Frame();
+    Run("PIX:big.png"); // still open when the engine goes
+    engine.reset();
+    music.reset();
+    EXPECT_EQ(before, zvHeapBlocks());
+    EXPECT_TRUE(renderer.textures.empty());
+}
+
+} // namespace
