@@ -30,7 +30,7 @@ struct Kind
         kSample
     } call;
 };
-constexpr Kind kKinds[8] = {{".xm", Kind::kModule}, {".wav", Kind::kStream}, {".mp3", Kind::kStream},
+constexpr Kind kKinds[8] = {{".xm", Kind::kModule},  {".wav", Kind::kStream}, {".mp3", Kind::kStream},
                             {".wav", Kind::kSample}, {"", Kind::kStream},     {".mod", Kind::kModule},
                             {".ogg", Kind::kStream}, {".flac", Kind::kSample}};
 

@@ -50,7 +50,8 @@ struct Files
 
     static std::string Folder()
     {
-        const auto path = std::filesystem::temp_directory_path() / ("bench_ostrel." + std::to_string(::getpid()));
+        const auto path =
+            std::filesystem::temp_directory_path() / ("bench_ostrel." + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path.string();
     }
@@ -78,9 +79,18 @@ void LoadFile(benchmark::State& state, const std::string& path)
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
-void BM_LoadPng1024(benchmark::State& state) { LoadFile(state, TheFiles().png); }
-void BM_LoadJpeg1024(benchmark::State& state) { LoadFile(state, TheFiles().jpg); }
-void BM_LoadGif1024(benchmark::State& state) { LoadFile(state, TheFiles().gif); }
+void BM_LoadPng1024(benchmark::State& state)
+{
+    LoadFile(state, TheFiles().png);
+}
+void BM_LoadJpeg1024(benchmark::State& state)
+{
+    LoadFile(state, TheFiles().jpg);
+}
+void BM_LoadGif1024(benchmark::State& state)
+{
+    LoadFile(state, TheFiles().gif);
+}
 
 void BM_Halve2048To1024(benchmark::State& state)
 {

@@ -37,8 +37,8 @@ void Require(bool promise)
 void* LoadChecked(const char* name, bool grey, int flag, Limits limits, int* width, int* height)
 {
     void* pixels = nullptr;
-    const int ok = grey ? zvLoadPictureGray(name, width, height, reinterpret_cast<unsigned char**>(&pixels), flag,
-                                            limits.width, limits.height)
+    const int ok = grey ? zvLoadPictureGray(name, width, height, reinterpret_cast<unsigned char**>(&pixels),
+                                            flag, limits.width, limits.height)
                         : zvLoadPicture(name, width, height, reinterpret_cast<unsigned int**>(&pixels), flag,
                                         limits.width, limits.height);
     if (!ok)
@@ -55,7 +55,8 @@ void* LoadChecked(const char* name, bool grey, int flag, Limits limits, int* wid
 void LoadThroughMemoryName(const void* pixels, int width, int height, bool grey, unsigned control)
 {
     char name[ZV_NAME_SIZE];
-    Require(zvOstrelMakeMemName(pixels, width, height, grey ? ostrel::kGrey : ostrel::kBgra, name, sizeof name));
+    Require(
+        zvOstrelMakeMemName(pixels, width, height, grey ? ostrel::kGrey : ostrel::kBgra, name, sizeof name));
     const std::string alias = control & 0x20 ? std::string("data/textures/") + name : std::string(name);
     int w = 0, h = 0;
     void* again = LoadChecked(alias.c_str(), !grey, 1, kLimits[(control >> 6) & 3], &w, &h);

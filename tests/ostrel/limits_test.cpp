@@ -40,7 +40,8 @@ TEST(OstrelLimits, WidePictureComesBackWithinTheLimits)
         for (int x = 0; x < c.width; ++x)
         {
             const Rgba want = stripe[x / 4], got = c.At(x, y);
-            ASSERT_TRUE(want.r == got.r && want.g == got.g && want.b == got.b && want.a == got.a) << x << "," << y;
+            ASSERT_TRUE(want.r == got.r && want.g == got.g && want.b == got.b && want.a == got.a)
+                << x << "," << y;
         }
 
     Loaded g = LoadGrey(name, 16, 16);
@@ -80,7 +81,8 @@ TEST(OstrelLimits, SidesWithinTheirLimitKeepTheirSize)
     struct Row
     {
         int maxW, maxH, wantW, wantH;
-    } rows[] = {{0, 0, 8, 2}, {8, 2, 8, 2}, {100, 100, 8, 2}, {-5, -5, 8, 2}, {4, 4, 4, 2}, {0, 1, 8, 1}, {1, 1, 1, 1}};
+    } rows[] = {{0, 0, 8, 2}, {8, 2, 8, 2}, {100, 100, 8, 2}, {-5, -5, 8, 2},
+                {4, 4, 4, 2}, {0, 1, 8, 1}, {1, 1, 1, 1}};
     for (const Row& row : rows)
     {
         Loaded g = LoadGrey(name, row.maxW, row.maxH);

@@ -54,7 +54,8 @@ TEST(OstrelMemory, NamesLoadAloneAndBehindTheTexturePrefix)
     // Across the forms: grey as opaque colour, colour as luminance.
     Loaded gc = Load32(greyName);
     ASSERT_TRUE(gc.ok);
-    EXPECT_EQ((std::vector<unsigned char>{10, 10, 10, 255}), std::vector<unsigned char>(gc.bytes.begin(), gc.bytes.begin() + 4));
+    EXPECT_EQ((std::vector<unsigned char>{10, 10, 10, 255}),
+              std::vector<unsigned char>(gc.bytes.begin(), gc.bytes.begin() + 4));
     Loaded cg = LoadGrey(colourName);
     ASSERT_TRUE(cg.ok);
     EXPECT_NEAR(Luma(3, 2, 1), cg.bytes[0], 1.0);

@@ -12,7 +12,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
-void WritePng(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels)
+void WritePng(const std::string& path, int width, int height, int channels,
+              const std::vector<unsigned char>& pixels)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -51,7 +52,8 @@ void WritePngWithGamma(const std::string& path, int width, int height, int chann
     std::fclose(f);
 }
 
-void WriteJpeg(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels)
+void WriteJpeg(const std::string& path, int width, int height, int channels,
+               const std::vector<unsigned char>& pixels, bool progressive)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -67,10 +69,13 @@ void WriteJpeg(const std::string& path, int width, int height, int channels, con
     cinfo.in_color_space = channels == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height)
     {
-        JSAMPROW row = const_cast<unsigned char*>(pixels.data()) + static_cast<size_t>(cinfo.next_scanline) * width * channels;
+        JSAMPROW row = const_cast<unsigned char*>(pixels.data()) +
+                       static_cast<size_t>(cinfo.next_scanline) * width * channels;
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -99,8 +104,8 @@ void WriteGif(const std::string& path, int screenWidth, int screenHeight, const 
         GifByteType ext[4];
         const size_t len = EGifGCBToExtension(&gcb, ext);
         ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext) == GIF_OK;
-        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlace, nullptr) ==
-                       GIF_OK;
+        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlace,
+                                    nullptr) == GIF_OK;
         std::vector<int> order;
         if (frame.interlace)
         {
@@ -113,7 +118,9 @@ void WriteGif(const std::string& path, int screenWidth, int screenHeight, const 
             for (int y = 0; y < frame.height; ++y)
                 order.push_back(y);
         for (int y : order)
-            ok = ok && EGifPutLine(gif, const_cast<GifPixelType*>(frame.index.data()) + static_cast<size_t>(y) * frame.width,
+            ok = ok && EGifPutLine(gif,
+                                   const_cast<GifPixelType*>(frame.index.data()) +
+                                       static_cast<size_t>(y) * frame.width,
                                    frame.width) == GIF_OK;
     }
     GifFreeMapObject(map);

@@ -11,12 +11,14 @@ struct Rgba
 };
 
 // 8-bit RGBA PNG (channels 4) or 8-bit grey PNG (channels 1), rows top first.
-void WritePng(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels);
+void WritePng(const std::string& path, int width, int height, int channels,
+              const std::vector<unsigned char>& pixels);
 // The same through libpng's full writer, with a gAMA chunk of `gamma` (file gamma, e.g. 1/2.2).
 void WritePngWithGamma(const std::string& path, int width, int height, int channels,
                        const std::vector<unsigned char>& pixels, double gamma);
-// Baseline JPEG at quality 95: RGB (channels 3) or grey (channels 1).
-void WriteJpeg(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels);
+// JPEG at quality 95, baseline or progressive: RGB (channels 3) or grey (channels 1).
+void WriteJpeg(const std::string& path, int width, int height, int channels,
+               const std::vector<unsigned char>& pixels, bool progressive = false);
 
 struct GifFrame
 {

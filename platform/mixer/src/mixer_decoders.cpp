@@ -345,9 +345,11 @@ bool ClaimFits(const char* path, const SF_INFO& info)
     const long long most = error ? 0 : valueBytes ? bytes / valueBytes : bytes * kMaxValuesPerByte;
     if (info.frames < 0 || info.frames > kMaxSampleSeconds * info.samplerate)
         std::snprintf(why, sizeof why, "%lld frames at %d Hz is longer than %lld seconds",
-                      static_cast<long long>(info.frames), info.samplerate, static_cast<long long>(kMaxSampleSeconds));
+                      static_cast<long long>(info.frames), info.samplerate,
+                      static_cast<long long>(kMaxSampleSeconds));
     else if (info.frames * info.channels > most)
-        std::snprintf(why, sizeof why, "%lld frames of %d channels is more than a file of %lld bytes can hold",
+        std::snprintf(why, sizeof why,
+                      "%lld frames of %d channels is more than a file of %lld bytes can hold",
                       static_cast<long long>(info.frames), info.channels, bytes);
     else
         return true;

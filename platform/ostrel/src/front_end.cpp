@@ -64,22 +64,24 @@ bool CheckDimensions(long long width, long long height, const char* name)
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         std::snprintf(why, sizeof why, "bad size %lld x %lld (1 to %d on a side)", width, height, kMaxSide);
     else if (width * height > pixelLimit)
-        std::snprintf(why, sizeof why, "%lld x %lld is more than the %lld pixels a picture may have", width, height,
-                      pixelLimit.load());
+        std::snprintf(why, sizeof why, "%lld x %lld is more than the %lld pixels a picture may have", width,
+                      height, pixelLimit.load());
     else
         return true;
     Reject(name, why);
     return false;
 }
 
-bool CheckClaimedSize(long long width, long long height, size_t fileBytes, long long pixelsPerByte, const char* name)
+bool CheckClaimedSize(long long width, long long height, size_t fileBytes, long long pixelsPerByte,
+                      const char* name)
 {
     if (!CheckDimensions(width, height, name))
         return false;
     if (width * height <= static_cast<long long>(fileBytes) * pixelsPerByte)
         return true;
     char why[128];
-    std::snprintf(why, sizeof why, "%lld x %lld is more than a file of %zu bytes can hold", width, height, fileBytes);
+    std::snprintf(why, sizeof why, "%lld x %lld is more than a file of %zu bytes can hold", width, height,
+                  fileBytes);
     Reject(name, why);
     return false;
 }
@@ -180,38 +182,40 @@ unsigned char* Load(const char* name, int* width, int* height, int channels, int
 }
 } // namespace
 
-extern "C" {
-
-void zvOstrelInit(void) {}
-
-void zvOstrelDeInit(void)
+extern "C"
 {
-    DropMemoryPictures();
-}
 
-// `flag` tells the texture cache's calls from the others; both get the same pictures.
-int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,
-                  int maxHeight)
-{
-    // Without a place for the pixels nothing is loaded; the block is malloc-aligned, fit for unsigned ints.
-    unsigned char* block = Load(pixels ? name : nullptr, width, height, kBgra, maxWidth, maxHeight);
-    if (pixels)
-        *pixels = reinterpret_cast<unsigned int*>(block);
-    return block != nullptr;
-}
+    void zvOstrelInit(void) {}
 
-int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
+    void zvOstrelDeInit(void)
+    {
+        DropMemoryPictures();
+    }
+
+    // `flag` tells the texture cache's calls from the others; both get the same pictures.
+    int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag,
                       int maxWidth, int maxHeight)
-{
-    unsigned char* block = Load(pixels ? name : nullptr, width, height, kGrey, maxWidth, maxHeight);
-    if (pixels)
-        *pixels = block;
-    return block != nullptr;
-}
+    {
+        // Without a place for the pixels nothing is loaded; the block is malloc-aligned, fit for unsigned
+        // ints.
+        unsigned char* block = Load(pixels ? name : nullptr, width, height, kBgra, maxWidth, maxHeight);
+        if (pixels)
+            *pixels = reinterpret_cast<unsigned int*>(block);
+        return block != nullptr;
+    }
 
-void zvFreePicture(void* pixels)
-{
-    if (pixels)
-        ZV_FREE(pixels);
-}
+    int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
+                          int maxWidth, int maxHeight)
+    {
+        unsigned char* block = Load(pixels ? name : nullptr, width, height, kGrey, maxWidth, maxHeight);
+        if (pixels)
+            *pixels = block;
+        return block != nullptr;
+    }
+
+    void zvFreePicture(void* pixels)
+    {
+        if (pixels)
+            ZV_FREE(pixels);
+    }
 }

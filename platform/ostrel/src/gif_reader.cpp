@@ -102,7 +102,8 @@ bool ReadFrame(GifFileType* gif, int transparent, size_t fileBytes, const char* 
             }
             if (desc.Top + y >= pic.height)
                 continue;
-            unsigned char* dst = pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kBgra;
+            unsigned char* dst =
+                pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kBgra;
             for (int x = 0; x < visibleW; ++x, dst += kBgra)
             {
                 const int index = line[static_cast<size_t>(x)];

@@ -119,7 +119,8 @@ extern "C" int zvOstrelMakeMemName(const void* pixels, int width, int height, in
 
     const size_t bytes = static_cast<size_t>(width) * height * bytesPerPixel;
     const unsigned char* src = static_cast<const unsigned char*>(pixels);
-    MemoryPicture* pic = new MemoryPicture{width, height, bytesPerPixel, std::vector<unsigned char>(src, src + bytes)};
+    MemoryPicture* pic =
+        new MemoryPicture{width, height, bytesPerPixel, std::vector<unsigned char>(src, src + bytes)};
     r.lastId = r.pictures.Register(pic);
     zvCopyName(name, made, static_cast<size_t>(nameSize));
     return 1;

@@ -19,7 +19,7 @@ constexpr int kMaxSide = 16384; // longest side a file may declare, in pixels
 constexpr long long kMaxPixels = 8192LL * 8192;
 constexpr size_t kMaxFileBytes = size_t(256) << 20; // largest picture file read into memory
 constexpr int kGrey = 1;                            // channels of the grey form
-constexpr int kBgra = 4;                            // channels of the 32-bit form: words 0xAARRGGBB, bytes B, G, R, A
+constexpr int kBgra = 4; // channels of the 32-bit form: words 0xAARRGGBB, bytes B, G, R, A
 
 // A decoded picture: width*height pixels of `channels` bytes, top row first, rows packed.
 // Owns its debug-heap block; moving hands the block on, Release hands it to the caller.
@@ -54,7 +54,8 @@ bool CheckDimensions(long long width, long long height, const char* name);
 // CheckDimensions, and the total within what a file of `fileBytes` bytes can decode to in a format
 // that packs at most `pixelsPerByte` pixels into one byte. Readers call it on the sizes a header
 // claims, before they allocate anything for them.
-bool CheckClaimedSize(long long width, long long height, size_t fileBytes, long long pixelsPerByte, const char* name);
+bool CheckClaimedSize(long long width, long long height, size_t fileBytes, long long pixelsPerByte,
+                      const char* name);
 // A zero-filled debug-heap block of w*h*channels bytes; the sizes must have passed CheckDimensions.
 unsigned char* AllocPixels(int width, int height, int channels);
 // Logs "WARNING::Ostrel -- [name]: why" for a picture that cannot be loaded.
