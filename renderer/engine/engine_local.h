@@ -1,0 +1,71 @@
+// Private header of the renderer's scene engine (pools, containers and the per-kind operations of
+// c_RENDER_ENGINE). Declarations are grouped under the file that implements them.
+#pragma once
+
+#include "hubrik.h"
+#include "renderer-shared/colision.h"
+#include "renderer-shared/decal.h"
+#include "renderer-shared/dummy.h"
+#include "renderer-shared/entity.h"
+#include "renderer-shared/flare.h"
+#include "renderer-shared/light.h"
+#include "renderer-shared/mesh.h"
+#include "renderer-shared/particle.h"
+#include "renderer-shared/projector.h"
+#include "renderer-shared/shadow_emiter.h"
+#include "renderer/engine/spawn_container.h"
+#include "shared/math_matrix.h"
+
+// ---- engine_math.cpp: vector helpers of the mesh and particle operations ----
+
+// box[min, max] of x, y, z over count vectors: min starts at (1e8, ...), max at (-1e8, ...); the
+// fourth components keep ±1e8. count 0 leaves the inverted box.
+void ComputeBoxOfVectors(const c_VECTOR* v, int count, c_VECTOR* boxMin, c_VECTOR* boxMax);
+// 1 / sqrt(x) from the float's bit pattern (0x5F3759DF) and one Newton step.
+float FastInvSqrt(float x);
+// Normalises x, y, z with FastInvSqrt and sets w = 0; a squared length below ZV_EPSILON gives
+// (0, 0, 0, 0).
+void NormalizeFast(float* v);
+
+// ---- the checks shared by every kind's engine operations (header-only templates) ----
+
+// Spawning needs a record that is allocated now: a freed record is refused like a foreign one.
+template <class Kind>
+void SpawnChecked(c_OBJECT_POOL<Kind>* pool, c_SPAWN_CONTAINER<Kind>* container,
+                  typename Kind::Record* record)
+{
+    if (!record)
+        ZV_FATAL("Cannot spawn NULL %s !", Kind::EngineWord);
+    if (!pool->IsAllocated(record))
+        ZV_FATAL("Cannot spawn %s not allocated by engine !", Kind::EngineWord);
+    container->Spawn(record);
+}
+
+template <class Kind> void UnspawnChecked(c_SPAWN_CONTAINER<Kind>* container, typename Kind::Record* record)
+{
+    if (!record)
+        ZV_FATAL("Cannot unspawn NULL %s !", Kind::EngineWord);
+    container->Unspawn(record);
+}
+
+// The checks of Free K, run before anything changes.
+template <class Kind> void CheckRemovable(c_OBJECT_POOL<Kind>* pool, const typename Kind::Record* record)
+{
+    if (!record)
+        ZV_FATAL("Cannot remove NULL %s !", Kind::EngineWord);
+    if (!pool->IsOwned(record))
+        ZV_FATAL("Cannot remove %s not allocated by engine !", Kind::EngineWord);
+}
+
+// Teardown of a kind: the spawned records are copied first, since every free changes the container.
+template <class Kind, class FreeFn>
+void RemoveAllSpawned(c_SPAWN_CONTAINER<Kind>* container, FreeFn&& freeOne)
+{
+    const int count = container->Count();
+    typename Kind::Record** records = new typename Kind::Record*[count > 0 ? count : 1];
+    for (int i = 0; i < count; ++i)
+        records[i] = container->GetNth(i);
+    for (int i = 0; i < count; ++i)
+        freeOne(records[i]);
+    delete[] records;
+}

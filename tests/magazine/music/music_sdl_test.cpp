@@ -1,0 +1,139 @@
+// End to end through SDL audio: the music engine with the BASS back-end plays into SDL's disk
+// driver, whose output file holds what a device would have played (16-bit stereo, 44,100 Hz).
+// Both back-ends; auto-advance moves from a known WAV to the theme module when SDL's audio thread reports the
+// WAV's end.
+#include "magazine/music/music_engine.h"
+
+#include "mixer.h"
+#include "sound_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+// Sets an environment variable for the life of the object.
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char* n, const std::string& value) : name(n)
+    {
+        if (const char* old = std::getenv(n))
+            previous = old;
+        had = std::getenv(n) != nullptr;
+        setenv(n, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (had)
+            setenv(name, previous.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+  private:
+    const char* name;
+    std::string previous;
+    bool had = false;
+};
+
+// A port of this test only, to render the theme as the mixer makes it, for comparison.
+struct ManualPort
+{
+    static zvPortPull pull;
+    static void* user;
+    static int Open(int, zvPortPull p, void* u)
+    {
+        pull = p;
+        user = u;
+        return 1;
+    }
+    static void Close() { pull = nullptr; }
+};
+zvPortPull ManualPort::pull = nullptr;
+void* ManualPort::user = nullptr;
+const zvMixerPort kManualPort = {"manual", ManualPort::Open, ManualPort::Close};
+
+// The theme as the mixer renders it with a back-end's settings.
+std::vector<int16_t> ThemeAsMixed(const char* path, int frames, int separation, float volume)
+{
+    std::unique_ptr<zvMixer> mixer = zvMixer::Create(&kManualPort);
+    uint32_t v = mixer->OpenModule(path);
+    mixer->SetModuleSeparation(v, separation);
+    mixer->SetVolume(v, volume);
+    mixer->Play(v, 1);
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+    ManualPort::pull(ManualPort::user, out.data(), frames);
+    return out;
+}
+
+std::vector<int16_t> ReadPcm(const std::string& path)
+{
+    std::string bytes = ReadFileBytes(path);
+    std::vector<int16_t> pcm(bytes.size() / 2);
+    std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+    return pcm;
+}
+} // namespace
+
+class MusicSdl : public testing::TestWithParam<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MusicSdl, testing::Values(1, 0),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return std::string(info.param ? "Bass" : "Fmod"); });
+
+TEST_P(MusicSdl, KnownWavAndThemeComeOutOfTheDiskDriverAtTheirLevels)
+{
+    int useBass = GetParam();
+    SoundTree tree;
+    tree.Music("square.wav", zvGenSquareWav(44100, 441.0, 0.5));
+    tree.Script(MusicList({"square.wav", "orvel_theme.xm"}));
+    TempDir out;
+    std::string raw = out.File("sdl.raw");
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", raw);
+    {
+        c_MUSIC_ENGINE engine(1, useBass);
+        engine.SetAutoAdvance(1);
+        engine.PlayIndex(0);
+        auto start = std::chrono::steady_clock::now();
+        while (std::string(engine.GetCurrentName()) == "square.wav" &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        {
+            engine.Update(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_STREQ("orvel_theme.xm", engine.GetCurrentName()) << "the WAV's end reached the frame loop";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    std::vector<int16_t> pcm = ReadPcm(raw);
+    ASSERT_GT(pcm.size(), 2u * 44100) << "SDL wrote less than a second";
+
+    // The WAV: from its first frame on, the full-scale square exactly, at least once through.
+    size_t first = 0;
+    while (first < pcm.size() && pcm[first] == 0)
+        ++first;
+    first -= first % 2;
+    size_t wavEnd = first;
+    while (wavEnd < pcm.size() && (pcm[wavEnd] == 32767 || pcm[wavEnd] == -32767))
+        ++wavEnd;
+    EXPECT_GE((wavEnd - first) / 2, 22050u) << "half a second of the known WAV";
+
+    // Then the theme, at the level the mixer gives it offline.
+    size_t themeStart = wavEnd - wavEnd % 2;
+    ASSERT_GT(pcm.size(), themeStart + 2 * 44100);
+    std::vector<int16_t> theme(pcm.begin() + static_cast<long>(themeStart),
+                               pcm.begin() + static_cast<long>(themeStart) + 2 * 44100);
+    // FMOD plays songs at 15 % stereo separation and master volume 255 of 256.
+    std::vector<int16_t> expected =
+        useBass ? ThemeAsMixed("data/sound/orvel_theme.xm", 44100, 100, 1.0f)
+                : ThemeAsMixed("data/sound/orvel_theme.xm", 44100, 15, 255.0f / 256.0f);
+    EXPECT_GT(Rms(expected), 0.05);
+    EXPECT_NEAR(Rms(expected), Rms(theme), Rms(expected) * 0.03);
+}
