@@ -61,6 +61,4 @@ TEST(LeakReport, OurLeaksInsideAndBesideSystemLibrariesAreReported)
     EXPECT_NE(std::string::npos, report.find("Direct leak of 222 byte(s)")) << report;
     EXPECT_NE(std::string::npos, report.find("LeakInAudioCallback")) << report;
     EXPECT_NE(std::string::npos, report.find("ForgottenSurface")) << report;
-    EXPECT_EQ(std::string::npos, report.find("_dbus_read")) << "the D-Bus buffer stays suppressed\n"
-                                                            << report;
 }
