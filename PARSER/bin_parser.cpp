@@ -30,7 +30,7 @@ enum
 };
 
 // Reads count items of itemSize bytes; a null buffer or a short read is fatal.
-void ReadChecked(void* buffer, size_t itemSize, size_t count, c_READ_WINDOW& file)
+void ReadChecked(void* buffer, size_t itemSize, size_t count, c_SCRIPT_IMAGE& file)
 {
     if (!buffer || file.Read(buffer, itemSize * count) != itemSize * count)
         ZV_FATAL_NOMSG();
@@ -47,28 +47,28 @@ int32_t DecodeI32(const unsigned char* b)
     return (int32_t)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24);
 }
 
-uint32_t ReadU32(c_READ_WINDOW& file)
+uint32_t ReadU32(c_SCRIPT_IMAGE& file)
 {
     unsigned char b[4];
     ReadChecked(b, 1, 4, file);
     return (uint32_t)DecodeI32(b);
 }
 
-int32_t ReadI32(c_READ_WINDOW& file)
+int32_t ReadI32(c_SCRIPT_IMAGE& file)
 {
     return (int32_t)ReadU32(file);
 }
 
-int ReadByte(c_READ_WINDOW& file)
+int ReadByte(c_SCRIPT_IMAGE& file)
 {
     unsigned char b;
     ReadChecked(&b, 1, 1, file);
     return b;
 }
 
-float ReadF32(c_READ_WINDOW& file)
+float DecodeF32(const unsigned char* b)
 {
-    const uint32_t bits = ReadU32(file);
+    const uint32_t bits = (uint32_t)DecodeI32(b);
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
@@ -96,77 +96,99 @@ int NotFound(const char* key, int required)
 }
 } // namespace
 
-// One record header as read from the file.
-struct c_BIN_FORM::s_RECORD
+namespace
 {
-    int kind;
-    long at;         // offset of the kind byte
-    long next;       // offset of the record after it
-    int type;        // key records
-    int keyLength;   // key records
-    int valueLength; // key records
-    int token;       // block records
+enum
+{
+    FAIL_CORRUPT = 1, // "Corrupt binary script [path] !"
+    FAIL_UNNAMED = 2  // no message: an unknown record kind or a short read
 };
 
-// Reads the header of the record at `at`, inside contents that end at `end`, and checks it fits.
-void c_BIN_FORM::ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECORD* r)
+// Reads the headers of the records of `b`'s contents and checks that each fits: inside its
+// parent, and not shorter than its header. Stops at the first that does not, keeping the failure.
+void ReadRecords(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b)
 {
-    c_READ_WINDOW& f = *p.reader;
-    r->at = at;
-    r->kind = ReadByte(f);
-    const long room = end - at - 1; // bytes after the kind byte that belong to the parent
-    unsigned char header[KEY_HEADER];
-    if (r->kind == KIND_KEY)
+    b.scanned = true;
+    const unsigned char* data = image.Data();
+    const long end = b.start + b.length;
+    b.keys.Reserve((size_t)(b.length / 24));
+    for (long at = b.start; at < end;)
     {
-        if (room < KEY_HEADER)
-            Corrupt(p.path, __LINE__);
-        ReadChecked(header, 1, KEY_HEADER, f);
-        const int32_t size = DecodeI32(header);
-        r->type = header[4];
-        r->keyLength = DecodeI32(header + 5);
-        if (size < KEY_HEADER || size > room || r->keyLength < 0 || r->keyLength > size - KEY_HEADER)
-            Corrupt(p.path, __LINE__);
-        r->valueLength = size - KEY_HEADER - r->keyLength;
-        r->next = at + 1 + size;
-        return;
+        const int kind = at < image.Size() ? data[at] : -1;
+        const long room = end - at - 1; // bytes after the kind byte that belong to the parent
+        const int header = kind == KIND_KEY ? KEY_HEADER : kind == KIND_BLOCK ? BLOCK_HEADER : 0;
+        if (header == 0)
+        {
+            b.failure = FAIL_UNNAMED;
+            break;
+        }
+        if (room < header)
+        {
+            b.failure = FAIL_CORRUPT;
+            break;
+        }
+        if (at + 1 + header > image.Size())
+        {
+            b.failure = FAIL_UNNAMED;
+            break;
+        }
+        const int32_t size = DecodeI32(data + at + 1);
+        if (kind == KIND_KEY)
+        {
+            const int32_t keyLength = DecodeI32(data + at + 6);
+            if (size < KEY_HEADER || size > room || keyLength < 0 || keyLength > size - KEY_HEADER)
+            {
+                b.failure = FAIL_CORRUPT;
+                break;
+            }
+            b.keys.Add(data + at + 1 + KEY_HEADER, (uint32_t)keyLength, data[at + 5], (uint32_t)at);
+        }
+        else
+        {
+            if (size < BLOCK_HEADER || size > room)
+            {
+                b.failure = FAIL_CORRUPT;
+                break;
+            }
+            b.blocks.emplace(DecodeI32(data + at + 5), b.children.size());
+            b.children.push_back(c_BIN_BLOCK::s_CHILD{at, at + 1 + size, nullptr});
+        }
+        at += 1 + size;
     }
-    if (r->kind == KIND_BLOCK)
-    {
-        if (room < BLOCK_HEADER)
-            Corrupt(p.path, __LINE__);
-        ReadChecked(header, 1, BLOCK_HEADER, f);
-        const int32_t size = DecodeI32(header);
-        r->token = DecodeI32(header + 4);
-        if (size < BLOCK_HEADER || size > room)
-            Corrupt(p.path, __LINE__);
-        r->next = at + 1 + size;
-        return;
-    }
-    ZV_FATAL_NOMSG(); // unknown record kind
+    b.keys.Build();
+}
+} // namespace
+
+c_BIN_BLOCK& c_BIN_FORM::Current(const c_SCRIPT_PARSER& p)
+{
+    c_BIN_BLOCK& b = *p.binOpen[p.depth - 1];
+    if (!b.scanned)
+        ReadRecords(*p.image, b);
+    return b;
 }
 
-// Visits the records of the current block in file order until `visit` returns true (1) or the
-// contents end (0). Each visit starts with the file just after the record's header.
-template <typename VISIT> int c_BIN_FORM::Walk(const c_SCRIPT_PARSER& p, VISIT visit)
+void c_BIN_FORM::Fail(const c_SCRIPT_PARSER& p, const c_BIN_BLOCK& b)
 {
-    const long start = p.blockStart[p.depth - 1];
-    const long end = start + p.blockEnd[p.depth - 1];
-    for (long at = start; at < end;)
-    {
-        p.reader->Seek(at);
-        s_RECORD r{};
-        ReadRecord(p, at, end, &r);
-        if (visit(r))
-            return 1;
-        at = r.next;
-    }
-    return 0;
+    if (b.failure == FAIL_CORRUPT)
+        Corrupt(p.path, __LINE__);
+    ZV_FATAL_NOMSG();
+}
+
+c_BIN_BLOCK::s_CHILD* c_BIN_FORM::FindBlock(const c_SCRIPT_PARSER& p, int token)
+{
+    c_BIN_BLOCK& b = Current(p);
+    const auto found = b.blocks.find(token);
+    if (found != b.blocks.end())
+        return &b.children[found->second];
+    if (b.failure)
+        Fail(p, b);
+    return nullptr;
 }
 
 // Enters the root block at offset 4 when its token is `token`.
 void c_BIN_FORM::EnterRoot(c_SCRIPT_PARSER& p, int token)
 {
-    c_READ_WINDOW& f = *p.reader;
+    c_SCRIPT_IMAGE& f = *p.image;
     f.Seek(ROOT_OFFSET);
     if (ReadByte(f) != KIND_BLOCK)
         ZV_FATAL_NOMSG();
@@ -179,11 +201,18 @@ void c_BIN_FORM::EnterRoot(c_SCRIPT_PARSER& p, int token)
         Corrupt(p.path, __LINE__);
     p.blockStart[0] = ROOT_OFFSET + 1 + BLOCK_HEADER;
     p.blockEnd[0] = size - BLOCK_HEADER;
+    if (!p.binRoot)
+    {
+        p.binRoot = std::make_unique<c_BIN_BLOCK>();
+        p.binRoot->start = p.blockStart[0];
+        p.binRoot->length = p.blockEnd[0];
+    }
+    p.binOpen[0] = p.binRoot.get();
     p.depth = 1;
 }
 
-// Finds the key record of `key` with type `type` in the current block: true with the file at
-// its value and the value's length in *valueLength. Keys of another type are passed over.
+// Finds the key record of `key` with type `type` in the current block: true with the image at
+// its value and the value's length in *valueLength. Keys of another type do not count.
 bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength)
 {
     if (p.depth < 1)
@@ -191,30 +220,30 @@ bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, in
     const size_t length = std::strlen(key);
     if (length > MAX_KEY_LENGTH)
         ZV_FATAL_NOMSG();
-    return Walk(p,
-                [&](const s_RECORD& r)
-                {
-                    if (r.kind != KIND_KEY || r.type != type || (size_t)r.keyLength != length)
-                        return false;
-                    char name[ZV_NAME_SIZE]; // only the first `length` bytes are compared
-                    ReadChecked(name, 1, length, *p.reader);
-                    if (std::memcmp(name, key, length) != 0)
-                        return false;
-                    *valueLength = r.valueLength;
-                    return true;
-                }) == 1;
+    c_BIN_BLOCK& b = Current(p);
+    const long at = b.keys.Find(key, length, type);
+    if (at < 0)
+    {
+        if (b.failure)
+            Fail(p, b);
+        return false;
+    }
+    const unsigned char* record = p.image->Data() + at;
+    p.image->Seek(at + 1 + KEY_HEADER + (long)length);
+    *valueLength = DecodeI32(record + 1) - KEY_HEADER - (int)length;
+    return true;
 }
 
-// FindKey for a value of fixed size `bytes`; a shorter value is corrupt (it would be filled
-// from the next record).
-bool c_BIN_FORM::FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes)
+// FindKey for a value of fixed size `bytes`: its first byte, or null when the key is not there.
+// A shorter value is corrupt (it would be filled from the next record).
+const unsigned char* c_BIN_FORM::FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes)
 {
     int valueLength = 0;
     if (!FindKey(p, key, type, &valueLength))
-        return false;
+        return nullptr;
     if (valueLength < bytes)
         Corrupt(p.path, __LINE__);
-    return true;
+    return p.image->Data() + p.image->Tell();
 }
 
 void c_BIN_FORM::Open(c_SCRIPT_PARSER& p)
@@ -223,9 +252,9 @@ void c_BIN_FORM::Open(c_SCRIPT_PARSER& p)
     FILE* f = p.file.get();
     if (p.mode == PARSER_READ)
     {
-        p.fileSize = ScriptFileSize(f);
-        p.reader = std::make_unique<c_READ_WINDOW>(f);
-        if (ReadU32(*p.reader) != MAGIC)
+        p.image = std::make_unique<c_SCRIPT_IMAGE>(f, ScriptFileSize(f));
+        p.fileSize = p.image->Size();
+        if (ReadU32(*p.image) != MAGIC)
             ZV_FATAL_NOMSG();
         EnterRoot(p, -1);
         return;
@@ -246,7 +275,8 @@ void c_BIN_FORM::Close(c_SCRIPT_PARSER& p)
     }
     if (p.mode != PARSER_READ)
         ZV_FATAL_NOMSG();
-    p.reader.reset();
+    p.binRoot.reset();
+    p.image.reset();
     p.file.reset();
 }
 
@@ -271,19 +301,18 @@ int c_BIN_FORM::EnterBlock(c_SCRIPT_PARSER& p, int token)
         EnterRoot(p, token);
         return 1;
     }
-    long start = 0, length = 0;
-    if (!Walk(p,
-              [&](const s_RECORD& r)
-              {
-                  if (r.kind != KIND_BLOCK || r.token != token)
-                      return false;
-                  start = r.at + 1 + BLOCK_HEADER;
-                  length = r.next - start;
-                  return true;
-              }))
+    c_BIN_BLOCK::s_CHILD* r = FindBlock(p, token);
+    if (!r)
         return 0;
-    p.blockStart[p.depth] = start;
-    p.blockEnd[p.depth] = length;
+    if (!r->index)
+    {
+        r->index = std::make_unique<c_BIN_BLOCK>();
+        r->index->start = r->at + 1 + BLOCK_HEADER;
+        r->index->length = r->next - r->index->start;
+    }
+    p.blockStart[p.depth] = r->index->start;
+    p.blockEnd[p.depth] = r->index->length;
+    p.binOpen[p.depth] = r->index.get();
     ++p.depth;
     return 1;
 }
@@ -292,7 +321,7 @@ int c_BIN_FORM::HasBlock(c_SCRIPT_PARSER& p, int token)
 {
     if (p.depth < 1)
         ZV_FATAL_NOMSG();
-    return Walk(p, [&](const s_RECORD& r) { return r.kind == KIND_BLOCK && r.token == token; });
+    return FindBlock(p, token) ? 1 : 0;
 }
 
 void c_BIN_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
@@ -316,49 +345,47 @@ void c_BIN_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
 
 int c_BIN_FORM::GetBool(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_BOOL, 4))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_BOOL, 4);
+    if (!value)
         return NotFound(key, required);
-    *out = ReadI32(*p.reader) != 0 ? 1 : 0;
+    *out = DecodeI32(value) != 0 ? 1 : 0;
     return 1;
 }
 
 int c_BIN_FORM::GetInt(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_INT, 4))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_INT, 4);
+    if (!value)
         return NotFound(key, required);
-    *out = ReadI32(*p.reader);
+    *out = DecodeI32(value);
     return 1;
 }
 
 int c_BIN_FORM::GetFloat(c_SCRIPT_PARSER& p, const char* key, float* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_FLOAT, 4))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_FLOAT, 4);
+    if (!value)
         return NotFound(key, required);
-    *out = ReadF32(*p.reader);
+    *out = DecodeF32(value);
     return 1;
 }
 
 int c_BIN_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_VECTOR, 16))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_VECTOR, 16);
+    if (!value)
         return NotFound(key, required);
-    c_READ_WINDOW& f = *p.reader;
-    float v[4];
-    for (float& x : v)
-        x = ReadF32(f);
-    *out = c_VECTOR(v[0], v[1], v[2], v[3]);
+    *out = c_VECTOR(DecodeF32(value), DecodeF32(value + 4), DecodeF32(value + 8), DecodeF32(value + 12));
     return 1;
 }
 
 int c_BIN_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required)
 {
-    if (!FindFixed(p, key, KEY_TYPE_MATRIX, 64))
+    const unsigned char* value = FindFixed(p, key, KEY_TYPE_MATRIX, 64);
+    if (!value)
         return NotFound(key, required);
-    c_READ_WINDOW& f = *p.reader;
-    float m[16];
-    for (float& x : m)
-        x = ReadF32(f);
-    std::memcpy(out->m, m, sizeof m);
+    for (int i = 0; i < 16; ++i)
+        out->m[i] = DecodeF32(value + 4 * i);
     return 1;
 }
 
@@ -372,7 +399,7 @@ int c_BIN_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
     // A new buffer holds the whole value and its zero; the caller's keeps size - 1 characters.
     c_GETTER_BUFFER dest(*buffer, size, length + 1);
     const int count = *buffer ? (length < size - 1 ? length : size - 1) : length;
-    ReadChecked(dest.Bytes(), 1, (size_t)count, *p.reader);
+    ReadChecked(dest.Bytes(), 1, (size_t)count, *p.image);
     dest.Keep(reinterpret_cast<void**>(buffer));
     return 1;
 }
@@ -386,7 +413,16 @@ int c_BIN_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
         return NotFound(key, required);
     c_GETTER_BUFFER dest(*buffer, size, length);
     const int count = *buffer ? (length < size ? length : size) : length;
-    ReadChecked(dest.Bytes(), 1, (size_t)count, *p.reader);
+    ReadChecked(dest.Bytes(), 1, (size_t)count, *p.image);
     dest.Keep(buffer);
+    return 1;
+}
+
+int c_BIN_FORM::GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
+{
+    int length = 0;
+    if (!FindKey(p, key, KEY_TYPE_DATA, &length))
+        return NotFound(key, required);
+    *out = length;
     return 1;
 }

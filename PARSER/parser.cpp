@@ -3,8 +3,10 @@
 // form's back end (tex_parser.cpp, bin_parser.cpp).
 #include "PARSER/parser_local.h"
 
+#include <charconv>
 #include <clocale>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -71,56 +73,93 @@ long ScriptFileSize(FILE* file)
     return size < 0 ? 0 : size;
 }
 
-bool c_READ_WINDOW::Refill()
+c_SCRIPT_IMAGE::c_SCRIPT_IMAGE(FILE* f, long size)
 {
-    if (pos < 0)
-        return false;
-    std::fseek(file, pos, SEEK_SET);
-    base = pos;
-    count = (long)std::fread(data, 1, sizeof data, file);
-    return count > 0;
+    if (size <= 0)
+        return;
+    bytes.reset(static_cast<unsigned char*>(ZV_MALLOC(size)));
+    std::fseek(f, 0, SEEK_SET);
+    count = (long)std::fread(bytes.get(), 1, (size_t)size, f);
 }
 
-size_t c_READ_WINDOW::ReadAcross(void* out, size_t size)
+uint32_t c_NAME_TABLE::Hash(const void* name, size_t length, int tag)
 {
-    unsigned char* to = static_cast<unsigned char*>(out);
-    size_t done = 0;
-    while (done < size)
+    const unsigned char* at = static_cast<const unsigned char*>(name);
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ ((uint64_t)length * 0xFF51AFD7ED558CCDull) ^ (uint32_t)tag;
+    for (; length >= 8; at += 8, length -= 8)
     {
-        if ((unsigned long)(pos - base) >= (unsigned long)count && !Refill())
-            break;
-        size_t part = (size_t)(count - (pos - base));
-        if (part > size - done)
-            part = size - done;
-        std::memcpy(to + done, data + (pos - base), part);
-        done += part;
-        pos += (long)part;
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
     }
-    return done;
+    if (length > 0)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, at, length);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+    }
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBull;
+    return (uint32_t)(h ^ (h >> 32));
 }
 
-int c_READ_WINDOW::SkipLine(long limit)
+void c_NAME_TABLE::Build()
 {
-    while (pos < limit)
+    size_t count = 8;
+    while (count < 2 * order.size())
+        count *= 2;
+    slots.assign(count, 0);
+    mask = count - 1;
+    for (s_ENTRY& e : order)
     {
-        if ((unsigned long)(pos - base) >= (unsigned long)count && !Refill())
-            return -1;
-        const unsigned char* at = data + (pos - base);
-        const long available = count - (pos - base) < limit - pos ? count - (pos - base) : limit - pos;
-        for (long i = 0; i < available; ++i)
-            if (at[i] == '\n' || at[i] == '\r')
+        e.hash = Hash(e.name, e.length, e.tag);
+        for (size_t i = e.hash & mask;; i = (i + 1) & mask)
+        {
+            if (!slots[i])
             {
-                pos += i + 1;
-                return 1;
+                e.first = true;
+                slots[i] = e.position + 1;
+                break;
             }
-        pos += available;
+            const s_ENTRY& there = order[slots[i] - 1];
+            if (there.hash == e.hash && there.length == e.length && there.tag == e.tag &&
+                std::memcmp(there.name, e.name, e.length) == 0)
+                break; // a later key of the same name: the first one stays
+        }
     }
-    return 0;
+}
+
+long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
+{
+    if (next < order.size())
+    {
+        const s_ENTRY& e = order[next];
+        if (e.first && e.length == length && e.tag == tag && std::memcmp(e.name, name, length) == 0)
+        {
+            ++next;
+            return e.value;
+        }
+    }
+    if (slots.empty())
+        return -1;
+    const uint32_t hash = Hash(name, length, tag);
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        if (!slots[i])
+            return -1;
+        const s_ENTRY& e = order[slots[i] - 1];
+        if (e.hash == hash && e.length == length && e.tag == tag && std::memcmp(e.name, name, length) == 0)
+        {
+            next = e.position + 1;
+            return e.value;
+        }
+    }
 }
 
 c_SCRIPT_PARSER::c_SCRIPT_PARSER(const char* name, int m, int f)
-    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), reader(), texBlocks(),
-      fileSize(0), path{}, enterCount(0), leaveCount(0)
+    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), image(), texFile(),
+      binRoot(), texOpen{}, binOpen{}, fileSize(0), path{}, enterCount(0), leaveCount(0)
 {
     ZV_LOG("***Opening [%s] for parsing***", name ? name : "(null)");
     if (!name || !*name)
@@ -248,20 +287,109 @@ int c_SCRIPT_PARSER::GetData(const char* key, void* buffer, int size, int requir
     return GetDataAlloc(key, &buffer, size, required);
 }
 
+int c_SCRIPT_PARSER::GetDataSize(const char* key, int* out, int required)
+{
+    ZV_ASSERT(key != nullptr && out != nullptr);
+    return RouteGetter(
+        file && mode == PARSER_READ, format, required,
+        [&] { return c_TEX_FORM::GetDataSize(*this, key, out, required); },
+        [&] { return c_BIN_FORM::GetDataSize(*this, key, out, required); });
+}
+
 int c_SCRIPT_PARSER::ParseInt(const char* text, int* out)
 {
+    // The common case (a plain decimal number that fits) without scanf; anything else as scanf reads it.
+    if (text)
+    {
+        const char* at = text + (*text == '-');
+        size_t digits = 0;
+        int value = 0; // nine digits at most: always fits
+        while (digits < 9 && at[digits] >= '0' && at[digits] <= '9')
+            value = value * 10 + (at[digits++] - '0');
+        if (digits > 0 && at[digits] == 0 && (digits == 1 || at[0] != '0'))
+        {
+            *out = at == text ? value : -value;
+            return 1;
+        }
+    }
     return ScanOne(text, "%i", out);
 }
 
 int c_SCRIPT_PARSER::ParseHex(const char* text, int* out)
 {
+    if (text)
+    {
+        uint32_t value = 0;
+        size_t digits = 0;
+        for (; digits < 9; ++digits)
+        {
+            const char c = text[digits];
+            const int nibble = c >= '0' && c <= '9'   ? c - '0'
+                               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                      : -1;
+            if (nibble < 0)
+                break;
+            value = value << 4 | (uint32_t)nibble;
+        }
+        if (digits > 0 && digits <= 8 && text[digits] == 0)
+        {
+            *out = (int)value;
+            return 1;
+        }
+    }
     return ScanOne(text, "%X", reinterpret_cast<unsigned int*>(out));
 }
+
+namespace
+{
+// A text of the form [-]digits[(.|,)digits], short enough to convert exactly with from_chars
+// (correctly rounded, as scanf is); false for anything else, which scanf then reads.
+bool ParsePlainFloat(const char* text, float* out)
+{
+    char copy[48];
+    size_t n = 0;
+    const char* at = text;
+    if (*at == '-')
+        copy[n++] = *at++;
+    size_t digits = 0;
+    while (*at >= '0' && *at <= '9' && n < 40)
+    {
+        copy[n++] = *at++;
+        ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (*at == '.' || *at == ',')
+    {
+        copy[n++] = '.';
+        ++at;
+        size_t fraction = 0;
+        while (*at >= '0' && *at <= '9' && n < 40)
+        {
+            copy[n++] = *at++;
+            ++fraction;
+        }
+        if (fraction == 0)
+            return false;
+    }
+    if (*at != 0)
+        return false;
+    float value;
+    const std::from_chars_result r = std::from_chars(copy, copy + n, value);
+    if (r.ec != std::errc() || r.ptr != copy + n)
+        return false; // out of range: scanf's answer differs from a refusal
+    *out = value;
+    return true;
+}
+} // namespace
 
 int c_SCRIPT_PARSER::ParseFloat(const char* text, float* out)
 {
     if (!text || !*text)
         return 0;
+    if (ParsePlainFloat(text, out))
+        return 1;
     // Scripts use '.' or ',' as the decimal point; scanf expects the locale's, so both become it.
     char copy[257] = {};
     std::strncpy(copy, text, 256);

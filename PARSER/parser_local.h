@@ -2,8 +2,13 @@
 // two forms (tex_parser.cpp, bin_parser.cpp). Nothing here leaves the library.
 #pragma once
 
+#ifndef ZV_PARSER_INTERNALS
+#error "parser_local.h is private to the script parser: include PARSER/script_parser.h"
+#endif
+
 #include "PARSER/script_parser.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -20,84 +25,139 @@ FILE* OpenScriptFile(const char* path, int mode, int line, const char* sourceFil
 // Length of an open file in bytes; the file position is put back at the start.
 long ScriptFileSize(FILE* file);
 
-// Buffered reads at any offset of a script opened for reading. Both forms seek back to a block's
-// start for every lookup; inside the buffered window a seek costs nothing, so a lookup in a block
-// that fits the window never reaches the system. Offsets past the end read as EOF.
-class c_READ_WINDOW
+// The whole script file of a parser in read mode, read once at opening (one debug-heap block of
+// the file's size), with a read position. Both forms look values up in it; offsets past the end
+// read as EOF.
+class c_SCRIPT_IMAGE
 {
   public:
-    explicit c_READ_WINDOW(FILE* f) : file(f) {}
+    // Reads `size` bytes of `f` from its start; fewer when the file is shorter.
+    c_SCRIPT_IMAGE(FILE* f, long size);
 
+    const unsigned char* Data() const { return bytes.get(); }
+    long Size() const { return count; }
     void Seek(long at) { pos = at; }
     long Tell() const { return pos; }
     int Get()
     {
-        if ((unsigned long)(pos - base) >= (unsigned long)count && !Refill())
+        if ((unsigned long)pos >= (unsigned long)count)
             return EOF;
-        return data[pos++ - base];
+        return bytes.get()[pos++];
     }
-    int Peek()
+    int Peek() const
     {
-        if ((unsigned long)(pos - base) >= (unsigned long)count && !Refill())
+        if ((unsigned long)pos >= (unsigned long)count)
             return EOF;
-        return data[pos - base];
+        return bytes.get()[pos];
     }
     // Copies up to `size` bytes from the position on; returns how many there were.
     size_t Read(void* out, size_t size)
     {
-        const long offset = pos - base;
-        if ((unsigned long)offset < (unsigned long)count && (long)size <= count - offset)
-        {
-            std::memcpy(out, data + offset, size);
-            pos += (long)size;
-            return size;
-        }
-        return ReadAcross(out, size);
+        if ((unsigned long)pos >= (unsigned long)count)
+            return 0;
+        const size_t there = (size_t)(count - pos) < size ? (size_t)(count - pos) : size;
+        std::memcpy(out, bytes.get() + pos, there);
+        pos += (long)there;
+        return there;
     }
-    // Moves past the next line feed or carriage return that lies before `limit`: 1 when found,
-    // 0 when `limit` comes first (the position is then `limit`), -1 at the end of the file.
-    int SkipLine(long limit);
 
   private:
-    enum
+    struct s_DEBUG_FREE
     {
-        WINDOW = 64 * 1024
+        void operator()(unsigned char* block) const { ZV_FREE(block); }
     };
-    // Loads the window starting at `pos`; false at the end of the file.
-    bool Refill();
-    // Read for a range that is not wholly in the window.
-    size_t ReadAcross(void* out, size_t size);
-
-    FILE* file;
-    long base = 0;  // file offset of data[0]
-    long count = 0; // bytes in data
-    long pos = 0;   // next offset to read
-    unsigned char data[WINDOW];
+    std::unique_ptr<unsigned char, s_DEBUG_FREE> bytes;
+    long count = 0;
+    long pos = 0;
 };
 
-// Text form, read mode: the child blocks found so far in each block (keyed by the block's start
-// offset), in file order, so that repeated walks over a block's children scan its bytes once.
-// Filled lazily by tex_parser.cpp; an entry is exactly what a new scan would find again, because
-// the file does not change while it is open. Bounded by the number of blocks in the file.
-class c_TEX_BLOCK_INDEX
+// Names of one block's keys, each standing for the first key of that name (and tag), in a table
+// built once: the names point into the script image, which outlives the table. Callers mostly ask
+// for a block's keys in file order, so a lookup first tries the name after the last one found.
+class c_NAME_TABLE
 {
   public:
-    struct s_CHILD
+    void Reserve(size_t count) { order.reserve(count); }
+    // Collects a name; the first one of a name and tag wins once the table is built.
+    void Add(const unsigned char* name, uint32_t length, int tag, uint32_t value)
     {
-        long start;    // offset after '{'
-        long end;      // offset of the matching '}'
-        int token;     // valid when hasToken
-        bool hasToken; // the "__TokenID__" line has been read
-    };
-    struct s_LIST
-    {
-        std::vector<s_CHILD> children;
-        bool complete = false; // every child of the block is listed
-    };
-    s_LIST& Children(long blockStart) { return lists[blockStart]; }
+        order.push_back(s_ENTRY{name, length, tag, value, 0, (uint32_t)order.size(), false});
+    }
+    void Build();
+    // The value of the first `name` with `tag`, or -1.
+    long Find(const char* name, size_t length, int tag);
 
   private:
-    std::unordered_map<long, s_LIST> lists;
+    struct s_ENTRY
+    {
+        const unsigned char* name; // null: an empty slot
+        uint32_t length;
+        int tag;
+        uint32_t value;
+        uint32_t hash;
+        uint32_t position; // in file order
+        bool first;        // no earlier entry has this name and tag
+    };
+    static uint32_t Hash(const void* name, size_t length, int tag);
+    std::vector<s_ENTRY> order;  // in file order
+    std::vector<uint32_t> slots; // open addressing, a power of two: 1 + position in order, 0 empty
+    size_t mask = 0;
+    size_t next = 0; // the entry after the last one found
+};
+
+// Text form, read mode: what one block holds, found in two scans of its bytes the first time it
+// is needed, with the same rules (and at the same point, the first malformed place) as a scan
+// from the block's start for every lookup would meet them:
+// - its direct child blocks in file order (with their tokens once read, and their own index);
+// - the quoted names at its own level, the first of each name with the position of its line.
+// A scan that meets malformed text keeps what lay before it and marks the rest as malformed, so
+// a lookup that a scan would have answered earlier still succeeds, and one that needs to look
+// past it ends the run there.
+struct c_TEX_BLOCK
+{
+    struct s_CHILD
+    {
+        long start; // offset after '{'
+        long end;   // offset of the matching '}'
+        int token;  // read once tokensRead passes this child
+        bool leaf;  // no block opens inside it
+        std::unique_ptr<c_TEX_BLOCK> index;
+    };
+    struct s_NAME
+    {
+        long quote;    // the name's opening quote
+        long afterEnd; // the character after its closing quote
+        long segEnd;   // end of the own-level segment that holds it
+    };
+
+    long start = 0, end = 0;
+    bool childrenScanned = false;
+    bool childrenMalformed = false; // a block after the last child listed is malformed
+    std::vector<s_CHILD> children;
+    size_t tokensRead = 0;                  // leading children whose token is known
+    std::unordered_map<int, size_t> tokens; // token -> first of those children with it
+    bool namesScanned = false;
+    bool namesMalformed = false; // the own level is malformed after the last name listed
+    std::vector<s_NAME> names;
+    c_NAME_TABLE table; // name -> index in names
+};
+
+// Binary form, read mode: the records of one block's contents, read once the block is first used,
+// up to the first record that does not fit (kept as the failure a walk would meet there).
+struct c_BIN_BLOCK
+{
+    struct s_CHILD
+    {
+        long at;                            // offset of the block record's kind byte
+        long next;                          // offset of the record after it
+        std::unique_ptr<c_BIN_BLOCK> index; // once entered
+    };
+    long start = 0, length = 0;
+    bool scanned = false;
+    int failure = 0;   // what a walk meets past the records: 0 their end, else the kind of fatal error
+    c_NAME_TABLE keys; // (name, type) -> offset of the key record
+    std::vector<s_CHILD> children;          // block records in file order
+    std::unordered_map<int, size_t> blocks; // token -> first child with it
 };
 
 // The destination of a string or data getter, prepared only once the key has been found: the
@@ -155,10 +215,11 @@ struct c_TEX_FORM
     static int GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required);
     static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
     static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
+    static int GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
 
   private:
-    // The current block's range; false when no block is open.
-    static bool CurrentBlock(const c_SCRIPT_PARSER& p, long* start, long* end);
+    // The current block's index; null when no block is open.
+    static c_TEX_BLOCK* CurrentBlock(const c_SCRIPT_PARSER& p);
     // Finds `key` with the type word of `type` in the current block and reads its number text
     // (4 x 1024 bytes: four numbers of at most 1023 characters); false when it is not there.
     static bool ValueText(c_SCRIPT_PARSER& p, const char* key, int type, char* text);
@@ -178,13 +239,16 @@ struct c_BIN_FORM
     static int GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required);
     static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
     static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
+    static int GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
 
   private:
-    struct s_RECORD;
-    // Reads and checks the header of the record at `at` inside contents ending at `end`.
-    static void ReadRecord(const c_SCRIPT_PARSER& p, long at, long end, s_RECORD* r);
-    template <typename VISIT> static int Walk(const c_SCRIPT_PARSER& p, VISIT visit);
+    // The current block's index, its records read on first use.
+    static c_BIN_BLOCK& Current(const c_SCRIPT_PARSER& p);
+    // Ends the run as a walk over the block's records would past the last one read.
+    [[noreturn]] static void Fail(const c_SCRIPT_PARSER& p, const c_BIN_BLOCK& b);
+    // The first block record with `token` in the current block, or null.
+    static c_BIN_BLOCK::s_CHILD* FindBlock(const c_SCRIPT_PARSER& p, int token);
     static void EnterRoot(c_SCRIPT_PARSER& p, int token);
     static bool FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength);
-    static bool FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes);
+    static const unsigned char* FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes);
 };

@@ -40,8 +40,9 @@ enum _c_PARSER_KEY_TYPE
     KEY_TYPE_DATA = 23
 };
 
-class c_READ_WINDOW;
-class c_TEX_BLOCK_INDEX;
+class c_SCRIPT_IMAGE;
+struct c_TEX_BLOCK;
+struct c_BIN_BLOCK;
 
 class c_SCRIPT_PARSER
 {
@@ -80,6 +81,9 @@ class c_SCRIPT_PARSER
     // The same into the caller's buffer of `size` bytes; a null buffer is fatal.
     int GetString(const char* key, char* buffer, int size, int required);
     int GetData(const char* key, void* buffer, int size, int required);
+    // The length in bytes of the DATA value of `key`: 1 and the length in *out, or 0 and *out
+    // untouched. Readers that must have an exact size check it before they read.
+    int GetDataSize(const char* key, int* out, int required);
 
     // Number conversions of the text form: the count of values converted (1 on success).
     static int ParseInt(const char* text, int* out);     // like scanf "%i"
@@ -116,11 +120,16 @@ class c_SCRIPT_PARSER
     long blockEnd[MAX_BLOCKS];   // text: offset of the closing '}'; binary: length of the contents
     int mode;                    // _c_PARSER_MODE
     int format;                  // _c_PARSER_FORMAT
-    std::unique_ptr<FILE, s_FILE_CLOSER> file;    // null when there is none
-    std::unique_ptr<c_READ_WINDOW> reader;        // read mode: buffered reads of `file`
-    std::unique_ptr<c_TEX_BLOCK_INDEX> texBlocks; // text form, read mode: child blocks found so far
-    long fileSize;                                // read mode: bytes in the file
-    char path[ZV_NAME_SIZE];                      // as given, at most 1023 characters
-    int enterCount;                               // EnterBlock calls by the caller
-    int leaveCount;                               // LeaveBlock calls by the caller
+    std::unique_ptr<FILE, s_FILE_CLOSER> file; // null when there is none
+    std::unique_ptr<c_SCRIPT_IMAGE> image;     // read mode: the whole file, read once
+    // Read mode: the index of every open block (entry depth - 1 is the current block's), and the
+    // root of the indexes (text: the outermost level of the file; binary: the root block).
+    std::unique_ptr<c_TEX_BLOCK> texFile;
+    std::unique_ptr<c_BIN_BLOCK> binRoot;
+    c_TEX_BLOCK* texOpen[MAX_BLOCKS];
+    c_BIN_BLOCK* binOpen[MAX_BLOCKS];
+    long fileSize;           // read mode: bytes in the file
+    char path[ZV_NAME_SIZE]; // as given, at most 1023 characters
+    int enterCount;          // EnterBlock calls by the caller
+    int leaveCount;          // LeaveBlock calls by the caller
 };

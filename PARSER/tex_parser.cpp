@@ -1,7 +1,8 @@
-// Text form of c_SCRIPT_PARSER: brace blocks holding quoted key lines, scanned from the file
-// through the parser's read window. No key is kept: every lookup seeks to the current block's range
-// and scans it, so results never depend on where a previous call left the file position. Only the
-// positions (and tokens) of child blocks found by a scan are remembered, in the block index.
+// Text form of c_SCRIPT_PARSER: brace blocks holding quoted key lines, read from the file's image
+// in memory. The first use of a block scans it once for its child blocks and once for the names
+// at its own level (c_TEX_BLOCK); lookups then go through that index, and only the line of the key
+// found is read again. Results never depend on earlier calls: the index holds exactly what a scan
+// from the block's start would meet, up to the first malformed place.
 //
 // Lexical rules of every block scan: "//" runs to the end of the line, a backslash makes the next
 // character ordinary, an unescaped '{' opens a block that ends at its matching '}'. A block's own
@@ -9,7 +10,9 @@
 // only there. Malformed text is fatal without a message.
 #include "PARSER/parser_local.h"
 
+#include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 
 namespace
@@ -29,11 +32,6 @@ bool IsBlank(int c)
     return c == ' ' || c == '\t';
 }
 
-bool IsLineEnd(int c)
-{
-    return c == '\n' || c == '\r';
-}
-
 [[noreturn]] void Malformed(int line)
 {
     __zv__debug__line_set__(line);
@@ -42,47 +40,79 @@ bool IsLineEnd(int c)
 }
 #define MALFORMED() Malformed(__LINE__)
 
-// A read position in the script's window; `lineEnd` bounds the reads of a key line (LineGet).
+// The next offset in [pos, stop) holding one of the four characters, or stop. Sixteen bytes at a
+// time: scripts are mostly names and numbers that no scan stops at.
+template <char A, char B, char C, char D> long NextOf(const unsigned char* data, long pos, long stop)
+{
+    const __m128i a = _mm_set1_epi8(A), b = _mm_set1_epi8(B), c = _mm_set1_epi8(C), d = _mm_set1_epi8(D);
+    for (; pos + 16 <= stop; pos += 16)
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(x, c), _mm_cmpeq_epi8(x, d)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return pos + __builtin_ctz((unsigned)mask);
+    }
+    for (; pos < stop; ++pos)
+        if (data[pos] == A || data[pos] == B || data[pos] == C || data[pos] == D)
+            return pos;
+    return stop;
+}
+
+// Past "//" up to and including the line's end (or to the end of the file); `pos` is on the
+// comment's second character.
+long SkipComment(const c_SCRIPT_IMAGE& image, long pos)
+{
+    pos = NextOf<'\n', '\r', '\n', '\r'>(image.Data(), pos, image.Size());
+    return pos < image.Size() ? pos + 1 : pos;
+}
+
+// A read position in the script image; `lineEnd` bounds the reads of a key line (LineGet).
 class c_TEX_CURSOR
 {
   public:
-    c_TEX_CURSOR(c_READ_WINDOW& w, c_TEX_BLOCK_INDEX& blocks, long at) : window(w), index(blocks)
-    {
-        window.Seek(at);
-    }
+    explicit c_TEX_CURSOR(c_SCRIPT_IMAGE& i) : image(i), data(i.Data()), size(i.Size()) {}
 
-    void Seek(long at) { window.Seek(at); }
-    long Tell() const { return window.Tell(); }
-    int Get() { return window.Get(); }
-    int Peek() { return window.Peek(); }
-    int SkipLine(long limit) { return window.SkipLine(limit); }
-    // Reads past "//" up to and including the line's end (or up to the end of the file).
-    void SkipComment()
-    {
-        int c;
-        do
-            c = Get();
-        while (c != EOF && !IsLineEnd(c));
-    }
+    c_SCRIPT_IMAGE& Image() { return image; }
+    void Seek(long at) { pos = at; }
+    long Tell() const { return pos; }
 
     // Reads one character of the key line that ends at `lineEnd`; the end of the file or the
     // line's end is fatal (a value must close on its own line).
     void SetLineEnd(long at) { lineEnd = at; }
     int LineGet()
     {
-        if (Tell() >= lineEnd)
+        if (pos >= lineEnd || pos >= size)
             MALFORMED();
-        int c = Get();
-        if (c == EOF)
+        return data[pos++];
+    }
+    // Moves past the next double quote of the line and returns the count of characters before it;
+    // a line without one, or `limit` characters or more before it, is fatal. `word`, when given,
+    // receives them and a zero (it holds `limit` bytes).
+    size_t PassQuoted(char* word, size_t limit = ZV_NAME_SIZE)
+    {
+        const long stop = lineEnd < size ? lineEnd : size;
+        const void* quote = pos < stop ? std::memchr(data + pos, '"', (size_t)(stop - pos)) : nullptr;
+        if (!quote)
             MALFORMED();
-        return c;
+        const size_t n = (size_t)(static_cast<const unsigned char*>(quote) - (data + pos));
+        if (n >= limit)
+            MALFORMED();
+        if (word)
+        {
+            std::memcpy(word, data + pos, n);
+            word[n] = 0;
+        }
+        pos += (long)n + 1;
+        return n;
     }
 
-    c_TEX_BLOCK_INDEX& Blocks() { return index; }
-
   private:
-    c_READ_WINDOW& window;
-    c_TEX_BLOCK_INDEX& index;
+    c_SCRIPT_IMAGE& image;
+    const unsigned char* data;
+    long size;
+    long pos = 0;
     long lineEnd = 0;
 };
 
@@ -92,184 +122,204 @@ struct s_RANGE
     long end;   // offset of the matching '}'
 };
 
-// Finds the next block from the cursor whose '{' lies before `limit`. Returns false with the
-// cursor put back when there is none. An unmatched '{' or a '}' at or past `limit` is fatal.
-bool FindBlock(c_TEX_CURSOR& c, long limit, s_RANGE* block)
+enum e_SCAN
 {
-    const long from = c.Tell();
+    SCAN_DONE,     // the scan reached its end
+    SCAN_FOUND,    // a block was found
+    SCAN_MALFORMED // the text breaks the rules here
+};
+
+// Finds the first block at or after `from` whose '{' lies before `limit`. An unmatched '{' or a
+// '}' at or past `limit` is malformed. *nested tells whether a block opens inside it: when none
+// does, a scan of the block for children would find none, so it need not be made.
+e_SCAN FindBlock(const c_SCRIPT_IMAGE& image, long from, long limit, s_RANGE* block, bool* nested)
+{
+    const unsigned char* data = image.Data();
+    const long size = image.Size();
+    const long stop = limit < size ? limit : size;
+    long pos = from;
     for (;;)
     {
-        if (c.Tell() >= limit)
-        {
-            c.Seek(from);
-            return false;
-        }
-        int ch = c.Get();
-        if (ch == EOF)
-        {
-            c.Seek(from);
-            return false;
-        }
-        if (ch == '/' && c.Peek() == '/')
-            c.SkipComment();
-        else if (ch == '\\')
-            c.Get();
-        else if (ch == '{')
+        pos = NextOf<'/', '\\', '{', '{'>(data, pos, stop);
+        if (pos >= stop)
+            return SCAN_DONE; // the limit or the end of the file comes first
+        const unsigned char ch = data[pos++];
+        if (ch == '{')
             break;
+        if (ch == '/' && pos < size && data[pos] == '/')
+            pos = SkipComment(image, pos);
+        else if (ch == '\\' && pos < size)
+            ++pos;
     }
-    block->start = c.Tell();
+    block->start = pos;
+    *nested = false;
     int nesting = 1;
     for (;;)
     {
-        int ch = c.Get();
-        if (ch == EOF)
-            MALFORMED();
-        if (ch == '/' && c.Peek() == '/')
-            c.SkipComment();
+        pos = NextOf<'/', '\\', '{', '}'>(data, pos, size);
+        if (pos >= size)
+            return SCAN_MALFORMED;
+        const unsigned char ch = data[pos++];
+        if (ch == '/')
+        {
+            if (pos < size && data[pos] == '/')
+                pos = SkipComment(image, pos);
+        }
         else if (ch == '\\')
-            c.Get();
-        else if (ch == '{' || ch == '}')
+        {
+            if (pos < size)
+                ++pos;
+        }
+        else
         {
             // A brace at or past the limit would close the enclosing block inside this one.
-            if (c.Tell() - 1 >= limit)
-                MALFORMED();
+            if (pos - 1 >= limit)
+                return SCAN_MALFORMED;
             nesting += ch == '{' ? 1 : -1;
+            *nested = *nested || nesting > 1;
             if (nesting == 0)
             {
-                block->end = c.Tell() - 1;
-                return true;
+                block->end = pos - 1;
+                return SCAN_FOUND;
             }
         }
     }
 }
 
-// Searches one own-level segment, from the cursor to `segEnd`, line by line for the quoted name
-// `key`. On a match returns true with *lineStart at the name's opening quote and *lineEnd at the
-// line's end (its first line feed, carriage return or "//", or the segment's end).
-bool SearchSegment(c_TEX_CURSOR& c, const char* key, long segEnd, long* lineStart, long* lineEnd)
+// Lists the direct children of `b`, each found from the character after its predecessor's '}'.
+void ScanChildren(const c_SCRIPT_IMAGE& image, c_TEX_BLOCK& b)
 {
-    const size_t keyLength = std::strlen(key);
+    b.childrenScanned = true;
+    long from = b.start;
     for (;;)
     {
-        // The first double quote of the line opens a name.
-        int ch;
-        for (;;)
-        {
-            if (c.Tell() >= segEnd)
-                return false;
-            ch = c.Get();
-            if (ch == EOF)
-                MALFORMED();
-            if (ch == '"')
-                break;
-            if (ch == '/')
-            {
-                if (c.Tell() >= segEnd)
-                    return false;
-                int next = c.Get();
-                if (next == EOF)
-                    MALFORMED();
-                if (next == '/')
-                    c.SkipComment();
-            }
-        }
-        const long quote = c.Tell() - 1;
-        size_t length = 0;
-        bool same = true;
-        for (;;)
-        {
-            if (c.Tell() >= segEnd)
-                return false;
-            ch = c.Get();
-            if (ch == EOF)
-                MALFORMED();
-            if (ch == '"')
-                break;
-            same = same && length < keyLength && (unsigned char)key[length] == ch;
-            ++length;
-        }
-        if (length == 0)
-            MALFORMED(); // an empty name
-        if (same && length == keyLength)
-        {
-            *lineStart = quote;
-            for (;;)
-            {
-                if (c.Tell() >= segEnd)
-                {
-                    *lineEnd = segEnd;
-                    return true;
-                }
-                ch = c.Get();
-                if (ch == EOF)
-                    MALFORMED();
-                if (IsLineEnd(ch) || (ch == '/' && c.Peek() == '/'))
-                {
-                    *lineEnd = c.Tell() - 1;
-                    return true;
-                }
-            }
-        }
-        // Not this key: the rest of the line is skipped.
-        const int skipped = c.SkipLine(segEnd);
-        if (skipped < 0)
-            MALFORMED();
-        if (skipped == 0)
-            return false;
-    }
-}
-
-// The `i`-th direct child of `block` in file order, found by scanning on from the last child found
-// so far; false when the block has fewer children.
-bool ChildAt(c_TEX_CURSOR& c, const s_RANGE& block, size_t i, c_TEX_BLOCK_INDEX::s_CHILD* child)
-{
-    c_TEX_BLOCK_INDEX::s_LIST& list = c.Blocks().Children(block.start);
-    while (list.children.size() <= i && !list.complete)
-    {
-        // A sibling may begin right after its predecessor's '}'.
-        c.Seek(list.children.empty() ? block.start : list.children.back().end + 1);
         s_RANGE found;
-        if (FindBlock(c, block.end, &found))
-            list.children.push_back(c_TEX_BLOCK_INDEX::s_CHILD{found.start, found.end, 0, false});
-        else
-            list.complete = true;
+        bool nested = false;
+        const e_SCAN r = FindBlock(image, from, b.end, &found, &nested);
+        if (r == SCAN_DONE)
+            return;
+        if (r == SCAN_MALFORMED)
+        {
+            b.childrenMalformed = true;
+            return;
+        }
+        b.children.push_back(c_TEX_BLOCK::s_CHILD{found.start, found.end, 0, !nested, nullptr});
+        from = found.end + 1;
     }
-    if (list.children.size() <= i)
-        return false;
-    *child = list.children[i];
-    return true;
 }
 
-// Finds the key line of `key` at the own level of `block`: the segments before, between and
-// after its child blocks, in file order.
-bool FindKey(c_TEX_CURSOR& c, const char* key, const s_RANGE& block, long* lineStart, long* lineEnd)
+// Lists the quoted names of one own-level segment [pos, segEnd), line by line: the first double
+// quote of a line opens a name, the next one closes it, and the rest of the line is passed over.
+// A '/' passes over the character after it ("//" over the rest of the line).
+e_SCAN ScanSegment(const c_SCRIPT_IMAGE& image, long pos, long segEnd, c_TEX_BLOCK& b)
 {
-    long segStart = block.start;
+    const unsigned char* data = image.Data();
+    const long size = image.Size();
+    const long stop = segEnd < size ? segEnd : size;
+    for (;;)
+    {
+        for (;;)
+        {
+            pos = NextOf<'"', '/', '"', '/'>(data, pos, stop);
+            if (pos >= segEnd)
+                return SCAN_DONE;
+            if (pos >= size)
+                return SCAN_MALFORMED;
+            if (data[pos++] == '"')
+                break;
+            if (pos >= segEnd)
+                return SCAN_DONE;
+            if (pos >= size)
+                return SCAN_MALFORMED;
+            if (data[pos++] == '/')
+                pos = SkipComment(image, pos);
+        }
+        const long quote = pos - 1;
+        const unsigned char* close = static_cast<const unsigned char*>(
+            pos < stop ? std::memchr(data + pos, '"', (size_t)(stop - pos)) : nullptr);
+        if (!close)
+            return stop >= segEnd ? SCAN_DONE : SCAN_MALFORMED;
+        const long length = (close - data) - pos;
+        if (length == 0)
+            return SCAN_MALFORMED; // an empty name
+        b.table.Add(data + pos, (uint32_t)length, 0, (uint32_t)b.names.size());
+        pos = (close - data) + 1;
+        b.names.push_back(c_TEX_BLOCK::s_NAME{quote, pos, segEnd});
+        pos = NextOf<'\n', '\r', '\n', '\r'>(data, pos, stop);
+        if (pos >= segEnd)
+            return SCAN_DONE;
+        if (pos >= size)
+            return SCAN_MALFORMED;
+        ++pos;
+    }
+}
+
+// Lists the names of `b`'s own level: the segments before, between and after its children.
+void ScanNames(const c_SCRIPT_IMAGE& image, c_TEX_BLOCK& b)
+{
+    b.namesScanned = true;
+    if (!b.childrenScanned)
+        ScanChildren(image, b);
+    const size_t guess = (size_t)(b.end - b.start) / 48; // a key line is some 40 characters
+    b.names.reserve(guess);
+    b.table.Reserve(guess);
+    long segStart = b.start;
     for (size_t i = 0;; ++i)
     {
-        c_TEX_BLOCK_INDEX::s_CHILD child;
-        const bool hasChild = ChildAt(c, block, i, &child);
-        const long segEnd = hasChild ? child.start - 1 : block.end;
-        c.Seek(segStart);
-        if (SearchSegment(c, key, segEnd, lineStart, lineEnd))
-            return true;
-        if (!hasChild)
-            return false;
-        segStart = child.end + 1;
+        const bool last = i == b.children.size();
+        if (last && b.childrenMalformed)
+        {
+            b.namesMalformed = true; // the segment would end at a block that is malformed
+            break;
+        }
+        const long segEnd = last ? b.end : b.children[i].start - 1;
+        if (ScanSegment(image, segStart, segEnd, b) == SCAN_MALFORMED)
+        {
+            b.namesMalformed = true;
+            break;
+        }
+        if (last)
+            break;
+        segStart = b.children[i].end + 1;
     }
+    b.table.Build();
 }
 
-// Reads a quoted word of the key line into `word` (1024 characters); the opening quote has been read.
-void ReadQuoted(c_TEX_CURSOR& c, char* word)
+// Finds the key line of `key` at the own level of `b`: on a match *lineStart is the name's
+// opening quote and *lineEnd the line's end (its first line feed, carriage return or "//", or the
+// segment's end).
+bool FindKey(c_SCRIPT_IMAGE& image, const char* key, c_TEX_BLOCK& b, long* lineStart, long* lineEnd)
 {
-    size_t n = 0;
-    for (int ch = c.LineGet(); ch != '"'; ch = c.LineGet())
+    if (!b.namesScanned)
+        ScanNames(image, b);
+    const long found = b.table.Find(key, std::strlen(key), 0);
+    if (found < 0)
     {
-        if (n >= ZV_NAME_SIZE - 1)
+        if (b.namesMalformed)
             MALFORMED();
-        word[n++] = (char)ch;
+        return false;
     }
-    word[n] = 0;
+    const c_TEX_BLOCK::s_NAME& name = b.names[(size_t)found];
+    const unsigned char* data = image.Data();
+    const long size = image.Size();
+    *lineStart = name.quote;
+    const long stop = name.segEnd < size ? name.segEnd : size;
+    for (long pos = name.afterEnd;; ++pos)
+    {
+        pos = NextOf<'\n', '\r', '/', '/'>(data, pos, stop);
+        if (pos >= name.segEnd)
+        {
+            *lineEnd = name.segEnd;
+            return true;
+        }
+        if (pos >= size)
+            MALFORMED();
+        if (data[pos] != '/' || (pos + 1 < size && data[pos + 1] == '/'))
+        {
+            *lineEnd = pos;
+            return true;
+        }
+    }
 }
 
 int SkipBlanks(c_TEX_CURSOR& c)
@@ -280,62 +330,53 @@ int SkipBlanks(c_TEX_CURSOR& c)
     return ch;
 }
 
-// Checks the key line from `lineStart` up to the value's opening mark <" and stores its type word.
-// The cursor is left on the value's first character.
-void ReadKeyLine(c_TEX_CURSOR& c, const char* key, long lineStart, long lineEnd, char* typeWord)
+// Checks the key line from `lineStart` (the opening quote of `key`, as the index found it) up to
+// the value's opening mark <". True when its type word is the one of `type`; another word is
+// logged and the key counts as missing. The cursor is left on the value's first character.
+bool ReadKeyLine(c_TEX_CURSOR& c, const char* key, long lineStart, long lineEnd, int type)
 {
     if (lineEnd <= lineStart)
         MALFORMED();
     c.Seek(lineStart);
     c.SetLineEnd(lineEnd);
-    char name[ZV_NAME_SIZE];
     if (SkipBlanks(c) != '"')
         MALFORMED();
-    ReadQuoted(c, name);
-    if (std::strcmp(name, key) != 0)
-        MALFORMED();
+    if (c.PassQuoted(nullptr) != std::strlen(key))
+        MALFORMED(); // the index matched these characters with the key
     if (SkipBlanks(c) != '"')
         MALFORMED();
-    ReadQuoted(c, typeWord);
+    // The word counts up to its first zero byte, as a C string.
+    const char* expected = TypeWord(type);
+    char found[ZV_NAME_SIZE];
+    c.PassQuoted(found);
+    if (std::strcmp(found, expected) != 0)
+    {
+        if (SkipBlanks(c) != '<' || c.LineGet() != '"')
+            MALFORMED();
+        ZV_LOG("Incorect key type [%s] != [%s] !", found, expected);
+        return false;
+    }
     if (SkipBlanks(c) != '<' || c.LineGet() != '"')
         MALFORMED();
+    return true;
 }
 
 // Finds `key` in `block` and reads its line up to the value. True when it is there with the type
 // word of `type`; a key with another word is logged and counts as missing.
-bool LocateValue(c_TEX_CURSOR& c, const char* key, const s_RANGE& block, int type)
+bool LocateValue(c_TEX_CURSOR& c, const char* key, c_TEX_BLOCK& block, int type)
 {
     long lineStart, lineEnd;
-    if (!FindKey(c, key, block, &lineStart, &lineEnd))
+    if (!FindKey(c.Image(), key, block, &lineStart, &lineEnd))
         return false;
-    char found[ZV_NAME_SIZE];
-    ReadKeyLine(c, key, lineStart, lineEnd, found);
-    if (std::strcmp(found, TypeWord(type)) != 0)
-    {
-        ZV_LOG("Incorect key type [%s] != [%s] !", found, TypeWord(type));
-        return false;
-    }
-    return true;
+    return ReadKeyLine(c, key, lineStart, lineEnd, type);
 }
 
 // Reads a number value up to its closing mark "> into `text` (`size` bytes).
 void ReadValueText(c_TEX_CURSOR& c, char* text, size_t size)
 {
-    size_t n = 0;
-    for (;;)
-    {
-        int ch = c.LineGet();
-        if (ch == '"')
-        {
-            if (c.LineGet() != '>')
-                MALFORMED();
-            break;
-        }
-        if (n >= size - 1)
-            MALFORMED(); // no number is that long
-        text[n++] = (char)ch;
-    }
-    text[n] = 0;
+    c.PassQuoted(text, size); // no number is `size` characters long
+    if (c.LineGet() != '>')
+        MALFORMED();
 }
 
 int ToInt(const char* text)
@@ -395,7 +436,7 @@ int NotFound(const char* key, int required)
 namespace
 {
 // Reads the "__TokenID__" INT key at the own level of `block`; missing or malformed is fatal.
-int ReadToken(c_TEX_CURSOR& c, const s_RANGE& block)
+int ReadToken(c_TEX_CURSOR& c, c_TEX_BLOCK& block)
 {
     if (!LocateValue(c, TOKEN_KEY, block, KEY_TYPE_INT))
         MALFORMED();
@@ -404,26 +445,42 @@ int ReadToken(c_TEX_CURSOR& c, const s_RANGE& block)
     return ToInt(text);
 }
 
-// Walks the direct children of `range` in file order up to the first with `token`.
-bool FindChild(c_TEX_CURSOR& c, const s_RANGE& range, int token, s_RANGE* found)
+// The index of child `i` of `parent`, made the first time it is asked for.
+c_TEX_BLOCK& Child(c_TEX_BLOCK& parent, size_t i)
 {
-    for (size_t i = 0;; ++i)
+    c_TEX_BLOCK::s_CHILD& child = parent.children[i];
+    if (!child.index)
     {
-        c_TEX_BLOCK_INDEX::s_CHILD child;
-        if (!ChildAt(c, range, i, &child))
-            return false;
-        if (!child.hasToken)
-        {
-            child.token = ReadToken(c, s_RANGE{child.start, child.end});
-            child.hasToken = true;
-            c.Blocks().Children(range.start).children[i] = child;
-        }
-        if (child.token == token)
-        {
-            *found = s_RANGE{child.start, child.end};
-            return true;
-        }
+        child.index = std::make_unique<c_TEX_BLOCK>();
+        child.index->start = child.start;
+        child.index->end = child.end;
+        child.index->childrenScanned = child.leaf; // no child blocks: nothing to scan for
     }
+    return *child.index;
+}
+
+// The first direct child of `parent` in file order with `token`. Tokens are read in file order,
+// each once, as far as the search needs.
+c_TEX_BLOCK* FindChild(c_TEX_CURSOR& c, c_TEX_BLOCK& parent, int token)
+{
+    if (!parent.childrenScanned)
+        ScanChildren(c.Image(), parent);
+    const auto known = parent.tokens.find(token);
+    if (known != parent.tokens.end())
+        return &Child(parent, known->second);
+    while (parent.tokensRead < parent.children.size())
+    {
+        const size_t i = parent.tokensRead;
+        const int read = ReadToken(c, Child(parent, i));
+        parent.children[i].token = read;
+        parent.tokens.emplace(read, i);
+        ++parent.tokensRead;
+        if (read == token)
+            return &Child(parent, i);
+    }
+    if (parent.childrenMalformed)
+        MALFORMED(); // the next child would have been read here
+    return nullptr;
 }
 
 void WriteTabs(FILE* f, int count)
@@ -442,22 +499,20 @@ void WriteBlockOpen(FILE* f, int openBlocks, int token)
 }
 } // namespace
 
-bool c_TEX_FORM::CurrentBlock(const c_SCRIPT_PARSER& p, long* start, long* end)
+c_TEX_BLOCK* c_TEX_FORM::CurrentBlock(const c_SCRIPT_PARSER& p)
 {
     if (p.depth < 1)
-        return false; // the caller left the root: no block is open and nothing is found
-    *start = p.blockStart[p.depth - 1];
-    *end = p.blockEnd[p.depth - 1];
-    return true;
+        return nullptr; // the caller left the root: no block is open and nothing is found
+    return p.texOpen[p.depth - 1];
 }
 
 bool c_TEX_FORM::ValueText(c_SCRIPT_PARSER& p, const char* key, int type, char* text)
 {
-    s_RANGE block;
-    if (!CurrentBlock(p, &block.start, &block.end))
+    c_TEX_BLOCK* block = CurrentBlock(p);
+    if (!block)
         return false;
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
-    if (!LocateValue(c, key, block, type))
+    c_TEX_CURSOR c(*p.image);
+    if (!LocateValue(c, key, *block, type))
         return false;
     ReadValueText(c, text, VALUE_TEXT_SIZE);
     return true;
@@ -468,9 +523,12 @@ void c_TEX_FORM::Open(c_SCRIPT_PARSER& p)
     p.file.reset(ZV_OPEN_SCRIPT(p.path, p.mode));
     if (p.mode == PARSER_READ)
     {
-        p.fileSize = ScriptFileSize(p.file.get());
-        p.reader = std::make_unique<c_READ_WINDOW>(p.file.get());
-        p.texBlocks = std::make_unique<c_TEX_BLOCK_INDEX>();
+        p.image = std::make_unique<c_SCRIPT_IMAGE>(p.file.get(), ScriptFileSize(p.file.get()));
+        p.fileSize = p.image->Size();
+        // The root is searched among the outermost blocks: the whole file is their parent.
+        p.texFile = std::make_unique<c_TEX_BLOCK>();
+        p.texFile->start = 0;
+        p.texFile->end = p.fileSize + 1;
         EnterBlock(p, -1);
         return;
     }
@@ -488,8 +546,8 @@ void c_TEX_FORM::Close(c_SCRIPT_PARSER& p)
             MALFORMED(); // the caller left blocks open
         return;
     }
-    p.texBlocks.reset();
-    p.reader.reset();
+    p.texFile.reset();
+    p.image.reset();
     p.file.reset();
 }
 
@@ -504,26 +562,27 @@ int c_TEX_FORM::EnterBlock(c_SCRIPT_PARSER& p, int token)
     }
     if (p.depth >= c_SCRIPT_PARSER::MAX_BLOCKS - 1 || p.depth < 0)
         MALFORMED();
-    s_RANGE range;
+    c_TEX_BLOCK* parent;
     if (token == -1)
-        range = s_RANGE{0, p.fileSize + 1}; // the root is searched among the outermost blocks
+        parent = p.texFile.get();
     else if (p.depth < 1)
         return 0;
     else
-        range = s_RANGE{p.blockStart[p.depth - 1], p.blockEnd[p.depth - 1]};
+        parent = p.texOpen[p.depth - 1];
 
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, range.start);
-    s_RANGE child;
-    if (!FindChild(c, range, token, &child))
+    c_TEX_CURSOR c(*p.image);
+    c_TEX_BLOCK* child = FindChild(c, *parent, token);
+    if (!child)
     {
         if (token == -1)
             MALFORMED(); // no root block
         return 0;
     }
-    if (child.end <= child.start)
+    if (child->end <= child->start)
         MALFORMED();
-    p.blockStart[p.depth] = child.start;
-    p.blockEnd[p.depth] = child.end;
+    p.blockStart[p.depth] = child->start;
+    p.blockEnd[p.depth] = child->end;
+    p.texOpen[p.depth] = child;
     ++p.depth;
     return 1;
 }
@@ -532,10 +591,8 @@ int c_TEX_FORM::HasBlock(c_SCRIPT_PARSER& p, int token)
 {
     if (p.depth < 1)
         MALFORMED();
-    const s_RANGE range{p.blockStart[p.depth - 1], p.blockEnd[p.depth - 1]};
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, range.start);
-    s_RANGE child;
-    return FindChild(c, range, token, &child) ? 1 : 0;
+    c_TEX_CURSOR c(*p.image);
+    return FindChild(c, *p.texOpen[p.depth - 1], token) ? 1 : 0;
 }
 
 void c_TEX_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
@@ -597,17 +654,17 @@ int c_TEX_FORM::GetVector(c_SCRIPT_PARSER& p, const char* key, c_VECTOR* out, in
 
 int c_TEX_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, int required)
 {
-    s_RANGE block;
-    if (!CurrentBlock(p, &block.start, &block.end))
+    c_TEX_BLOCK* block = CurrentBlock(p);
+    if (!block)
         return NotFound(key, required);
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
+    c_TEX_CURSOR c(*p.image);
     // A matrix is four row keys "<key>_ROW<i>"; it is stored only when all four were read.
     float rows[16];
     for (int i = 0; i < 4; ++i)
     {
         char rowKey[ZV_NAME_SIZE + 16];
         c_SCRIPT_PARSER::PrintToString(rowKey, sizeof rowKey, "%s_ROW%i", key, i);
-        if (!LocateValue(c, rowKey, block, KEY_TYPE_MATRIX))
+        if (!LocateValue(c, rowKey, *block, KEY_TYPE_MATRIX))
             return NotFound(key, required);
         char text[VALUE_TEXT_SIZE];
         ReadValueText(c, text, sizeof text);
@@ -621,12 +678,12 @@ int c_TEX_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
 {
     if (size < 2)
         MALFORMED();
-    s_RANGE block;
-    if (!CurrentBlock(p, &block.start, &block.end))
+    c_TEX_BLOCK* block = CurrentBlock(p);
+    if (!block)
         return NotFound(key, required);
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
+    c_TEX_CURSOR c(*p.image);
     // The type is checked before the destination is touched: a key of another type leaves it as it was.
-    if (!LocateValue(c, key, block, KEY_TYPE_STRING))
+    if (!LocateValue(c, key, *block, KEY_TYPE_STRING))
         return NotFound(key, required);
     c_GETTER_BUFFER dest(*buffer, size, size);
     char* out = dest.Bytes();
@@ -654,11 +711,11 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
 {
     if (size < 1)
         MALFORMED();
-    s_RANGE block;
-    if (!CurrentBlock(p, &block.start, &block.end))
+    c_TEX_BLOCK* block = CurrentBlock(p);
+    if (!block)
         return NotFound(key, required);
-    c_TEX_CURSOR c(*p.reader, *p.texBlocks, block.start);
-    if (!LocateValue(c, key, block, KEY_TYPE_DATA))
+    c_TEX_CURSOR c(*p.image);
+    if (!LocateValue(c, key, *block, KEY_TYPE_DATA))
         return NotFound(key, required);
     c_GETTER_BUFFER dest(*buffer, size, size);
     unsigned char* out = reinterpret_cast<unsigned char*>(dest.Bytes());
@@ -689,5 +746,25 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
             break;
     }
     dest.Keep(buffer);
+    return 1;
+}
+
+int c_TEX_FORM::GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
+{
+    c_TEX_BLOCK* block = CurrentBlock(p);
+    if (!block)
+        return NotFound(key, required);
+    c_TEX_CURSOR c(*p.image);
+    if (!LocateValue(c, key, *block, KEY_TYPE_DATA))
+        return NotFound(key, required);
+    // Two digits per byte, a single digit before the closing mark being the last byte (as GetData).
+    long digits = 0;
+    while (c.LineGet() != '"')
+        ++digits;
+    if (c.LineGet() != '>')
+        MALFORMED();
+    if ((digits + 1) / 2 > INT32_MAX)
+        MALFORMED();
+    *out = (int)((digits + 1) / 2);
     return 1;
 }

@@ -3,12 +3,15 @@ option(ZV_BUILD_TESTS "Build the GoogleTest suites and register them with CTest"
 option(ZV_BUILD_BENCHMARKS "Build the Google Benchmark programs (never part of the test run)" ON)
 option(ZV_BUILD_FUZZERS "Build the libFuzzer targets (needs clang)" OFF)
 option(ZV_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ZV_WERROR "Treat compiler warnings as errors (the CI build sets it)" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+# A name in target_link_libraries that is no target (a typo, a renamed library) fails the configure.
+set(CMAKE_LINK_LIBRARIES_ONLY_TARGETS ON)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
     set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)

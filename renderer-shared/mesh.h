@@ -7,6 +7,7 @@
 #pragma once
 
 #include "hubrik.h"
+#include "renderer/library/vantel_api.h"
 #include "renderer-shared/alloc_place.h"
 #include "renderer-shared/record_values.h"
 #include "shared/math_vector.h"
@@ -111,7 +112,7 @@ class c_MESH
 
     // Recomputes BBoxMin / BBoxMax from the vertexes, unwidened (exported by the renderer).
     // Without vertexes the box stays inverted: minimum 1e8, maximum -1e8.
-    void __RecalcBBox();
+    VANTEL_API void __RecalcBBox();
 
     // Box refresh: with vertexes, recomputes the box when BBoxDirty is set (or force is non-zero)
     // and widens it by ZV_EPSILON; without vertexes the box becomes the unlimited one, so an empty

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hubrik.h"
+#include "renderer/library/vantel_api.h"
 #include "renderer-shared/record_values.h"
 #include "shared/math_matrix.h"
 
@@ -82,7 +83,7 @@ class c_PARTICLE
 
     // Recomputes the box of the centres, unwidened (exported by the renderer). Without particles
     // the box stays inverted: minimum 1e8, maximum -1e8.
-    void __RecalcBBox();
+    VANTEL_API void __RecalcBBox();
 
     // Frees arrays owned from the debug heap (OwnAllocated) and clears the flag.
     void ReleaseOwnArrays()

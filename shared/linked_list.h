@@ -10,10 +10,10 @@
 template <class T> class c_LINKED_LIST
 {
   public:
-    struct Node
+    struct c_NODE
     {
         T* item;
-        Node* next;
+        c_NODE* next;
     };
 
     c_LINKED_LIST() = default;
@@ -27,7 +27,7 @@ template <class T> class c_LINKED_LIST
     // Appends after the last node; the cursor goes back to the head.
     void Add(T* item)
     {
-        Node* node = new Node{item, nullptr};
+        c_NODE* node = new c_NODE{item, nullptr};
         if (tail)
             tail->next = node;
         else
@@ -62,8 +62,8 @@ template <class T> class c_LINKED_LIST
     // is not in the list. The cursor goes back to the head.
     int Remove(T* item, bool deleteItem)
     {
-        Node* prev = nullptr;
-        for (Node* n = head; n; prev = n, n = n->next)
+        c_NODE* prev = nullptr;
+        for (c_NODE* n = head; n; prev = n, n = n->next)
             if (n->item == item)
             {
                 if (prev)
@@ -85,7 +85,7 @@ template <class T> class c_LINKED_LIST
     // Deletes every item and clears the item pointers; the nodes stay.
     void DeleteItems()
     {
-        for (Node* n = head; n; n = n->next)
+        for (c_NODE* n = head; n; n = n->next)
         {
             delete n->item;
             n->item = nullptr;
@@ -97,7 +97,7 @@ template <class T> class c_LINKED_LIST
     {
         while (head)
         {
-            Node* next = head->next;
+            c_NODE* next = head->next;
             delete head;
             head = next;
         }
@@ -105,27 +105,27 @@ template <class T> class c_LINKED_LIST
         count = 0;
     }
 
-    class Iterator
+    class c_ITERATOR
     {
       public:
-        explicit Iterator(Node* n) : node(n) {}
+        explicit c_ITERATOR(c_NODE* n) : node(n) {}
         T* operator*() const { return node->item; }
-        Iterator& operator++()
+        c_ITERATOR& operator++()
         {
             node = node->next;
             return *this;
         }
-        bool operator!=(const Iterator& o) const { return node != o.node; }
+        bool operator!=(const c_ITERATOR& o) const { return node != o.node; }
 
       private:
-        Node* node;
+        c_NODE* node;
     };
-    Iterator begin() const { return Iterator(head); }
-    Iterator end() const { return Iterator(nullptr); }
+    c_ITERATOR begin() const { return c_ITERATOR(head); }
+    c_ITERATOR end() const { return c_ITERATOR(nullptr); }
 
   private:
-    Node* head = nullptr;
-    Node* tail = nullptr;
-    Node* current = nullptr;
+    c_NODE* head = nullptr;
+    c_NODE* tail = nullptr;
+    c_NODE* current = nullptr;
     int count = 0;
 };

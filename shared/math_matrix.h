@@ -81,7 +81,8 @@ class c_MATRIX
                 rows[r][4 + c] = (r == c) ? 1.0f : 0.0f;
             }
         float* p[4] = {rows[0], rows[1], rows[2], rows[3]};
-        auto swapIfGreater = [&](int lower, int upper, int col) {
+        auto swapIfGreater = [&](int lower, int upper, int col)
+        {
             if (std::fabs(p[lower][col]) > std::fabs(p[upper][col]))
             {
                 float* t = p[lower];

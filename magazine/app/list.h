@@ -8,10 +8,10 @@
 
 template <class T> class c_LIST
 {
-    struct Node
+    struct c_NODE
     {
         T* data;
-        Node* next;
+        c_NODE* next;
     };
 
   public:
@@ -26,7 +26,7 @@ template <class T> class c_LIST
     // Appends at the tail and puts the cursor back on the first node.
     void Append(T* data)
     {
-        Node* node = new Node{data, nullptr};
+        c_NODE* node = new c_NODE{data, nullptr};
         if (last)
             last->next = node;
         else
@@ -56,7 +56,7 @@ template <class T> class c_LIST
     // The element at position `index` (0-based), or NULL past the end.
     T* At(int index) const
     {
-        for (Node* n = first; n; n = n->next, --index)
+        for (c_NODE* n = first; n; n = n->next, --index)
             if (index == 0)
                 return n->data;
         return nullptr;
@@ -65,7 +65,7 @@ template <class T> class c_LIST
     // Deletes every element (for element types whose delete releases them) and clears the pointers.
     void DeleteData()
     {
-        for (Node* n = first; n; n = n->next)
+        for (c_NODE* n = first; n; n = n->next)
         {
             delete n->data;
             n->data = nullptr;
@@ -77,7 +77,7 @@ template <class T> class c_LIST
     {
         while (first)
         {
-            Node* next = first->next;
+            c_NODE* next = first->next;
             delete first;
             first = next;
         }
@@ -85,27 +85,27 @@ template <class T> class c_LIST
         count = 0;
     }
 
-    class Iterator
+    class c_ITERATOR
     {
       public:
-        explicit Iterator(Node* n) : node(n) {}
+        explicit c_ITERATOR(c_NODE* n) : node(n) {}
         T* operator*() const { return node->data; }
-        Iterator& operator++()
+        c_ITERATOR& operator++()
         {
             node = node->next;
             return *this;
         }
-        bool operator!=(const Iterator& o) const { return node != o.node; }
+        bool operator!=(const c_ITERATOR& o) const { return node != o.node; }
 
       private:
-        Node* node;
+        c_NODE* node;
     };
-    Iterator begin() const { return Iterator(first); }
-    Iterator end() const { return Iterator(nullptr); }
+    c_ITERATOR begin() const { return c_ITERATOR(first); }
+    c_ITERATOR end() const { return c_ITERATOR(nullptr); }
 
   private:
-    Node* first = nullptr;
-    Node* last = nullptr;
-    Node* cursor = nullptr;
+    c_NODE* first = nullptr;
+    c_NODE* last = nullptr;
+    c_NODE* cursor = nullptr;
     int count = 0;
 };

@@ -11,17 +11,17 @@ uint32_t SteadyMs()
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-zvClockSource current = nullptr;
+zvProgramClockSource current = nullptr;
 } // namespace
 
-uint32_t zvClockMs(void)
+uint32_t zvProgramClockMs(void)
 {
     return current ? current() : SteadyMs();
 }
 
-zvClockSource zvSetClockSource(zvClockSource source)
+zvProgramClockSource zvSetProgramClockSource(zvProgramClockSource source)
 {
-    zvClockSource previous = current;
+    zvProgramClockSource previous = current;
     current = source;
     return previous;
 }

@@ -18,5 +18,5 @@ int c_MUSIC_NONE::IsFinished()
 
 float c_MUSIC_NONE::GetLevel()
 {
-    return static_cast<float>(std::fabs(std::sin(static_cast<double>(zvClockMs()) * 0.001)));
+    return static_cast<float>(std::fabs(std::sin(static_cast<double>(zvProgramClockMs()) * 0.001)));
 }

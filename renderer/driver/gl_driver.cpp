@@ -2,7 +2,7 @@
 // points. Extensions, textures, cube maps, lights and the console have files of their own.
 #include "renderer/driver/gl_driver.h"
 
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <GL/glext.h>
 
@@ -69,13 +69,13 @@ c_GLDRIVER::~c_GLDRIVER()
     // Forcing the count to 1 deletes each GL texture exactly once, whoever still holds it.
     while (textures.First())
     {
-        TexmapRecord* r = textures.Current();
+        c_TEXMAP_RECORD* r = textures.Current();
         r->refCount = 1;
         DeleteTexmap(&r->texmap);
     }
     while (cubeMaps.First())
     {
-        CubemapRecord* r = cubeMaps.Current();
+        c_CUBEMAP_RECORD* r = cubeMaps.Current();
         r->refCount = 1;
         DeleteTexmapCubemap(&r->cubemap);
     }

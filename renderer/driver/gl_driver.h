@@ -31,12 +31,12 @@ class c_GLDRIVER
     };
 
     // A cached texture: a copy of the request that loaded it, and how many records share it.
-    struct TexmapRecord
+    struct c_TEXMAP_RECORD
     {
         c_TEXMAP texmap;
         int refCount;
     };
-    struct CubemapRecord
+    struct c_CUBEMAP_RECORD
     {
         c_TEXMAP_CUBEMAP cubemap;
         int refCount;
@@ -58,6 +58,11 @@ class c_GLDRIVER
     // light type outside 1..4 is fatal.
     void SetHardwareLight(const c_LIGHT* light, GLenum id);
     void ApplyViewport();
+    void GetViewport(int* width, int* height) const
+    {
+        *width = viewportWidth;
+        *height = viewportHeight;
+    }
     // Fatal (no message) unless width >= 1 and height > 0.
     void ResizeViewport(int width, int height);
     // Every attribute group of BASE_STATE_MASK back to the state saved at construction.
@@ -76,12 +81,12 @@ class c_GLDRIVER
     // NULL, or a glName the cache does not hold, is fatal "Cannot delete texture !".
     void DeleteTexmap(c_TEXMAP* t);
     // First cached record of that picture (warns when there are more); NULL when none.
-    TexmapRecord* FindTexmapByName(const char* baseName);
+    c_TEXMAP_RECORD* FindTexmapByName(const char* baseName);
 
     // ---- cube-map cache (gl_driver_cubemaps.cpp) ----
     int LoadTexmapCubemap(c_TEXMAP_CUBEMAP* c);
     void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* c);
-    CubemapRecord* FindTexmapCubemapByName(const char* name, int side);
+    c_CUBEMAP_RECORD* FindTexmapCubemapByName(const char* name, int side);
 
     // ---- console (gl_driver_console.cpp) ----
     // Appends a line (cut to 1023 characters; NULL or empty adds an empty line); when all 32 are
@@ -99,12 +104,12 @@ class c_GLDRIVER
     char consoleLines[CONSOLE_LINES][ZV_NAME_SIZE];
     int viewportWidth; // pixels
     int viewportHeight;
-    int maxTextureSize;                   // GL_MAX_TEXTURE_SIZE
-    int maxCubeMapSize;                   // GL_MAX_CUBE_MAP_TEXTURE_SIZE_ARB
-    int compressionAvailable;             // extension present and pre-setting on
-    int state2D;                          // STATE2D_*
-    c_LINKED_LIST<TexmapRecord> textures; // the 2D cache, in load order
-    c_LINKED_LIST<CubemapRecord> cubeMaps;
+    int maxTextureSize;                      // GL_MAX_TEXTURE_SIZE
+    int maxCubeMapSize;                      // GL_MAX_CUBE_MAP_TEXTURE_SIZE_ARB
+    int compressionAvailable;                // extension present and pre-setting on
+    int state2D;                             // STATE2D_*
+    c_LINKED_LIST<c_TEXMAP_RECORD> textures; // the 2D cache, in load order
+    c_LINKED_LIST<c_CUBEMAP_RECORD> cubeMaps;
 
   private:
     void InitExtensions();

@@ -2,7 +2,7 @@
 // with the library's basic font.
 #include "renderer/driver/basic_font.h"
 #include "renderer/driver/gl_driver.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The cube-map cache: six sides loaded like 2D textures, checked against the hardware's cube-map
 // rules, uploaded to one GL cube texture and shared by reference count.
 #include "renderer/driver/gl_driver.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <GL/glext.h>
 
@@ -27,7 +27,7 @@ int c_GLDRIVER::LoadTexmapCubemap(c_TEXMAP_CUBEMAP* c)
             c->width[i] = WhiteImageSide(c->width[i], maxCubeMapSize);
             c->height[i] = WhiteImageSide(c->height[i], maxCubeMapSize);
         }
-    for (CubemapRecord* r : cubeMaps)
+    for (c_CUBEMAP_RECORD* r : cubeMaps)
         if (r->cubemap.IsSameAs(c))
         {
             ++r->refCount;
@@ -43,7 +43,7 @@ int c_GLDRIVER::LoadTexmapCubemap(c_TEXMAP_CUBEMAP* c)
         }
     if (!UploadCubemap(c))
         return 0;
-    CubemapRecord* record = new CubemapRecord;
+    c_CUBEMAP_RECORD* record = new c_CUBEMAP_RECORD;
     record->cubemap.CopyFrom(*c);
     record->refCount = 1;
     cubeMaps.Add(record);
@@ -129,7 +129,7 @@ int c_GLDRIVER::UploadCubemap(c_TEXMAP_CUBEMAP* c)
 void c_GLDRIVER::DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* c)
 {
     ZV_CHECK_GL();
-    GLuint name = DropCacheReference(cubeMaps, c, &CubemapRecord::cubemap);
+    GLuint name = DropCacheReference(cubeMaps, c, &c_CUBEMAP_RECORD::cubemap);
     if (!name)
         return;
     RestoreBaseState();
@@ -138,10 +138,10 @@ void c_GLDRIVER::DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* c)
     glDisable(GL_TEXTURE_CUBE_MAP_ARB);
 }
 
-c_GLDRIVER::CubemapRecord* c_GLDRIVER::FindTexmapCubemapByName(const char* name, int side)
+c_GLDRIVER::c_CUBEMAP_RECORD* c_GLDRIVER::FindTexmapCubemapByName(const char* name, int side)
 {
     if (side < 0 || side > 5)
         ZV_FATAL_NOMSG();
     return FindCachedByName(cubeMaps, name, "FindTexmapCubemapByName",
-                            [side](const CubemapRecord* r) { return r->cubemap.baseName[side]; });
+                            [side](const c_CUBEMAP_RECORD* r) { return r->cubemap.baseName[side]; });
 }

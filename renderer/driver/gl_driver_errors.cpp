@@ -1,5 +1,5 @@
 // GL error reporting: one glGetError per call, logged as a warning, never fatal.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 const char* GlErrorName(GLenum error)
 {

@@ -1,7 +1,7 @@
 // The version gate, the extension checks and the entry points beyond OpenGL 1.1, in the order
 // the renderer types need them. Entry points are looked up with glXGetProcAddressARB (through
 // c_GL_FACTS, so tests can hand in strings and a lookup of their own) and kept in zgl... pointers.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <GL/glx.h>
 
@@ -21,21 +21,21 @@ ZV_GL_FENCE_ENTRIES(ZV_GL_DEFINE_ENTRY)
 
 namespace
 {
-struct EntryPoint
+struct c_ENTRY_POINT
 {
     const char* name;
     void** slot;
 };
 
 #define ZV_GL_ENTRY_ROW(type, name) {#name, reinterpret_cast<void**>(&z##name)},
-const EntryPoint imagingEntries[] = {ZV_GL_IMAGING_ENTRIES(ZV_GL_ENTRY_ROW)};
-const EntryPoint vertexArrayEntries[] = {ZV_GL_VERTEX_ARRAY_ENTRIES(ZV_GL_ENTRY_ROW)};
-const EntryPoint compiledVertexArrayEntries[] = {ZV_GL_COMPILED_VERTEX_ARRAY_ENTRIES(ZV_GL_ENTRY_ROW)};
-const EntryPoint multitextureEntries[] = {ZV_GL_MULTITEXTURE_ENTRIES(ZV_GL_ENTRY_ROW)};
-const EntryPoint registerCombinerEntries[] = {ZV_GL_REGISTER_COMBINER_ENTRIES(ZV_GL_ENTRY_ROW)};
-const EntryPoint nvMemoryEntries[] = {ZV_GL_NV_MEMORY_ENTRIES(ZV_GL_ENTRY_ROW)};
-const EntryPoint vertexArrayRangeEntries[] = {ZV_GL_VERTEX_ARRAY_RANGE_ENTRIES(ZV_GL_ENTRY_ROW)};
-const EntryPoint fenceEntries[] = {ZV_GL_FENCE_ENTRIES(ZV_GL_ENTRY_ROW)};
+const c_ENTRY_POINT imagingEntries[] = {ZV_GL_IMAGING_ENTRIES(ZV_GL_ENTRY_ROW)};
+const c_ENTRY_POINT vertexArrayEntries[] = {ZV_GL_VERTEX_ARRAY_ENTRIES(ZV_GL_ENTRY_ROW)};
+const c_ENTRY_POINT compiledVertexArrayEntries[] = {ZV_GL_COMPILED_VERTEX_ARRAY_ENTRIES(ZV_GL_ENTRY_ROW)};
+const c_ENTRY_POINT multitextureEntries[] = {ZV_GL_MULTITEXTURE_ENTRIES(ZV_GL_ENTRY_ROW)};
+const c_ENTRY_POINT registerCombinerEntries[] = {ZV_GL_REGISTER_COMBINER_ENTRIES(ZV_GL_ENTRY_ROW)};
+const c_ENTRY_POINT nvMemoryEntries[] = {ZV_GL_NV_MEMORY_ENTRIES(ZV_GL_ENTRY_ROW)};
+const c_ENTRY_POINT vertexArrayRangeEntries[] = {ZV_GL_VERTEX_ARRAY_RANGE_ENTRIES(ZV_GL_ENTRY_ROW)};
+const c_ENTRY_POINT fenceEntries[] = {ZV_GL_FENCE_ENTRIES(ZV_GL_ENTRY_ROW)};
 #undef ZV_GL_ENTRY_ROW
 
 void* GetExtensionProc(const c_GL_FACTS* facts, const char* name)
@@ -47,9 +47,9 @@ void* GetExtensionProc(const c_GL_FACTS* facts, const char* name)
     return address;
 }
 
-template <size_t N> void FetchEntries(const c_GL_FACTS* facts, const EntryPoint (&entries)[N])
+template <size_t N> void FetchEntries(const c_GL_FACTS* facts, const c_ENTRY_POINT (&entries)[N])
 {
-    for (const EntryPoint& e : entries)
+    for (const c_ENTRY_POINT& e : entries)
         *e.slot = GetExtensionProc(facts, e.name);
 }
 

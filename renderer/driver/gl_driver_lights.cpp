@@ -1,7 +1,7 @@
 // Hardware lights: an engine light record (renderer-shared/light.h) turned into OpenGL light
 // parameters, with the spot exponent and cut-off held to what OpenGL accepts.
 #include "renderer/driver/gl_driver.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "renderer-shared/light.h"
 

@@ -3,7 +3,7 @@
 // the cube maps too (gl_driver_cubemaps.cpp).
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/mipmap_builder.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "ostrel.h"
 
@@ -194,7 +194,7 @@ int c_GLDRIVER::LoadTexmap(c_TEXMAP* t)
         t->width = WhiteImageSide(t->width, maxTextureSize);
         t->height = WhiteImageSide(t->height, maxTextureSize);
     }
-    for (TexmapRecord* r : textures)
+    for (c_TEXMAP_RECORD* r : textures)
         if (r->texmap.IsSameAs(t))
         {
             ++r->refCount;
@@ -208,7 +208,7 @@ int c_GLDRIVER::LoadTexmap(c_TEXMAP* t)
         }
     if (!LoadTexmapPicture(t))
         return 0;
-    TexmapRecord* record = new TexmapRecord;
+    c_TEXMAP_RECORD* record = new c_TEXMAP_RECORD;
     record->texmap.CopyFrom(*t);
     record->refCount = 1;
     textures.Add(record);
@@ -256,15 +256,15 @@ int c_GLDRIVER::LoadTexmapPicture(c_TEXMAP* t)
 void c_GLDRIVER::DeleteTexmap(c_TEXMAP* t)
 {
     ZV_CHECK_GL();
-    GLuint name = DropCacheReference(textures, t, &TexmapRecord::texmap);
+    GLuint name = DropCacheReference(textures, t, &c_TEXMAP_RECORD::texmap);
     if (!name)
         return;
     RestoreBaseState();
     glDeleteTextures(1, &name);
 }
 
-c_GLDRIVER::TexmapRecord* c_GLDRIVER::FindTexmapByName(const char* baseName)
+c_GLDRIVER::c_TEXMAP_RECORD* c_GLDRIVER::FindTexmapByName(const char* baseName)
 {
     return FindCachedByName(textures, baseName, "FindTexmapByName",
-                            [](const TexmapRecord* r) { return r->texmap.baseName; });
+                            [](const c_TEXMAP_RECORD* r) { return r->texmap.baseName; });
 }

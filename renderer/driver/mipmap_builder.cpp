@@ -4,7 +4,7 @@
 // Buffers come from the debug heap and are freed before returning.
 #include "renderer/driver/mipmap_builder.h"
 
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <algorithm>
 #include <climits>

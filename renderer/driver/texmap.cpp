@@ -3,11 +3,16 @@
 #include "renderer/driver/texmap.h"
 
 #include "renderer/driver/gl_driver.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <GL/glext.h>
 
 #include <cstring>
+
+const int TEXMAP_FORMAT_BGRA = GL_BGRA;
+const int TEXMAP_FORMAT_LUMINANCE = GL_LUMINANCE;
+const int TEXMAP_TYPE_UNSIGNED_BYTE = GL_UNSIGNED_BYTE;
+const int TEXMAP_INTERNAL_INTENSITY8 = GL_INTENSITY8;
 
 namespace
 {

@@ -8,7 +8,20 @@
 #include "hubrik.h"
 #include "shared/math_vector.h"
 
-#include <GL/gl.h>
+// What a record's solidity says of its texels.
+enum
+{
+    SOLIDITY_SOLID = 1,   // no partial alpha
+    SOLIDITY_BLENDED = 2, // partial alpha: drawn with blending
+    SOLIDITY_UNKNOWN = 3  // not determined
+};
+
+// The GL values of the formats, types and internal formats that the renderer's own texture
+// records ask for, so that their users need no GL header.
+extern const int TEXMAP_FORMAT_BGRA;         // GL_BGRA: 32-bit colour
+extern const int TEXMAP_FORMAT_LUMINANCE;    // GL_LUMINANCE: grey
+extern const int TEXMAP_TYPE_UNSIGNED_BYTE;  // GL_UNSIGNED_BYTE
+extern const int TEXMAP_INTERNAL_INTENSITY8; // GL_INTENSITY8
 
 class c_TEXMAP
 {
@@ -29,7 +42,7 @@ class c_TEXMAP
     int height;
     int format;   // GL_BGRA (32-bit colour), GL_LUMINANCE, GL_ALPHA, GL_RED, GL_GREEN, GL_BLUE
     int type;     // GL_UNSIGNED_BYTE
-    int solidity; // SOLIDITY_SOLID 1, SOLIDITY_BLENDED 2, SOLIDITY_UNKNOWN 3
+    int solidity; // SOLIDITY_SOLID, SOLIDITY_BLENDED or SOLIDITY_UNKNOWN
 
     c_TEXMAP();
     ~c_TEXMAP();
@@ -79,8 +92,6 @@ class c_TEXMAP_CUBEMAP
     int IsSameAs(const c_TEXMAP_CUBEMAP* candidate) const;
 };
 
-// Side i of a cube map: GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + i. A side outside 0..5 is fatal.
-GLenum GetCubemapSideTarget(int side);
 // The direction a camera looks to see side i: +X, -X, +Y, -Y, +Z, -Z (w 0).
 void GetCubemapSideDirection(c_VECTOR* out, int side);
 // The camera's up vector for side i; returns out.

@@ -1,6 +1,6 @@
 // Post-processing of loaded texture pixels: the alpha map, the alpha factor, the black-is-
 // transparent rule and the solidity that follows from the alpha actually stored. No GL here.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // from the provider (vertex_memory_provider.cpp).
 #include "renderer/driver/vertex_memory.h"
 
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <cstring>
 
@@ -118,7 +118,7 @@ void c_VERTEX_ALLOCATOR::FlushVertexArrayRange()
         provider->FlushRange();
 }
 
-c_VERTEX_ALLOCATOR::Record& c_VERTEX_ALLOCATOR::TakeRecord()
+c_VERTEX_ALLOCATOR::c_BLOCK_RECORD& c_VERTEX_ALLOCATOR::TakeRecord()
 {
     for (int i = lowestFreeRecord; i < recordHighWater; ++i)
         if (!records[i].pointer)
@@ -136,7 +136,7 @@ void* c_VERTEX_ALLOCATOR::Alloc(int size, _c_ALLOC_PLACE place)
 {
     if (size < 1)
         ZV_FATAL("Cannot allocate buffer with size [%i] !", size);
-    Record& r = TakeRecord();
+    c_BLOCK_RECORD& r = TakeRecord();
     void* result = nullptr;
     switch (place)
     {
@@ -160,8 +160,8 @@ void* c_VERTEX_ALLOCATOR::Alloc(int size, _c_ALLOC_PLACE place)
     return result;
 }
 
-void* c_VERTEX_ALLOCATOR::AllocBlocks(Record& r, int size, int place, unsigned char* used, int blockCount,
-                                      unsigned char* base)
+void* c_VERTEX_ALLOCATOR::AllocBlocks(c_BLOCK_RECORD& r, int size, int place, unsigned char* used,
+                                      int blockCount, unsigned char* base)
 {
     const int need = BlocksFor(size);
     int runStart = 0, runLength = 0;
@@ -183,11 +183,11 @@ void* c_VERTEX_ALLOCATOR::AllocBlocks(Record& r, int size, int place, unsigned c
     std::memset(used + runStart, 1, size_t(need));
     unsigned char* p = base + size_t(runStart) * BLOCK_SIZE;
     std::memset(p, 0, size_t(size));
-    r = Record{uintptr_t(runStart), size, p, place, 0};
+    r = c_BLOCK_RECORD{uintptr_t(runStart), size, p, place, 0};
     return p;
 }
 
-void* c_VERTEX_ALLOCATOR::AllocTemporary(Record& r, int size)
+void* c_VERTEX_ALLOCATOR::AllocTemporary(c_BLOCK_RECORD& r, int size)
 {
     int index = -1;
     for (int i = lowestFreeTemporary; i < temporaryHighWater; ++i)
@@ -217,17 +217,17 @@ void* c_VERTEX_ALLOCATOR::AllocTemporary(Record& r, int size)
     lowestFreeTemporary = index + 1;
     unsigned char* p = ramAreaAligned + size_t(index) * TEMPORARY_SIZE;
     std::memset(p, 0, size_t(size));
-    r = Record{uintptr_t(index), size, p, ALLOC_RAM, 1};
+    r = c_BLOCK_RECORD{uintptr_t(index), size, p, ALLOC_RAM, 1};
     return p;
 }
 
-void* c_VERTEX_ALLOCATOR::AllocHeap(Record& r, int size)
+void* c_VERTEX_ALLOCATOR::AllocHeap(c_BLOCK_RECORD& r, int size)
 {
     if (size > INT32_MAX - 16)
         ZV_FATAL("Cannot allocate buffer with size [%i] !", size);
     void* raw = ZV_MALLOC(size + 16);
     unsigned char* p = Align16(raw);
-    r = Record{reinterpret_cast<uintptr_t>(raw), size, p, ALLOC_RAM, 0};
+    r = c_BLOCK_RECORD{reinterpret_cast<uintptr_t>(raw), size, p, ALLOC_RAM, 0};
     return p;
 }
 
@@ -248,7 +248,7 @@ void c_VERTEX_ALLOCATOR::Free(void* pointer)
         lowestFreeRecord = index;
 }
 
-void c_VERTEX_ALLOCATOR::Release(Record& r)
+void c_VERTEX_ALLOCATOR::Release(c_BLOCK_RECORD& r)
 {
     switch (r.place)
     {
@@ -278,5 +278,5 @@ void c_VERTEX_ALLOCATOR::Release(Record& r)
     default:
         ZV_FATAL("Unknown free destination !");
     }
-    r = Record{0, 0, nullptr, 0, 0};
+    r = c_BLOCK_RECORD{0, 0, nullptr, 0, 0};
 }

@@ -55,7 +55,7 @@ class c_VERTEX_ALLOCATOR
         VRAM_BYTES = 0x400010
     };
 
-    struct Record
+    struct c_BLOCK_RECORD
     {
         uintptr_t handle; // heap: the raw block; AGP and video: first block; temporary: buffer index
         int size;         // bytes as requested
@@ -87,15 +87,15 @@ class c_VERTEX_ALLOCATOR
   private:
     // Each fills the record r it is given; AllocBlocks and AllocTemporary return NULL when their
     // memory is full (the caller then goes to the heap).
-    void* AllocBlocks(Record& r, int size, int place, unsigned char* used, int blockCount,
+    void* AllocBlocks(c_BLOCK_RECORD& r, int size, int place, unsigned char* used, int blockCount,
                       unsigned char* base);
-    void* AllocTemporary(Record& r, int size);
-    void* AllocHeap(Record& r, int size);
-    Record& TakeRecord();
-    void Release(Record& r);
+    void* AllocTemporary(c_BLOCK_RECORD& r, int size);
+    void* AllocHeap(c_BLOCK_RECORD& r, int size);
+    c_BLOCK_RECORD& TakeRecord();
+    void Release(c_BLOCK_RECORD& r);
 
     c_RENDER_ENGINE* owner;
-    Record records[MAX_RECORDS];
+    c_BLOCK_RECORD records[MAX_RECORDS];
     int recordHighWater;
     int vramInUse;
     int varInUse;

@@ -1,7 +1,7 @@
 // The two sources of AGP and video memory behind c_VERTEX_MEMORY_PROVIDER: the NVIDIA driver's
 // allocator and vertex array range (entry points fetched by the GL driver on the NVIDIA type),
 // and aligned system memory from the debug heap where the driver has no such memory.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 #include "renderer/driver/vertex_memory.h"
 
 #include <GL/glext.h>

@@ -35,6 +35,13 @@ struct c_TEXTURE_EXTRA
 {
     c_TEXMAP* Texture2D;
     c_TEXMAP_CUBEMAP* Cube;
+    int Warned; // SHADOW_WARNED_* bits: the warnings this spawned emitter has already logged
+};
+enum
+{
+    SHADOW_WARNED_NEAR = 1,    // the omni near plane is ignored
+    SHADOW_WARNED_SIZE = 2,    // the buffer was clamped to the window
+    PROJECTOR_WARNED_MODE3 = 4 // blend mode 3 is drawn as mode 1
 };
 // Output buffers of the surface tesselator.
 struct c_TESSELATOR_BUFFERS

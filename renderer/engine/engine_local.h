@@ -2,6 +2,10 @@
 // c_RENDER_ENGINE). Declarations are grouped under the file that implements them.
 #pragma once
 
+#ifndef ZV_VANTEL_INTERNALS
+#error "engine_local.h is private to Vantel: include renderer/library/vantel.h"
+#endif
+
 #include "hubrik.h"
 #include "renderer-shared/colision.h"
 #include "renderer-shared/decal.h"
@@ -15,6 +19,11 @@
 #include "renderer-shared/shadow_emiter.h"
 #include "renderer/engine/spawn_container.h"
 #include "shared/math_matrix.h"
+
+// Bytes of one entry of a mesh's or particle system's tables: a vertex, normal, mapping or colour
+// is four floats; a face table holds 32-bit vertex indices.
+constexpr int TABLE_ENTRY_BYTES = 4 * sizeof(float);
+constexpr int FACE_INDEX_BYTES = sizeof(unsigned);
 
 // ---- engine_math.cpp: vector helpers of the mesh and particle operations ----
 

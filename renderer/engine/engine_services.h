@@ -1,13 +1,14 @@
 // c_ENGINE_SERVICES: the seam between the scene engine's object operations and the parts of the
-// renderer around them. The render engine calls these and nothing else outside its pools:
+// renderer around them. The render engine calls out only through these (besides them it uses the
+// GL-free vertex allocator, texture records, SIMD routines and pre-settings):
 //   - the render pool (collection of drawable entities, the flare draw),
 //   - the material manager (load, delete by name, release by handle, handle lookup),
 //   - the GL driver (base state, the depth-read point test of flares, the 2D and cube texture
 //     cache of projectors and shadow buffers),
 //   - the loading screen's progress lines.
-// c_DRIVER_ENGINE_SERVICES (engine_driver_services.h) implements the driver group over the real
-// c_GLDRIVER; the render pool, material manager and loading-screen groups are implemented where
-// those parts are built, by a class that derives from it. Tests implement a recording fake.
+// c_DRIVER_ENGINE_SERVICES (renderer/library/engine_driver_services.h) implements the driver
+// group over the real c_GLDRIVER; the render pool, material manager and loading-screen groups are
+// implemented where those parts are built, by a class that derives from it. Tests implement a recording fake.
 // Calls happen on the renderer's one thread.
 #pragma once
 
@@ -17,6 +18,9 @@
 class c_MATERIAL_INTERFACE;
 class c_TEXMAP;
 class c_TEXMAP_CUBEMAP;
+class c_RENDER_ENGINE;
+class c_RENDER_POOL;
+class c_LEVEL_LOADER;
 
 class c_ENGINE_SERVICES
 {
@@ -24,6 +28,11 @@ class c_ENGINE_SERVICES
     virtual ~c_ENGINE_SERVICES() = default;
 
     // ---- render pool ----
+    // The engine's render pool, made once by its constructor (the engine deletes it); null where
+    // no pool draws (the engine then has no frame to render).
+    virtual c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE* engine) = 0;
+    // Clears the depth buffer, and the colour buffer (to the GL clear colour) when colour is set.
+    virtual void ClearFrameBuffers(int colour) = 0;
     // Queues an entity for this view's stages; alreadyVisible skips the pool's own box test.
     virtual void PoolAdd(c_ENTITY* entity, int alreadyVisible, int flags) = 0;
     // Draws a flare's entity in render stage 6.
@@ -49,6 +58,25 @@ class c_ENGINE_SERVICES
     virtual void DeleteTexmap(c_TEXMAP* texture) = 0;
     virtual int LoadTexmapCubemap(c_TEXMAP_CUBEMAP* texture) = 0;
     virtual void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP* texture) = 0;
+
+    // The driver's facts that the render pool decides by (_c_VANTEL_HW_TYPE, hardware lights, the
+    // viewport, the vertex-array-range element limit).
+    virtual int GetRendererType() = 0;
+    virtual int GetMaxLights() = 0;
+    virtual void GetViewport(int* width, int* height) = 0;
+    virtual void ResizeViewport(int width, int height) = 0;
+    virtual void ApplyViewport() = 0;
+    virtual int GetVertexArrayRangeLimit() = 0;
+    // Logs pending GL errors, naming the source file.
+    virtual void CheckGlError(const char* sourceFile) = 0;
+
+    // ---- library ----
+    // Draws the library's background picture; 1 when one is set (it covers the colour buffer).
+    virtual int RenderBackground() = 0;
+
+    // ---- level loaders ----
+    // The octree and terrain readers; null where none are built (such level files are fatal).
+    virtual c_LEVEL_LOADER* LevelLoader() = 0;
 
     // ---- loading screen ----
     // A console line; replace overwrites the last line instead of adding one.

@@ -5,24 +5,34 @@
 // renderer's thread; records handed out stay owned by the pools.
 //
 // The seam to what comes later: the frame sequence writes FrameTime and Camera (view and
-// projection × view) before the per-frame updates run; everything else outside the engine goes
-// through c_ENGINE_SERVICES (render pool add and flare draw, material manager, GL driver, loading
-// screen).
+// projection × view) before the per-frame updates run; every call out of the engine goes through
+// c_ENGINE_SERVICES (render pool add and flare draw, material manager, GL driver, loading screen).
+// Of the layers below it uses only what needs no GL header: the vertex allocator, the texture
+// records, the SIMD routines and the pre-settings.
 #pragma once
 
 #include "renderer/engine/engine_kinds.h"
 #include "renderer/engine/engine_services.h"
+#include "renderer/engine/view_math.h"
+#include "shared/handle_registry.h"
 #include "shared/linked_list.h"
 
 class c_VERTEX_ALLOCATOR;
 class c_LIGHT_EXSTYLES_CONTAINER;
 class c_SCRIPT_PARSER;
+class c_RENDER_POOL;
+class c_MATERIALS_MENAGER;
+class c_OCTTREE_NODE;
 
-// The camera's matrices as the frame sequence leaves them for the frame's updates.
-struct c_ENGINE_CAMERA
+// Render stages of a frame, drawn in the order 3, 1, 4, 5, 2, 6.
+enum
 {
-    c_MATRIX View; // world to eye (look-at)
-    c_MATRIX Clip; // projection × view
+    RENDER_STAGE_SOLID = 1,
+    RENDER_STAGE_BLENDED = 2,
+    RENDER_STAGE_SHADOW_BUFFERS = 3,
+    RENDER_STAGE_SHADOW_APPLY = 4,
+    RENDER_STAGE_PROJECTORS = 5,
+    RENDER_STAGE_FLARES = 6
 };
 
 class c_RENDER_ENGINE
@@ -36,11 +46,82 @@ class c_RENDER_ENGINE
     c_RENDER_ENGINE(const c_RENDER_ENGINE&) = delete;
     c_RENDER_ENGINE& operator=(const c_RENDER_ENGINE&) = delete;
 
-    // ---- frame state (render_engine.cpp) ----
+    // ---- render settings (render_engine_settings.cpp) ----
+    c_VECTOR FogColor;
+    float FogStart = 1.0f, FogEnd = 1024.0f; // linear fog distances
+    int FogState = 0;                        // 1: the material passes enable fog
+    c_VECTOR ClearColor;                     // stage 1 clears the colour buffer with it ...
+    int ClearState = 0;                      // ... while this is 1
+    int LightState = 1;                      // 1: hardware lighting from the spawned lights
+    void SetFog(const c_VECTOR* colour, float start, float end);
+    void SetFogState(int state);
+    void SetLightState(int state);
+    void SetClearColor(const c_VECTOR* colour);
+    void SetClearColorState(int state);
+
+    // ---- level (render_engine_level.cpp) ----
+    char LevelName[ZV_NAME_SIZE];      // relative to "data/scenes/", without extension
+    char LevelDirectory[ZV_NAME_SIZE]; // LevelName up to its last '\\' or '/', or empty
+    int OcttreeShown = 1;
+    int ROAMsShown = 1;
+    // Reads the level's static lights, octree and terrain files, each when it exists (an empty
+    // name is fatal; a path that would not fit is fatal naming it).
+    void LoadLevel(const char* name);
+    // Octree handles are registry ids of the octrees this engine loaded; 0 means none.
+    unsigned GetCurrentOcttree() const;
+    // A newly loaded octree (the current one is kept), or 0 when its file does not exist.
+    unsigned ExplicitOcttreeLoad(const char* name);
+    // 0 does nothing; an unknown handle is fatal; deleting the current octree leaves none.
+    void ExplicitDeleteOcttree(unsigned handle);
+    // 0 leaves none current; an unknown handle is fatal.
+    void ExplicitOcttreeSet(unsigned handle);
+    // "data/scenes/" + name + "." + extension into out; fatal naming the path if it would be cut.
+    static void BuildLevelPath(char* out, const char* name, const char* extension);
+    // Deletes every terrain chunk of the level.
+    void RemoveAllROAMs();
+
+    // ---- frame sequence, camera and views (render_engine_render.cpp) ----
     unsigned FrameTime = 0; // time of the current frame, ms
-    c_ENGINE_CAMERA Camera;
+    int RenderStage = RENDER_STAGE_SOLID;
+    c_VIEW Camera;      // as the caller set it; matrices rebuilt every frame
+    c_VIEW CurrentView; // what is being drawn: the camera, or a shadow emitter's face in stage 3
+    // One frame: updates, shadow buffers, background, collection and stages 1, 4, 5, 2, 6.
+    void Render(unsigned time);
+    void SetCamera(const c_VECTOR* eye, const c_VECTOR* target, const c_VECTOR* up, float fov, float near,
+                   float far, float aspect);
+    void UpdateCameraMatrices();
+    void BeginCurrentView();
+    // Builds the current view's matrices and loads them into GL (projection, then modelview).
+    void ApplyCurrentView();
     void GetCameraViewMatrix(c_MATRIX* out) const { *out = Camera.View; }
     void GetCameraClipMatrix(c_MATRIX* out) const { *out = Camera.Clip; }
+    // 0 when the box (under object, when given) lies wholly beyond one plane of the current view.
+    int IsBoxVisible(const c_VECTOR* boxMin, const c_VECTOR* boxMax, const c_MATRIX* object) const;
+    // Squared distance from the current view's eye to the box; 0 when the eye is inside.
+    float GetBoxDistanceToEye(const c_VECTOR* boxMin, const c_VECTOR* boxMax, const c_MATRIX* object) const;
+    // Every collector of the frame, in order, into the render pool.
+    void CollectAll();
+
+    // ---- shadows (render_engine_shadows.cpp) ----
+    // Current view = the emitter's view of that face; viewport = its buffer's size.
+    void SetupShadowView(const c_SHADOW_EMITER* emiter, int face);
+    void RenderShadowBuffers();
+    void ApplyShadows();
+    void GetShadowProjection(c_MATRIX* out, const c_SHADOW_EMITER* emiter);
+    void GetShadowView(c_MATRIX* out, const c_SHADOW_EMITER* emiter, int face);
+    // The emitter's view record of a face (eye, target, up, planes; no matrices).
+    void GetShadowViewRecord(c_VIEW* out, const c_SHADOW_EMITER* emiter, int face);
+    // The buffer side actually used: the emitter's size, clamped to the largest power of two that
+    // fits the window (logged once per emitter).
+    int ShadowBufferSideFor(const c_SHADOW_EMITER* emiter);
+    // 1 when a shadow buffer was drawn into the frame buffer in this frame.
+    int ShadowBuffersDrawn = 0;
+
+    // ---- projector passes (render_engine_projectors.cpp) ----
+    void UpdateProjectors();
+    void ApplyProjectors();
+    void GetProjectorProjection(c_MATRIX* out, const c_PROJECTOR* projector, int side);
+    void GetProjectorView(c_MATRIX* out, const c_PROJECTOR* projector, int side);
 
     // ---- render_engine_vertex.cpp ----
     void* VertexAlloc(int bytes, _c_ALLOC_PLACE place);
@@ -145,7 +226,7 @@ class c_RENDER_ENGINE
     c_DUMMY* FindDummyByName(const char* name);
     c_DUMMY* FindDummyByID(unsigned id);
 
-    // ---- render_engine_projectors.cpp / render_engine_shadows.cpp ----
+    // ---- render_engine_projectors.cpp ----
     c_PROJECTOR* AllocProjector();
     void SpawnProjector(c_PROJECTOR* projector);
     void UnspawnProjector(c_PROJECTOR* projector);
@@ -166,7 +247,7 @@ class c_RENDER_ENGINE
     // Gives a slot's textures back to the driver's cache and deletes the records.
     void ReleaseSlotTextures(const c_TEXTURE_EXTRA& extra);
 
-    // ---- render_engine_colision.cpp, render_engine_pathfinding.cpp, render_engine_raycasting.cpp ----
+    // ---- render_engine_colision.cpp: collision records, paths and the queries ----
     void FreeCDetInfo(c_CDETINFO* info);
     void RemoveAllCDetInfos();
     void FreePathSpline(c_PATHDEF* path);
@@ -229,11 +310,24 @@ class c_RENDER_ENGINE
     void BuildMarkEntity(c_ENTITY** slot, const c_TESSELATOR_BUFFERS& buffers, int n, unsigned material,
                          float factor);
 
+    // ---- the render pool and the materials ----
+    c_RENDER_POOL* RenderPool;      // from the services; null where they give none (headless tests)
+    c_MATERIALS_MENAGER* Materials; // every loaded material
+    c_TEXMAP* RangeMap = nullptr;   // the render pool's depth-encoding map (materials read it)
+    c_TEXMAP* RadialMap = nullptr;  // the render pool's radial falloff map
+    c_ENGINE_SERVICES* GetServices() const { return services; }
+
   private:
     c_ENGINE_SERVICES* services;
+    c_OCTTREE_NODE* currentOcttree = nullptr;
+    c_HANDLE_REGISTRY<c_OCTTREE_NODE> octrees; // every octree loaded and not deleted
+    int roamsLoaded = 0;
+    unsigned LoadOcttreeFile(const char* name);
+    void DeleteAllOcttrees();
+    c_RENDER_POOL* Pool() const;
 };
 
 // Shadow-buffer descriptions (render_engine_projector_textures.cpp): a private, nearest-filtered,
-// clamped GL_INTENSITY8 white image of size × size texels (on every side of the cube).
+// clamped 8-bit intensity white image of size × size texels (on every side of the cube).
 void DescribeSpotShadowTexture(c_TEXMAP* texture, int size);
 void DescribeOmniShadowTexture(c_TEXMAP_CUBEMAP* texture, int size);

@@ -1,6 +1,7 @@
 // Entities: allocation, spawning, deletion (with the entity's material and mesh on request), the
 // per-frame mesh refresh of the spawned entities and their collection into the render pool.
 #include "renderer/engine/render_engine.h"
+#include "renderer/pool/render_pool.h"
 
 c_ENTITY* c_RENDER_ENGINE::AllocEntity()
 {
@@ -53,6 +54,9 @@ void c_RENDER_ENGINE::UpdateEntities()
             c_MESH* mesh = entity->Mesh;
             if (mesh && mesh->UpdateFlag)
             {
+                // A changed index table is checked before any draw reads it.
+                if (MeshHasFaceTable(mesh))
+                    CheckMeshIndices(mesh, "UpdateEntities");
                 mesh->RefreshBBox(0);
                 mesh->RefreshOpacity();
             }

@@ -4,7 +4,7 @@
 // through the SIMD routines, which compute the same results.
 #include "renderer/engine/render_engine.h"
 #include "renderer/simd/simd.h"
-#include "renderer/vantel_local.h"
+#include "renderer/library/vantel_settings.h"
 
 #include <climits>
 #include <cmath>
@@ -46,9 +46,9 @@ void FaceNormal(const float* p0, const float* p1, const float* p2, float* n)
 void Blend(float* out, const float* from, const float* to, float t, int count)
 {
     if (t >= 1.0f)
-        std::memcpy(out, to, 16 * (size_t)count);
+        std::memcpy(out, to, TABLE_ENTRY_BYTES * (size_t)count);
     else if (t <= 0.0f)
-        std::memcpy(out, from, 16 * (size_t)count);
+        std::memcpy(out, from, TABLE_ENTRY_BYTES * (size_t)count);
     else if (UseSimd())
         SIMD_LerpVectors(reinterpret_cast<const c_VECTOR*>(from), reinterpret_cast<const c_VECTOR*>(to),
                          reinterpret_cast<c_VECTOR*>(out), t, count);
@@ -61,7 +61,8 @@ void Blend(float* out, const float* from, const float* to, float t, int count)
 c_MESH* c_RENDER_ENGINE::AllocMesh(int vertexes, int faces, int mappings, int colours, _c_ALLOC_PLACE place)
 {
     // Table sizes are int bytes: counts whose tables would not fit are refused like empty ones.
-    if ((vertexes < 1 || vertexes > INT_MAX / 16 || faces > INT_MAX / 4) && place != ALLOC_EXTERNAL)
+    if ((vertexes < 1 || vertexes > INT_MAX / TABLE_ENTRY_BYTES || faces > INT_MAX / FACE_INDEX_BYTES) &&
+        place != ALLOC_EXTERNAL)
         ZV_FATAL("Cannot create mesh with [%i] faces and [%i] vertexes !", faces, vertexes);
     if (place < ALLOC_VRAM || place > ALLOC_EXTERNAL)
         ZV_FATAL("Unknown alloc destination !");
@@ -75,11 +76,11 @@ c_MESH* c_RENDER_ENGINE::AllocMesh(int vertexes, int faces, int mappings, int co
     mesh->AllocPlace = place;
     mesh->NumOfVertexes = vertexes;
     mesh->NumOfFaces = faces > 0 ? faces : 0;
-    const int bytes = 16 * vertexes;
+    const int bytes = TABLE_ENTRY_BYTES * vertexes;
     mesh->VertexesTab = static_cast<float*>(VertexAlloc(bytes, place));
     mesh->BBoxDirty = 1;
     if (faces > 0)
-        mesh->FacesTab = static_cast<unsigned*>(VertexAlloc(4 * faces, ALLOC_RAM));
+        mesh->FacesTab = static_cast<unsigned*>(VertexAlloc(FACE_INDEX_BYTES * faces, ALLOC_RAM));
     mesh->NormalsTab = static_cast<float*>(VertexAlloc(bytes, place));
     if (mappings)
         mesh->MappingsTab = static_cast<float*>(VertexAlloc(bytes, place));
@@ -162,7 +163,7 @@ void c_RENDER_ENGINE::CopyMeshFast(c_MESH* destination, c_MESH* source)
     destination->DecalSpawn = source->DecalSpawn;
     destination->UpdateFlag = 1;
     destination->BBoxDirty = 1;
-    const int bytes = 16 * source->NumOfVertexes;
+    const int bytes = TABLE_ENTRY_BYTES * source->NumOfVertexes;
     CopyTable(destination->VertexesTab, source->VertexesTab, bytes);
     CopyTable(destination->NormalsTab, source->NormalsTab, bytes);
     if (source->ColorsTab)
@@ -173,7 +174,7 @@ void c_RENDER_ENGINE::CopyMeshFast(c_MESH* destination, c_MESH* source)
     if (source->MappingsTab)
         CopyTable(destination->MappingsTab, source->MappingsTab, bytes);
     if (source->FacesTab)
-        CopyTable(destination->FacesTab, source->FacesTab, 4 * source->NumOfFaces);
+        CopyTable(destination->FacesTab, source->FacesTab, FACE_INDEX_BYTES * source->NumOfFaces);
     destination->BBoxMin = source->BBoxMin;
     destination->BBoxMax = source->BBoxMax;
     destination->Opaque = source->Opaque;
@@ -231,7 +232,7 @@ void c_RENDER_ENGINE::CalculateSoftMeshNormals(c_MESH* mesh)
             return;
         }
         float* normals = mesh->NormalsTab;
-        std::memset(normals, 0, 16 * (size_t)n);
+        std::memset(normals, 0, TABLE_ENTRY_BYTES * (size_t)n);
         const float* v = mesh->VertexesTab;
         const unsigned* f = mesh->FacesTab;
         for (int t = 0; t < mesh->NumOfFaces; t += 3)

@@ -4,7 +4,7 @@
 // the presence of colours stay the same; corners and normals are rewritten every frame.
 #include "renderer/engine/render_engine.h"
 #include "renderer/simd/simd.h"
-#include "renderer/vantel_local.h"
+#include "renderer/library/vantel_settings.h"
 
 #include <climits>
 #include <cstring>
@@ -15,14 +15,15 @@ c_PARTICLE* c_RENDER_ENGINE::AllocParticle(int entries, int withColours)
         ZV_FATAL("No free entries left, cannot alloc more than [%i] particles !", c_PARTICLE_KIND::Capacity);
     if (entries < 1)
         ZV_FATAL("Cannot alloc particles with number of entries <= 0 !");
-    if (entries > INT_MAX / 16) // the arrays' size in bytes must fit the vertex memory's int sizes
+    if (entries >
+        INT_MAX / TABLE_ENTRY_BYTES) // the arrays' size in bytes must fit the vertex memory's int sizes
         ZV_FATAL("Cannot alloc particles with [%i] entries !", entries);
     c_PARTICLE* particle = particleAllocator->Alloc();
-    particle->PositionArray = static_cast<float*>(VertexAlloc(16 * entries, ALLOC_RAM));
+    particle->PositionArray = static_cast<float*>(VertexAlloc(TABLE_ENTRY_BYTES * entries, ALLOC_RAM));
     particle->NumParticles = entries;
     particle->UpdateFlag = 1;
     if (withColours)
-        particle->ColorArray = static_cast<float*>(VertexAlloc(16 * entries, ALLOC_RAM));
+        particle->ColorArray = static_cast<float*>(VertexAlloc(TABLE_ENTRY_BYTES * entries, ALLOC_RAM));
     return particle;
 }
 

@@ -2,6 +2,7 @@
 // or replaces its texture through the driver's texture cache (a projector's picture or cube of
 // pictures, an emitter's shadow buffer), and their release when the record is unspawned. The
 // texture records belong to the container slot.
+#include "renderer/engine/intensity_texture.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/driver/texmap.h"
 
@@ -9,11 +10,6 @@
 
 namespace
 {
-constexpr int GL_BGRA_FORMAT = 0x80E1;
-constexpr int GL_UNSIGNED_BYTE_TYPE = 0x1401;
-constexpr int GL_LUMINANCE_FORMAT = 0x1909;
-constexpr int GL_INTENSITY8_FORMAT = 0x804B;
-
 // The options a projector asks of its texture, in the texture record's terms.
 struct c_PROJECTOR_OPTIONS
 {
@@ -41,38 +37,22 @@ template <class T> void Describe(T* t, const c_PROJECTOR_OPTIONS& o)
     t->linear = 1;
     t->repeat = o.repeat;
     t->alphaFactor = o.alphaFactor;
-    t->format = GL_BGRA_FORMAT;
-    t->type = GL_UNSIGNED_BYTE_TYPE;
+    t->format = TEXMAP_FORMAT_BGRA;
+    t->type = TEXMAP_TYPE_UNSIGNED_BYTE;
 }
 
-// A private, nearest-filtered, clamped intensity texture of size × size texels.
-template <class T> void DescribeShadowBuffer(T* t)
-{
-    t->hasInternalFormat = 1;
-    t->internalFormat = GL_INTENSITY8_FORMAT;
-    t->compress = 0;
-    t->blackIsTransparent = 0;
-    t->mipmap = 0;
-    t->doNotShare = 1;
-    t->linear = 0;
-    t->repeat = 0;
-    t->alphaFactor = 1.0f;
-    t->format = GL_LUMINANCE_FORMAT;
-    t->type = GL_UNSIGNED_BYTE_TYPE;
-    t->solidity = 3;
-}
 } // namespace
 
 void DescribeSpotShadowTexture(c_TEXMAP* texture, int size)
 {
-    DescribeShadowBuffer(texture);
+    DescribeIntensityTexture(texture, 0);
     texture->baseName[0] = texture->alphaName[0] = 0;
     texture->width = texture->height = size;
 }
 
 void DescribeOmniShadowTexture(c_TEXMAP_CUBEMAP* texture, int size)
 {
-    DescribeShadowBuffer(texture);
+    DescribeIntensityTexture(texture, 0);
     for (int side = 0; side < 6; ++side)
     {
         texture->baseName[side][0] = texture->alphaName[side][0] = 0;
@@ -245,9 +225,7 @@ void c_RENDER_ENGINE::UpdateShadowTextures()
             const int omni = e->Type == SH_TYPE_OMNI;
             if (!e->UpdateFlag && (omni ? extra.Cube != nullptr : extra.Texture2D != nullptr))
                 return;
-            const int size = ShadowBufferSize(e->SizeCode);
-            if (size == 0)
-                ZV_FATAL("Unsupported ShadowEmiter shadowbuffer size !");
+            const int size = ShadowBufferSideFor(e);
             const char* failure = "Cannot create texture asociated with ShadowEmiter !";
             if (omni)
                 RefreshSlotTexture<c_TEXMAP_CUBEMAP>(

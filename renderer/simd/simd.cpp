@@ -2,7 +2,9 @@
 // and the plain path for the rest. The paths themselves live in simd_plain.cpp and simd_sse.cpp.
 #include "renderer/simd/simd.h"
 
-#include "renderer/vantel_local.h"
+#include "hubrik.h"
+#include "renderer/library/vantel_settings.h"
+#include "renderer/simd/simd_local.h"
 
 namespace
 {

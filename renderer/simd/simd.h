@@ -4,13 +4,22 @@
 //
 // Every routine is fatal (no message) unless the SIMD pre-setting is on: callers keep their own
 // code for that case. Triangle routines work on count / 3 whole triangles, quads on count / 4.
-// SSE stores bypass the cache. GL thread only, like the rest of the library.
+// SSE stores go through the cache (the renderer reads the output back in the same frame) except
+// for outputs larger than any cache. GL thread only, like the rest of the library.
 #pragma once
 
 #include "shared/math_matrix.h"
 #include "shared/math_vector.h"
 
-// byteCount bytes from src to dest (ranges must not overlap); nothing for byteCount <= 0.
+#include <cstdint>
+
+// 1 when the address is a multiple of 16 (what the SSE paths need of their arrays).
+inline int IsAligned16(const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & 15u) == 0;
+}
+
+// byteCount bytes from src to dest (ranges must not overlap), by memcpy; nothing for byteCount <= 0.
 void SIMD_CopyMemory(void* dest, const void* src, int byteCount);
 // out[i] = ((in.x - x0) * scaleX, (in.y - y0) * scaleY, 0, 0). Plain only.
 void SIMD_PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0, float scaleX, float scaleY,

@@ -3,7 +3,7 @@
 // (engine_math.cpp): the bit-trick inverse square root with one Newton step, zero below a squared
 // length of 0.0005.
 #include "renderer/engine/engine_local.h"
-#include "renderer/vantel_local.h"
+#include "renderer/simd/simd_local.h"
 
 #include <initializer_list>
 

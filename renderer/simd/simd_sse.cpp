@@ -1,27 +1,56 @@
-// SSE paths of the SIMD routines: four lanes of a vector at once, aligned loads, non-temporal
-// stores (fresh vertex data should not evict the cache before the GPU reads it) and a store fence
-// at the end of each routine; the routines that rewrite their input in place store normally. Callers
+// SSE paths of the SIMD routines: four lanes of a vector at once, aligned loads and stores.
+// The renderer reads what these routines write within the same frame, mostly from the cache, so
+// they store normally; only an output larger than any cache (STREAM_BYTES) bypasses it with
+// non-temporal stores, which would otherwise send every line to memory and back. Callers
 // guarantee the alignment (see simd.h); simd.cpp dispatches.
 //
 // Normals use the hardware reciprocal square root estimate without refinement, after the same
 // length test as the plain path, so a degenerate triangle gives a zero normal, never NaN.
-#include "renderer/vantel_local.h"
+#include "renderer/simd/simd.h"
+#include "renderer/simd/simd_local.h"
 
 #include <xmmintrin.h>
 #include <emmintrin.h>
 
+#include <cstring>
 #include <initializer_list>
 
 namespace
 {
+// Outputs of this many bytes or more are streamed past the cache.
+constexpr size_t STREAM_BYTES = size_t(32) << 20;
+
 inline __m128 Load(const c_VECTOR* v)
 {
     return _mm_load_ps(&v->x);
 }
 
-inline void Stream(c_VECTOR* v, __m128 value)
+inline void Store(c_VECTOR* v, __m128 value)
 {
-    _mm_stream_ps(&v->x, value);
+    _mm_store_ps(&v->x, value);
+}
+
+struct s_STORE
+{
+    void operator()(c_VECTOR* v, __m128 value) const { Store(v, value); }
+};
+
+struct s_STREAM
+{
+    void operator()(c_VECTOR* v, __m128 value) const { _mm_stream_ps(&v->x, value); }
+};
+
+// Runs `body(store)` with ordinary stores, or with streaming stores and a closing fence for an
+// output of `vectors` vectors too large for the cache (each kind of store compiled in).
+template <typename BODY> inline void WithStores(int vectors, BODY body)
+{
+    if (size_t(vectors) * sizeof(c_VECTOR) >= STREAM_BYTES)
+    {
+        body(s_STREAM{});
+        _mm_sfence();
+    }
+    else
+        body(s_STORE{});
 }
 
 // (b - a) x (c - b); the w lane comes out 0.
@@ -51,42 +80,8 @@ inline __m128 Normalise(__m128 v)
 
 void SimdSse_CopyMemory(void* dest, const void* src, int byteCount)
 {
-    unsigned char* d = static_cast<unsigned char*>(dest);
-    const unsigned char* s = static_cast<const unsigned char*>(src);
-    if (byteCount <= 0)
-        return;
-    if (byteCount < 32)
-    {
-        for (int i = 0; i < byteCount; ++i)
-            d[i] = s[i];
-        return;
-    }
-    const size_t first = reinterpret_cast<size_t>(s) & ~size_t(31);
-    const size_t end = reinterpret_cast<size_t>(s) + size_t(byteCount);
-    for (size_t a = first; a < end; a += 32)
-        _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_NTA);
-    size_t left = size_t(byteCount);
-    while (left > 0 && !IsAligned16(d))
-    {
-        *d++ = *s++;
-        --left;
-    }
-    while (left > 32)
-    {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16), b);
-        d += 32;
-        s += 32;
-        left -= 32;
-    }
-    while (left > 0)
-    {
-        *d++ = *s++;
-        --left;
-    }
-    _mm_sfence();
+    if (byteCount > 0)
+        std::memcpy(dest, src, size_t(byteCount)); // the C library's copy is tuned for every size and CPU
 }
 
 void SimdSse_PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0, float scaleX, float scaleY,
@@ -97,15 +92,18 @@ void SimdSse_PlanarMapping(const c_VECTOR* in, c_VECTOR* out, float x0, float y0
 
 void SimdSse_FaceNormals(const c_VECTOR* vertices, c_VECTOR* normals, int vertexCount)
 {
-    for (int t = 0; t < vertexCount / 3; ++t)
-    {
-        const c_VECTOR* p = vertices + 3 * t;
-        const __m128 n = Normalise(TriangleCross(Load(p), Load(p + 1), Load(p + 2)));
-        Stream(normals + 3 * t, n);
-        Stream(normals + 3 * t + 1, n);
-        Stream(normals + 3 * t + 2, n);
-    }
-    _mm_sfence();
+    WithStores(vertexCount,
+               [&](auto store)
+               {
+                   for (int t = 0; t < vertexCount / 3; ++t)
+                   {
+                       const c_VECTOR* p = vertices + 3 * t;
+                       const __m128 n = Normalise(TriangleCross(Load(p), Load(p + 1), Load(p + 2)));
+                       store(normals + 3 * t, n);
+                       store(normals + 3 * t + 1, n);
+                       store(normals + 3 * t + 2, n);
+                   }
+               });
 }
 
 void SimdSse_VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const int* indices, int indexCount,
@@ -113,62 +111,116 @@ void SimdSse_VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const in
 {
     const __m128 zero = _mm_setzero_ps();
     for (int i = 0; i < vertexCount; ++i)
-        _mm_store_ps(&normals[i].x, zero);
+        Store(normals + i, zero);
     for (int t = 0; t < indexCount / 3; ++t)
     {
         const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
         const __m128 n = TriangleCross(Load(vertices + i0), Load(vertices + i1), Load(vertices + i2));
         for (int i : {i0, i1, i2})
-            _mm_store_ps(&normals[i].x, _mm_add_ps(Load(normals + i), n));
+            Store(normals + i, _mm_add_ps(Load(normals + i), n));
     }
     for (int i = 0; i < vertexCount; ++i)
-        _mm_store_ps(&normals[i].x, Normalise(Load(normals + i))); // in place, see VertexBlending
+        Store(normals + i, Normalise(Load(normals + i)));
 }
 
 void SimdSse_LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out, float t, int count)
 {
     const __m128 tt = _mm_set1_ps(t);
-    for (int i = 0; i < count; ++i)
-    {
-        const __m128 f = Load(from + i);
-        Stream(out + i, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(Load(to + i), f), tt), f));
-    }
-    _mm_sfence();
+    WithStores(count,
+               [&](auto store)
+               {
+                   int i = 0;
+                   for (; i + 4 <= count; i += 4)
+                   {
+                       // All loads first: `out` may be `from` or `to`, and each input is read once.
+                       const __m128 f0 = Load(from + i), f1 = Load(from + i + 1);
+                       const __m128 f2 = Load(from + i + 2), f3 = Load(from + i + 3);
+                       const __m128 t0 = Load(to + i), t1 = Load(to + i + 1);
+                       const __m128 t2 = Load(to + i + 2), t3 = Load(to + i + 3);
+                       store(out + i, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(t0, f0), tt), f0));
+                       store(out + i + 1, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(t1, f1), tt), f1));
+                       store(out + i + 2, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(t2, f2), tt), f2));
+                       store(out + i + 3, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(t3, f3), tt), f3));
+                   }
+                   for (; i < count; ++i)
+                   {
+                       const __m128 f = Load(from + i);
+                       store(out + i, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(Load(to + i), f), tt), f));
+                   }
+               });
 }
 
 void SimdSse_BoundingBox(const c_VECTOR* v, int count, c_VECTOR box[2])
 {
-    __m128 lo = _mm_set1_ps(1e8f);
-    __m128 hi = _mm_set1_ps(-1e8f);
-    for (int i = 0; i < count; ++i)
+    // Four independent minimum and maximum chains, so the loop runs at the loads' pace.
+    __m128 lo[4], hi[4];
+    for (int k = 0; k < 4; ++k)
     {
-        const __m128 p = Load(v + i);
-        lo = _mm_min_ps(lo, p);
-        hi = _mm_max_ps(hi, p);
+        lo[k] = _mm_set1_ps(1e8f);
+        hi[k] = _mm_set1_ps(-1e8f);
     }
-    _mm_storeu_ps(&box[0].x, lo);
-    _mm_storeu_ps(&box[1].x, hi);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const __m128 p = Load(v + i + k);
+            lo[k] = _mm_min_ps(lo[k], p);
+            hi[k] = _mm_max_ps(hi[k], p);
+        }
+    for (; i < count; ++i)
+    {
+        lo[0] = _mm_min_ps(lo[0], Load(v + i));
+        hi[0] = _mm_max_ps(hi[0], Load(v + i));
+    }
+    _mm_storeu_ps(&box[0].x, _mm_min_ps(_mm_min_ps(lo[0], lo[1]), _mm_min_ps(lo[2], lo[3])));
+    _mm_storeu_ps(&box[1].x, _mm_max_ps(_mm_max_ps(hi[0], hi[1]), _mm_max_ps(hi[2], hi[3])));
 }
 
 void SimdSse_FillVectors(c_VECTOR* out, int count, const c_VECTOR* value)
 {
     const __m128 v = _mm_loadu_ps(&value->x);
-    for (int i = 0; i < count; ++i)
-        Stream(out + i, v);
-    _mm_sfence();
+    WithStores(count,
+               [&](auto store)
+               {
+                   int i = 0;
+                   for (; i + 4 <= count; i += 4)
+                   {
+                       store(out + i, v);
+                       store(out + i + 1, v);
+                       store(out + i + 2, v);
+                       store(out + i + 3, v);
+                   }
+                   for (; i < count; ++i)
+                       store(out + i, v);
+               });
 }
 
 void SimdSse_ReplicateVectors(c_VECTOR* out, const c_VECTOR* in, int count)
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const __m128 v = Load(in + i);
-        Stream(out + 4 * i, v);
-        Stream(out + 4 * i + 1, v);
-        Stream(out + 4 * i + 2, v);
-        Stream(out + 4 * i + 3, v);
-    }
-    _mm_sfence();
+    WithStores(4 * count,
+               [&](auto store)
+               {
+                   int i = 0;
+                   for (; i + 2 <= count; i += 2)
+                   {
+                       const __m128 a = Load(in + i), b = Load(in + i + 1);
+                       c_VECTOR* o = out + 4 * i;
+                       store(o, a);
+                       store(o + 1, a);
+                       store(o + 2, a);
+                       store(o + 3, a);
+                       store(o + 4, b);
+                       store(o + 5, b);
+                       store(o + 6, b);
+                       store(o + 7, b);
+                   }
+                   if (i < count)
+                   {
+                       const __m128 a = Load(in + i);
+                       for (int k = 0; k < 4; ++k)
+                           store(out + 4 * i + k, a);
+                   }
+               });
 }
 
 void SimdSse_ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, const c_VECTOR* c0,
@@ -176,15 +228,18 @@ void SimdSse_ExpandQuads(c_VECTOR* out, const c_VECTOR* centres, int count, cons
 {
     const __m128 k0 = _mm_loadu_ps(&c0->x), k1 = _mm_loadu_ps(&c1->x);
     const __m128 k2 = _mm_loadu_ps(&c2->x), k3 = _mm_loadu_ps(&c3->x);
-    for (int q = 0; q < count / 4; ++q)
-    {
-        const __m128 c = Load(centres + q);
-        Stream(out + 4 * q, _mm_add_ps(c, k0));
-        Stream(out + 4 * q + 1, _mm_add_ps(c, k1));
-        Stream(out + 4 * q + 2, _mm_add_ps(c, k2));
-        Stream(out + 4 * q + 3, _mm_add_ps(c, k3));
-    }
-    _mm_sfence();
+    WithStores(count,
+               [&](auto store)
+               {
+                   for (int q = 0; q < count / 4; ++q)
+                   {
+                       const __m128 c = Load(centres + q);
+                       store(out + 4 * q, _mm_add_ps(c, k0));
+                       store(out + 4 * q + 1, _mm_add_ps(c, k1));
+                       store(out + 4 * q + 2, _mm_add_ps(c, k2));
+                       store(out + 4 * q + 3, _mm_add_ps(c, k3));
+                   }
+               });
 }
 
 void SimdSse_VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCount, const c_MATRIX* palette,
@@ -195,25 +250,35 @@ void SimdSse_VertexBlending(c_VECTOR* positions, c_VECTOR* normals, int vertexCo
         const int n = influenceCounts[i];
         if (n <= 0)
             continue;
-        __m128 col[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-        for (int k = 0; k < n; ++k)
+        const float* w = weights[i];
+        const int* bone = matrixIndices[i];
+        // The blended matrix by columns, starting from the first bone's share.
+        const float* p = palette[bone[0]].m;
+        __m128 weight = _mm_set1_ps(w[0]);
+        __m128 col0 = _mm_mul_ps(weight, _mm_load_ps(p));
+        __m128 col1 = _mm_mul_ps(weight, _mm_load_ps(p + 4));
+        __m128 col2 = _mm_mul_ps(weight, _mm_load_ps(p + 8));
+        __m128 col3 = _mm_mul_ps(weight, _mm_load_ps(p + 12));
+        for (int k = 1; k < n; ++k)
         {
-            const __m128 w = _mm_set1_ps(weights[i][k]);
-            const float* p = palette[matrixIndices[i][k]].m;
-            for (int c = 0; c < 4; ++c)
-                col[c] = _mm_add_ps(col[c], _mm_mul_ps(w, _mm_load_ps(p + 4 * c)));
+            p = palette[bone[k]].m;
+            weight = _mm_set1_ps(w[k]);
+            col0 = _mm_add_ps(col0, _mm_mul_ps(weight, _mm_load_ps(p)));
+            col1 = _mm_add_ps(col1, _mm_mul_ps(weight, _mm_load_ps(p + 4)));
+            col2 = _mm_add_ps(col2, _mm_mul_ps(weight, _mm_load_ps(p + 8)));
+            col3 = _mm_add_ps(col3, _mm_mul_ps(weight, _mm_load_ps(p + 12)));
         }
-        const c_VECTOR& pos = positions[i];
-        const __m128 rotated = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(col[0], _mm_set1_ps(pos.x)), _mm_mul_ps(col[1], _mm_set1_ps(pos.y))),
-            _mm_mul_ps(col[2], _mm_set1_ps(pos.z)));
-        const c_VECTOR& nor = normals[i];
-        const __m128 normal = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(col[0], _mm_set1_ps(nor.x)), _mm_mul_ps(col[1], _mm_set1_ps(nor.y))),
-            _mm_mul_ps(col[2], _mm_set1_ps(nor.z)));
+        const __m128 pos = Load(positions + i);
+        const __m128 nor = Load(normals + i);
+        const __m128 rotated = _mm_add_ps(_mm_add_ps(_mm_mul_ps(col0, _mm_shuffle_ps(pos, pos, 0x00)),
+                                                     _mm_mul_ps(col1, _mm_shuffle_ps(pos, pos, 0x55))),
+                                          _mm_mul_ps(col2, _mm_shuffle_ps(pos, pos, 0xAA)));
+        const __m128 normal = _mm_add_ps(_mm_add_ps(_mm_mul_ps(col0, _mm_shuffle_ps(nor, nor, 0x00)),
+                                                    _mm_mul_ps(col1, _mm_shuffle_ps(nor, nor, 0x55))),
+                                         _mm_mul_ps(col2, _mm_shuffle_ps(nor, nor, 0xAA)));
         // In place: ordinary stores. A streaming store into a line that the next vertex is about
         // to read flushes the line and made this loop ten times slower than the plain path.
-        _mm_store_ps(&positions[i].x, _mm_add_ps(rotated, col[3]));
-        _mm_store_ps(&normals[i].x, Normalise(normal));
+        Store(positions + i, _mm_add_ps(rotated, col3));
+        Store(normals + i, Normalise(normal));
     }
 }

@@ -9,9 +9,12 @@
 #include "hubrik.h"
 
 #include <climits>
+#include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -419,4 +422,115 @@ TEST(ParseFunctions, ParseIntAndParseHex)
     c_SCRIPT_PARSER::PrintToString(out, sizeof out, "%s_ROW%i", "abcdef", 3);
     EXPECT_STREQ("abcdef_", out); // bounded by the buffer
 }
+// The number functions convert common texts without scanf: on every text they must give what
+// scanf gives ("%i", "%X", and "%f" with the decimal point as the locale's).
+TEST(ParseFunctions, NumbersAgreeWithScanfBitForBit)
+{
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "7",
+                                      "-7",
+                                      "010",
+                                      "08",
+                                      "0x1F",
+                                      "0X1f",
+                                      "+5",
+                                      " 12",
+                                      "12 ",
+                                      "1e3",
+                                      "2147483647",
+                                      "-2147483648",
+                                      "2147483648",
+                                      "99999999999",
+                                      "123456789",
+                                      "1234567890",
+                                      "-",
+                                      "",
+                                      "ff",
+                                      "FFFFFFFF",
+                                      "100000000",
+                                      "fFfF",
+                                      "g",
+                                      "1.5",
+                                      "1,5",
+                                      "-0.25",
+                                      ".5",
+                                      "5.",
+                                      "3.4028235e38",
+                                      "3.5e38",
+                                      "1e-46",
+                                      "1e-40",
+                                      "0.1",
+                                      "0,3",
+                                      "inf",
+                                      "nan",
+                                      "-1.17549435e-38",
+                                      "16777217",
+                                      "0.000000001",
+                                      "123456789012345678901234567890",
+                                      "1.00000005960464477539",
+                                      "1.0000000596046447753906",
+                                      "340282356779733661637539395458142568448"};
+    uint32_t seed = 99;
+    for (int i = 0; i < 20000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        float f;
+        const uint32_t bits = seed;
+        std::memcpy(&f, &bits, sizeof f);
+        char text[64];
+        std::snprintf(text, sizeof text, i % 3 == 0 ? "%.9g" : i % 3 == 1 ? "%.6f" : "%.3f", (double)f);
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%d", (int)(seed >> (i % 31)) * (i % 2 ? 1 : -1));
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%X", seed >> (i % 29));
+        texts.push_back(text);
+    }
+    const char point = std::localeconv()->decimal_point[0];
+    for (const std::string& text : texts)
+    {
+        int ours = -99, theirs = -99;
+        EXPECT_EQ(std::sscanf(text.c_str(), "%i", &theirs) == 1 ? 1 : 0,
+                  c_SCRIPT_PARSER::ParseInt(text.c_str(), &ours))
+            << text;
+        EXPECT_EQ(theirs, ours) << text;
+        unsigned int hexTheirs = 0x5A5A;
+        int hexOurs = 0x5A5A;
+        EXPECT_EQ(std::sscanf(text.c_str(), "%X", &hexTheirs) == 1 ? 1 : 0,
+                  c_SCRIPT_PARSER::ParseHex(text.c_str(), &hexOurs))
+            << text;
+        EXPECT_EQ((int)hexTheirs, hexOurs) << text;
+        std::string local = text.substr(0, 256);
+        for (char& c : local)
+            if (c == '.' || c == ',')
+                c = point;
+        float fTheirs = -99.0f, fOurs = -99.0f;
+        const int converted = !text.empty() && std::sscanf(local.c_str(), "%f", &fTheirs) == 1 ? 1 : 0;
+        EXPECT_EQ(converted, c_SCRIPT_PARSER::ParseFloat(text.c_str(), &fOurs)) << text;
+        uint32_t a, b;
+        std::memcpy(&a, &fTheirs, 4);
+        std::memcpy(&b, &fOurs, 4);
+        EXPECT_EQ(a, b) << text;
+    }
+}
 } // namespace
+
+TEST_P(BothForms, DataSizeIsTheStoredByteCount)
+{
+    const unsigned char bytes[7] = {0, 1, 0xFF, 0x10, 0, 0, 9};
+    c_SCRIPT_WRITER w;
+    w.AddData("seven", bytes, sizeof bytes);
+    w.AddData("one", bytes, 1);
+    w.AddInt("number", 4);
+    auto p = OpenWritten(w);
+    int size = -1;
+    EXPECT_EQ(1, p->GetDataSize("seven", &size, 1));
+    EXPECT_EQ(7, size);
+    EXPECT_EQ(1, p->GetDataSize("one", &size, 1));
+    EXPECT_EQ(1, size);
+    size = -1;
+    EXPECT_EQ(0, p->GetDataSize("number", &size, 0)); // another type is not a DATA key
+    EXPECT_EQ(0, p->GetDataSize("none", &size, 0));
+    EXPECT_EQ(-1, size);
+    EXPECT_FATAL(p->GetDataSize("none", &size, 1), "Required key not found ! [none]");
+}

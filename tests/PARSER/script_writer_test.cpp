@@ -1,6 +1,7 @@
 // c_SCRIPT_WRITER: the exact bytes of both forms for a small script, and its refusals.
 #include "parser_fixture.h"
 #include "support/fatal_trap.h"
+#include "support/log_capture.h"
 #include "tools/script_writer/script_writer.h"
 
 namespace
@@ -87,3 +88,35 @@ TEST(ScriptWriter, UnwritablePathIsFatal)
     EXPECT_EQ(w.Binary(), ReadFileBytes(dir.File("x.bin")));
 }
 } // namespace
+
+class DataSizeTest : public ParserTest
+{
+};
+
+// The length of a DATA value, in both forms: exact for even and odd digit counts, 0 for an
+// empty value, and "not there" for a key of another type.
+TEST_F(DataSizeTest, ReportsTheValueLengthInBothForms)
+{
+    c_SCRIPT_WRITER w;
+    w.AddData("Seven", "abcdefg", 7);
+    w.AddData("Empty", "", 0);
+    w.AddInt("Number", 3);
+    for (int format : {PARSER_TEXT, PARSER_BINARY})
+    {
+        auto p = Open(format == PARSER_TEXT ? w.Text() : w.Binary(), format);
+        int size = -1;
+        EXPECT_EQ(1, p->GetDataSize("Seven", &size, 1));
+        EXPECT_EQ(7, size);
+        EXPECT_EQ(1, p->GetDataSize("Empty", &size, 1));
+        EXPECT_EQ(0, size);
+        size = -1;
+        LogCapture log; // the text form logs the type mismatch
+        EXPECT_EQ(0, p->GetDataSize("Number", &size, 0));
+        EXPECT_EQ(-1, size);
+        EXPECT_FATAL(p->GetDataSize("Missing", &size, 1), "Required key not found ! [Missing]");
+    }
+    auto text = OpenText("//x\n{\n" + Key("__TokenID__", "INT", "-1") + Key("Odd", "DATA", "0A0") + "}\n");
+    int size = 0;
+    EXPECT_EQ(1, text->GetDataSize("Odd", &size, 1));
+    EXPECT_EQ(2, size);
+}

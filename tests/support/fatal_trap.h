@@ -7,7 +7,9 @@
 
 struct ZvFatal : std::runtime_error
 {
-    ZvFatal(const std::string& msg, const std::string& f, int l) : std::runtime_error(msg), file(f), line(l) {}
+    ZvFatal(const std::string& msg, const std::string& f, int l) : std::runtime_error(msg), file(f), line(l)
+    {
+    }
     std::string file;
     int line;
 };

@@ -12,6 +12,11 @@ namespace zvgl
 {
 bool OpenWindow()
 {
+    return OpenWindow(WINDOW_SIZE, WINDOW_SIZE);
+}
+
+bool OpenWindow(int width, int height)
+{
     static int state = 0; // 0 not tried, 1 open, -1 failed
     if (state != 0)
         return state == 1;
@@ -30,7 +35,7 @@ bool OpenWindow()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(WINDOW_SIZE, WINDOW_SIZE, 32, SDL_OPENGL))
+    if (!SDL_SetVideoMode(width, height, 32, SDL_OPENGL))
     {
         std::fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
         return false;

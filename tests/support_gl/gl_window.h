@@ -15,6 +15,8 @@ constexpr int WINDOW_SIZE = 256; // pixels, both sides
 
 // Opens the window on the first call; false (with the SDL error on stderr) when it cannot.
 bool OpenWindow();
+// The same at another size (benchmarks); the first call of either decides the size.
+bool OpenWindow(int width, int height);
 // Pixels of the current read buffer as 0xAARRGGBB words; (x, y) from the bottom-left as GL
 // counts, rows bottom-up.
 std::vector<uint32_t> ReadPixels(int x, int y, int width, int height);

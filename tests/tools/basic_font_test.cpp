@@ -1,6 +1,6 @@
 // The basic font picture: regenerated, it matches the committed file byte for byte, loads through
 // Ostrel at 256 x 256, and every glyph sits inside its cell's border.
-#include "basic_font.h"
+#include "tools/basic_font/font_picture.h"
 
 #include "ostrel.h"
 #include "support/temp_dir.h"
@@ -27,7 +27,8 @@ int Ink(const unsigned int* pixels, int code, bool border)
             const bool ring = x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1;
             if (border && !ring)
                 continue;
-            const size_t i = (static_cast<size_t>((code / kGrid) * kCell + y) * kSide + (code % kGrid) * kCell + x) * 4;
+            const size_t i =
+                (static_cast<size_t>((code / kGrid) * kCell + y) * kSide + (code % kGrid) * kCell + x) * 4;
             if (p[i + 3] != 0)
                 ++count;
         }
@@ -41,7 +42,7 @@ TEST(BasicFont, RegeneratedPictureMatchesTheCommittedFile)
     ASSERT_FALSE(committed.empty()) << "missing " << kCommitted;
 
     TempDir dir;
-    basic_font::Picture picture;
+    basic_font::c_FONT_PICTURE picture;
     std::string error;
     ASSERT_TRUE(basic_font::Render(kFont, picture, error)) << error;
     ASSERT_TRUE(basic_font::WriteGif(dir.File("font.gif"), picture, error)) << error;
@@ -49,7 +50,7 @@ TEST(BasicFont, RegeneratedPictureMatchesTheCommittedFile)
         << "regenerate with: basic_font_gif data/textures/EngineStuff/Vantel_Font.gif";
 
     // Same font, same picture: the generator keeps no state between runs.
-    basic_font::Picture again;
+    basic_font::c_FONT_PICTURE again;
     ASSERT_TRUE(basic_font::Render(kFont, again, error));
     EXPECT_EQ(picture.grey, again.grey);
 }
@@ -84,15 +85,17 @@ TEST(BasicFont, CommittedPictureLoadsWithEveryGlyphInItsCell)
 
 TEST(BasicFont, CapitalsShareTheBaselineAndLowerCaseDescends)
 {
-    basic_font::Picture picture;
+    basic_font::c_FONT_PICTURE picture;
     std::string error;
     ASSERT_TRUE(basic_font::Render(kFont, picture, error)) << error;
     using namespace basic_font;
     // Lowest inked row inside the cell of `code`.
-    auto bottom = [&](int code) {
+    auto bottom = [&](int code)
+    {
         for (int y = kCell - 1; y >= 0; --y)
             for (int x = 0; x < kCell; ++x)
-                if (picture.grey[static_cast<size_t>((code / kGrid) * kCell + y) * kSide + (code % kGrid) * kCell + x] > 128)
+                if (picture.grey[static_cast<size_t>((code / kGrid) * kCell + y) * kSide +
+                                 (code % kGrid) * kCell + x] > 128)
                     return y;
         return -1;
     };

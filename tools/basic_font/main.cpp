@@ -1,6 +1,6 @@
 // basic_font_gif [--font FONT.ttf] OUTPUT.gif: writes the renderer's basic font picture and
 // prints what it wrote. The committed picture is data/textures/EngineStuff/Vantel_Font.gif.
-#include "basic_font.h"
+#include "tools/basic_font/font_picture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    basic_font::Picture picture;
+    basic_font::c_FONT_PICTURE picture;
     std::string error;
     if (!basic_font::Render(font, picture, error) || !basic_font::WriteGif(output, picture, error))
     {
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     std::printf("wrote %s: %d x %d GIF, %d x %d cells of %d x %d texels, %zu glyphs of %s (%s), "
                 "white on black, index 0 transparent\n%s",
                 output.c_str(), basic_font::kSide, basic_font::kSide, basic_font::kGrid, basic_font::kGrid,
-                basic_font::kCell, basic_font::kCell, picture.codes.size(), picture.fontName.c_str(), font.c_str(),
-                basic_font::Describe(picture).c_str());
+                basic_font::kCell, basic_font::kCell, picture.codes.size(), picture.fontName.c_str(),
+                font.c_str(), basic_font::Describe(picture).c_str());
     return 0;
 }

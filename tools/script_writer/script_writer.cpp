@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstring>
 
-struct c_SCRIPT_WRITER::s_NODE
+struct c_SCRIPT_WRITER::c_NODE
 {
     bool isBlock = false;
     int token = 0;                              // blocks
-    std::vector<std::unique_ptr<s_NODE>> items; // blocks: keys and child blocks in order
+    std::vector<std::unique_ptr<c_NODE>> items; // blocks: keys and child blocks in order
     std::string key;                            // keys
     int type = 0;                               // keys: _c_PARSER_KEY_TYPE
     std::string value;                          // keys: the value as the binary form stores it
@@ -156,7 +156,7 @@ void WriteFile(const std::string& path, const std::string& bytes)
 }
 } // namespace
 
-c_SCRIPT_WRITER::c_SCRIPT_WRITER() : root(std::make_unique<s_NODE>())
+c_SCRIPT_WRITER::c_SCRIPT_WRITER() : root(std::make_unique<c_NODE>())
 {
     root->isBlock = true;
     root->token = -1;
@@ -167,10 +167,10 @@ c_SCRIPT_WRITER::~c_SCRIPT_WRITER() = default;
 
 void c_SCRIPT_WRITER::EnterBlock(int token)
 {
-    auto block = std::make_unique<s_NODE>();
+    auto block = std::make_unique<c_NODE>();
     block->isBlock = true;
     block->token = token;
-    s_NODE* raw = block.get();
+    c_NODE* raw = block.get();
     open.back()->items.push_back(std::move(block));
     open.push_back(raw);
 }
@@ -186,7 +186,7 @@ void c_SCRIPT_WRITER::AddKey(const std::string& key, int type, const void* value
 {
     if (key.empty() || key.size() > 1022)
         ZV_FATAL("Key [%s] cannot be written !", key.c_str());
-    auto node = std::make_unique<s_NODE>();
+    auto node = std::make_unique<c_NODE>();
     node->key = key;
     node->type = type;
     node->value.assign(static_cast<const char*>(value), size);
@@ -240,7 +240,7 @@ void c_SCRIPT_WRITER::AddData(const std::string& key, const void* bytes, size_t 
     AddKey(key, KEY_TYPE_DATA, bytes, size);
 }
 
-void c_SCRIPT_WRITER::s_NODE::AppendText(std::string& out, int depth) const
+void c_SCRIPT_WRITER::c_NODE::AppendText(std::string& out, int depth) const
 {
     if (isBlock)
     {
@@ -287,7 +287,7 @@ void c_SCRIPT_WRITER::s_NODE::AppendText(std::string& out, int depth) const
     }
 }
 
-void c_SCRIPT_WRITER::s_NODE::AppendBinary(std::string& out) const
+void c_SCRIPT_WRITER::c_NODE::AppendBinary(std::string& out) const
 {
     if (isBlock)
     {

@@ -49,8 +49,8 @@ class c_SCRIPT_WRITER
     void WriteBinary(const std::string& path) const;
 
   private:
-    struct s_NODE;
+    struct c_NODE;
     void AddKey(const std::string& key, int type, const void* value, size_t size);
-    std::unique_ptr<s_NODE> root;
-    std::vector<s_NODE*> open; // open blocks, root first; the last is current
+    std::unique_ptr<c_NODE> root;
+    std::vector<c_NODE*> open; // open blocks, root first; the last is current
 };

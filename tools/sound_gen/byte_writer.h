@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class ByteWriter
+class c_BYTE_WRITER
 {
   public:
     void U8(unsigned v) { bytes.push_back(static_cast<uint8_t>(v)); }

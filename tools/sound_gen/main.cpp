@@ -28,7 +28,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 std::vector<uint8_t> Mp3Source()
 {
-    SynthBuffer left{44100, {}}, right{44100, {}};
+    c_SYNTH_BUFFER left{44100, {}}, right{44100, {}};
     left.Tone(0.0, 2.0, 440.0, 440.0, 0.7, 0.0, 0.2);
     right.Tone(0.0, 2.0, 660.0, 660.0, 0.7, 0.0, 0.2);
     std::vector<int16_t> l = left.ToPcm16(), r = right.ToPcm16(), both(l.size() * 2);
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0)
     {
-        for (const zvGenFile& f : zvGenShippedFiles())
+        for (const c_GEN_FILE& f : zvGenShippedFiles())
             std::printf("%s %zu bytes\n", f.path.c_str(), f.bytes.size());
         return 0;
     }
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     if (argc == 2 && argv[1][0] != '-')
     {
         bool ok = true;
-        for (const zvGenFile& f : zvGenShippedFiles())
+        for (const c_GEN_FILE& f : zvGenShippedFiles())
             ok = WriteFile(std::filesystem::path(argv[1]) / f.path, f.bytes) && ok;
         return ok ? 0 : 1;
     }

@@ -8,7 +8,7 @@ namespace
 {
 constexpr int kSampleRate = 22050; // game samples and the WAV track; the mixer resamples them
 
-std::vector<uint8_t> Mono(const SynthBuffer& b)
+std::vector<uint8_t> Mono(const c_SYNTH_BUFFER& b)
 {
     return zvGenWav(b.rate, 1, b.ToPcm16());
 }
@@ -19,7 +19,7 @@ std::vector<uint8_t> Chimes()
     const double notes[] = {523.25, 587.33, 659.25, 523.25, 523.25, 587.33, 659.25,
                             523.25, 659.25, 698.46, 783.99, 659.25, 698.46, 783.99};
     const double lengths[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 2};
-    SynthBuffer b{kSampleRate, {}};
+    c_SYNTH_BUFFER b{kSampleRate, {}};
     double t = 0.0;
     for (size_t i = 0; i < sizeof notes / sizeof notes[0]; ++i)
     {
@@ -30,22 +30,22 @@ std::vector<uint8_t> Chimes()
     return Mono(b);
 }
 
-std::vector<zvGenFile> GameSamples()
+std::vector<c_GEN_FILE> GameSamples()
 {
     auto tone = [](double seconds, double hz0, double hz1, double decay)
     {
-        SynthBuffer b{kSampleRate, {}};
+        c_SYNTH_BUFFER b{kSampleRate, {}};
         b.Tone(0.0, seconds, hz0, hz1, 0.8, decay, 0.2);
         return b;
     };
     auto notes = [](std::vector<double> hz, double each)
     {
-        SynthBuffer b{kSampleRate, {}};
+        c_SYNTH_BUFFER b{kSampleRate, {}};
         for (size_t i = 0; i < hz.size(); ++i)
             b.Tone(each * static_cast<double>(i), each * 1.5, hz[i], hz[i], 0.6, 4.0, 0.25);
         return b;
     };
-    SynthBuffer ground{kSampleRate, {}};
+    c_SYNTH_BUFFER ground{kSampleRate, {}};
     ground.Noise(0.0, 0.2, 0.7, 0xbead);
     ground.Tone(0.0, 0.12, 120.0, 60.0, 0.5, 20.0);
     return {
@@ -67,9 +67,9 @@ std::vector<uint8_t> Text(const std::string& s)
 }
 } // namespace
 
-std::vector<zvGenFile> zvGenShippedFiles()
+std::vector<c_GEN_FILE> zvGenShippedFiles()
 {
-    std::vector<zvGenFile> files = {
+    std::vector<c_GEN_FILE> files = {
         {"data/Orvel/msx.script",
          Text("// The jukebox: music files below data/sound/, played in this order.\n"
               "{\n"
@@ -83,7 +83,7 @@ std::vector<zvGenFile> zvGenShippedFiles()
         {"data/sound/round.xm", zvGenRoundModule()},
         {"data/sound/chimes.wav", Chimes()},
     };
-    for (zvGenFile& f : GameSamples())
+    for (c_GEN_FILE& f : GameSamples())
         files.push_back(std::move(f));
     return files;
 }

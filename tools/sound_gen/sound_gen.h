@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct zvGenFile
+struct c_GEN_FILE
 {
     std::string path;           // relative to the data tree's parent, e.g. "data/sound/orvel_theme.xm"
     std::vector<uint8_t> bytes; // the whole file
@@ -15,7 +15,7 @@ struct zvGenFile
 
 // What the magazine ships: "data/Orvel/msx.script", the music tracks under "data/sound/" and the
 // game samples under "data/sound/game/".
-std::vector<zvGenFile> zvGenShippedFiles();
+std::vector<c_GEN_FILE> zvGenShippedFiles();
 
 // ---- fixtures for tests ----
 // 16-bit PCM WAV of `samples` (interleaved when channels is 2).

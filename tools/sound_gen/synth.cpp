@@ -56,8 +56,8 @@ std::vector<int16_t> SynthNoiseBurst(int length, int amplitude, uint32_t seed)
     return out;
 }
 
-void SynthBuffer::Tone(double start, double seconds, double hz0, double hz1, double gain, double decay,
-                       double harmonic)
+void c_SYNTH_BUFFER::Tone(double start, double seconds, double hz0, double hz1, double gain, double decay,
+                          double harmonic)
 {
     size_t first = static_cast<size_t>(start * rate);
     size_t count = static_cast<size_t>(seconds * rate);
@@ -77,7 +77,7 @@ void SynthBuffer::Tone(double start, double seconds, double hz0, double hz1, dou
     }
 }
 
-void SynthBuffer::Noise(double start, double seconds, double gain, uint32_t seed)
+void c_SYNTH_BUFFER::Noise(double start, double seconds, double gain, uint32_t seed)
 {
     std::vector<int16_t> burst = SynthNoiseBurst(static_cast<int>(seconds * rate), 32767, seed);
     size_t first = static_cast<size_t>(start * rate);
@@ -87,7 +87,7 @@ void SynthBuffer::Noise(double start, double seconds, double gain, uint32_t seed
         data[first + i] += static_cast<float>(gain * burst[i] / 32767.0);
 }
 
-std::vector<int16_t> SynthBuffer::ToPcm16() const
+std::vector<int16_t> c_SYNTH_BUFFER::ToPcm16() const
 {
     std::vector<int16_t> out(data.size());
     for (size_t i = 0; i < data.size(); ++i)

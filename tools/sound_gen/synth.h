@@ -12,7 +12,7 @@ std::vector<int16_t> SynthSawCycle(int length, int amplitude);
 std::vector<int16_t> SynthNoiseBurst(int length, int amplitude, uint32_t seed);
 
 // Mono float buffer helpers at `rate`, values -1..1.
-struct SynthBuffer
+struct c_SYNTH_BUFFER
 {
     int rate;
     std::vector<float> data;

@@ -18,28 +18,28 @@ enum Instrument
     kDrum = 4,
 };
 
-XmPattern EmptyPattern(int channels, int rows = 64)
+c_XM_PATTERN EmptyPattern(int channels, int rows = 64)
 {
-    XmPattern p;
+    c_XM_PATTERN p;
     p.rows = rows;
     p.cells.resize(static_cast<size_t>(rows * channels));
     return p;
 }
 
-XmCell& At(XmPattern& p, int channels, int row, int channel)
+c_XM_CELL& At(c_XM_PATTERN& p, int channels, int row, int channel)
 {
     return p.cells[static_cast<size_t>(row * channels + channel)];
 }
 
 // Writes a phrase into one channel from `row`; returns the row after it.
-int PutPhrase(XmPattern& p, int channels, int channel, int row, const Phrase& phrase, uint8_t instrument,
+int PutPhrase(c_XM_PATTERN& p, int channels, int channel, int row, const Phrase& phrase, uint8_t instrument,
               int volume)
 {
     for (const auto& [name, length] : phrase)
     {
         if (name[0] && row < p.rows)
         {
-            XmCell& c = At(p, channels, row, channel);
+            c_XM_CELL& c = At(p, channels, row, channel);
             c.note = XmNote(name);
             c.instrument = instrument;
             c.volume = static_cast<uint8_t>(0x10 + volume);
@@ -49,19 +49,19 @@ int PutPhrase(XmPattern& p, int channels, int channel, int row, const Phrase& ph
     return row;
 }
 
-std::vector<XmInstrument> Instruments()
+std::vector<c_XM_INSTRUMENT> Instruments()
 {
-    XmInstrument lead{
+    c_XM_INSTRUMENT lead{
         "lead square", SynthSquareCycle(32, 22000), true, 56, 0, {{0, 64}, {6, 50}, {30, 36}, {60, 30}}};
-    XmInstrument bass{
+    c_XM_INSTRUMENT bass{
         "bass triangle", SynthTriangleCycle(32, 30000), true, 56, 0, {{0, 64}, {20, 48}, {60, 40}}};
-    XmInstrument chord{"chord saw", SynthSawCycle(32, 16000), true, 28, 0, {{0, 64}, {40, 40}}};
-    XmInstrument drum{"drum noise", SynthNoiseBurst(2400, 30000, 0x5eed), false, 44, 0, {}};
+    c_XM_INSTRUMENT chord{"chord saw", SynthSawCycle(32, 16000), true, 28, 0, {{0, 64}, {40, 40}}};
+    c_XM_INSTRUMENT drum{"drum noise", SynthNoiseBurst(2400, 30000, 0x5eed), false, 44, 0, {}};
     return {lead, bass, chord, drum};
 }
 
 // Bass on beats 1 and 3 of each bar, an arpeggiated chord held over the bar, kick and snare.
-void Accompany(XmPattern& p, int channels, const std::vector<const char*>& roots)
+void Accompany(c_XM_PATTERN& p, int channels, const std::vector<const char*>& roots)
 {
     for (size_t bar = 0; bar < roots.size(); ++bar)
     {
@@ -80,7 +80,7 @@ void Accompany(XmPattern& p, int channels, const std::vector<const char*>& roots
     }
 }
 
-XmSong Theme()
+c_XM_SONG Theme()
 {
     const Phrase opening = {{"E-4", 4}, {"E-4", 4}, {"F-4", 4}, {"G-4", 4}, {"G-4", 4}, {"F-4", 4},
                             {"E-4", 4}, {"D-4", 4}, {"C-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 4}};
@@ -89,11 +89,11 @@ XmSong Theme()
     const Phrase bridge = {{"D-4", 4}, {"D-4", 4}, {"E-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 2},
                            {"F-4", 2}, {"E-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 2}, {"F-4", 2},
                            {"E-4", 4}, {"D-4", 4}, {"C-4", 4}, {"D-4", 4}, {"G-3", 8}};
-    XmSong song;
+    c_XM_SONG song;
     song.name = "Orvel theme";
     song.channels = 4;
     song.instruments = Instruments();
-    XmPattern a = EmptyPattern(4), b = EmptyPattern(4), c = EmptyPattern(4);
+    c_XM_PATTERN a = EmptyPattern(4), b = EmptyPattern(4), c = EmptyPattern(4);
     PutPhrase(a, 4, 0, PutPhrase(a, 4, 0, 0, opening, kLead, 56), endA, kLead, 56);
     PutPhrase(b, 4, 0, PutPhrase(b, 4, 0, 0, opening, kLead, 56), endB, kLead, 56);
     PutPhrase(c, 4, 0, 0, bridge, kLead, 56);
@@ -105,14 +105,14 @@ XmSong Theme()
     return song;
 }
 
-XmSong Round()
+c_XM_SONG Round()
 {
     const Phrase tune = {{"C-4", 4}, {"D-4", 4}, {"E-4", 4}, {"C-4", 4}, {"C-4", 4}, {"D-4", 4}, {"E-4", 4},
                          {"C-4", 4}, {"E-4", 4}, {"F-4", 4}, {"G-4", 8}, {"E-4", 4}, {"F-4", 4}, {"G-4", 8},
                          {"G-4", 2}, {"A-4", 2}, {"G-4", 2}, {"F-4", 2}, {"E-4", 4}, {"C-4", 4}, {"G-4", 2},
                          {"A-4", 2}, {"G-4", 2}, {"F-4", 2}, {"E-4", 4}, {"C-4", 4}, {"C-4", 4}, {"G-3", 4},
                          {"C-4", 8}, {"C-4", 4}, {"G-3", 4}, {"C-4", 8}};
-    XmSong song;
+    c_XM_SONG song;
     song.name = "Round";
     song.channels = 3;
     song.speed = 5;
@@ -121,7 +121,7 @@ XmSong Round()
     Phrase halves[2] = {Phrase(tune.begin(), tune.begin() + 14), Phrase(tune.begin() + 14, tune.end())};
     for (int i = 0; i < 4; ++i)
     {
-        XmPattern p = EmptyPattern(3);
+        c_XM_PATTERN p = EmptyPattern(3);
         for (int voice = 0; voice < 3; ++voice)
         {
             int half = i - voice;
@@ -147,14 +147,14 @@ std::vector<uint8_t> zvGenRoundModule()
 
 std::vector<uint8_t> zvGenOneVoiceModule(int channels, bool sounding)
 {
-    XmSong song;
+    c_XM_SONG song;
     song.name = sounding ? "one voice" : "silence";
     song.channels = channels;
-    song.instruments = {XmInstrument{"square", SynthSquareCycle(32, 32767), true, 64, 0, {}}};
-    XmPattern p = EmptyPattern(channels);
+    song.instruments = {c_XM_INSTRUMENT{"square", SynthSquareCycle(32, 32767), true, 64, 0, {}}};
+    c_XM_PATTERN p = EmptyPattern(channels);
     if (sounding)
     {
-        XmCell& c = At(p, channels, 0, 0);
+        c_XM_CELL& c = At(p, channels, 0, 0);
         c.note = XmNote("C-4");
         c.instrument = 1;
         c.volume = 0x10 + 64;

@@ -7,7 +7,7 @@
 std::vector<uint8_t> zvGenWav(int rate, int channels, const std::vector<int16_t>& samples)
 {
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    ByteWriter w;
+    c_BYTE_WRITER w;
     w.Fixed("RIFF", 4);
     w.U32(36 + dataBytes);
     w.Fixed("WAVE", 4);

@@ -12,7 +12,7 @@ constexpr unsigned kHeaderSize = 276;     // from the header-size field to the e
 constexpr unsigned kInstrumentSize = 243; // instrument header with its sample-header fields
 constexpr unsigned kSampleHeaderSize = 40;
 
-void WritePattern(ByteWriter& w, const XmPattern& p, int channels)
+void WritePattern(c_BYTE_WRITER& w, const c_XM_PATTERN& p, int channels)
 {
     if (p.cells.size() != static_cast<size_t>(p.rows * channels))
         throw std::runtime_error("XM pattern: cell count does not match rows x channels");
@@ -22,7 +22,7 @@ void WritePattern(ByteWriter& w, const XmPattern& p, int channels)
     size_t sizeAt = w.Size();
     w.U16(0);
     size_t start = w.Size();
-    for (const XmCell& c : p.cells)
+    for (const c_XM_CELL& c : p.cells)
     {
         unsigned flags = 0x80 | (c.note ? 1 : 0) | (c.instrument ? 2 : 0) | (c.volume ? 4 : 0) |
                          (c.effect ? 8 : 0) | (c.param ? 16 : 0);
@@ -41,7 +41,7 @@ void WritePattern(ByteWriter& w, const XmPattern& p, int channels)
     w.PatchU16(sizeAt, static_cast<unsigned>(w.Size() - start));
 }
 
-void WriteInstrument(ByteWriter& w, const XmInstrument& in)
+void WriteInstrument(c_BYTE_WRITER& w, const c_XM_INSTRUMENT& in)
 {
     w.U32(kInstrumentSize);
     w.Fixed(in.name, 22);
@@ -88,9 +88,9 @@ void WriteInstrument(ByteWriter& w, const XmInstrument& in)
 }
 } // namespace
 
-std::vector<uint8_t> XmWrite(const XmSong& song)
+std::vector<uint8_t> XmWrite(const c_XM_SONG& song)
 {
-    ByteWriter w;
+    c_BYTE_WRITER w;
     w.Fixed("Extended Module: ", 17);
     w.Fixed(song.name, 20);
     w.U8(0x1A);
@@ -107,9 +107,9 @@ std::vector<uint8_t> XmWrite(const XmSong& song)
     w.U16(static_cast<unsigned>(song.tempo));
     for (int i = 0; i < 256; ++i)
         w.U8(i < static_cast<int>(song.orders.size()) ? static_cast<unsigned>(song.orders[i]) : 0);
-    for (const XmPattern& p : song.patterns)
+    for (const c_XM_PATTERN& p : song.patterns)
         WritePattern(w, p, song.channels);
-    for (const XmInstrument& in : song.instruments)
+    for (const c_XM_INSTRUMENT& in : song.instruments)
         WriteInstrument(w, in);
     return w.bytes;
 }

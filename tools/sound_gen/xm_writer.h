@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct XmCell
+struct c_XM_CELL
 {
     uint8_t note = 0;       // 1 = C-0 .. 96 = B-7, 97 key off, 0 none
     uint8_t instrument = 0; // 1-based, 0 none
@@ -14,13 +14,13 @@ struct XmCell
     uint8_t param = 0;
 };
 
-struct XmPattern
+struct c_XM_PATTERN
 {
     int rows = 64;
-    std::vector<XmCell> cells; // rows x channels, row-major
+    std::vector<c_XM_CELL> cells; // rows x channels, row-major
 };
 
-struct XmInstrument
+struct c_XM_INSTRUMENT
 {
     std::string name;
     std::vector<int16_t> sample; // 16-bit signed; played at 8363 Hz on C-4
@@ -30,18 +30,18 @@ struct XmInstrument
     std::vector<std::pair<int, int>> volumeEnvelope; // (tick, 0..64) points; empty: none
 };
 
-struct XmSong
+struct c_XM_SONG
 {
     std::string name;
     int channels = 4;
     int speed = 6;   // ticks per row
     int tempo = 125; // BPM
     std::vector<int> orders;
-    std::vector<XmPattern> patterns;
-    std::vector<XmInstrument> instruments;
+    std::vector<c_XM_PATTERN> patterns;
+    std::vector<c_XM_INSTRUMENT> instruments;
 };
 
-std::vector<uint8_t> XmWrite(const XmSong& song);
+std::vector<uint8_t> XmWrite(const c_XM_SONG& song);
 
 // Note number of a name such as "C-4", "F#3".
 uint8_t XmNote(const char* name);

@@ -12,7 +12,7 @@
 
 namespace
 {
-struct Sync
+struct c_BASS_SYNC
 {
     HSYNC id;
     uint32_t channel;
@@ -20,23 +20,23 @@ struct Sync
     uint32_t user;
 };
 
-struct Music
+struct c_BASS_MUSIC
 {
     HMUSIC id;
     uint32_t flags; // as loaded
 };
 
-struct State
+struct c_BASS_STATE
 {
     std::unique_ptr<zvMixer> mixer;
-    std::vector<std::unique_ptr<Sync>> syncs; // a sync lives until its channel is freed
-    std::vector<Music> musics;
+    std::vector<std::unique_ptr<c_BASS_SYNC>> syncs; // a sync lives until its channel is freed
+    std::vector<c_BASS_MUSIC> musics;
     HSYNC lastSync = 0;
 } bass;
 
 void RunSync(void* user, uint32_t channel)
 {
-    const Sync* s = static_cast<const Sync*>(user);
+    const c_BASS_SYNC* s = static_cast<const c_BASS_SYNC*>(user);
     s->proc(s->id, channel, 0, s->user);
 }
 
@@ -46,8 +46,9 @@ int FreeChannel(uint32_t handle)
     if (!bass.mixer || !bass.mixer->Exists(handle))
         return 0;
     bass.mixer->Free(handle);
-    std::erase_if(bass.syncs, [handle](const std::unique_ptr<Sync>& s) { return s->channel == handle; });
-    std::erase_if(bass.musics, [handle](const Music& m) { return m.id == handle; });
+    std::erase_if(bass.syncs,
+                  [handle](const std::unique_ptr<c_BASS_SYNC>& s) { return s->channel == handle; });
+    std::erase_if(bass.musics, [handle](const c_BASS_MUSIC& m) { return m.id == handle; });
     return 1;
 }
 
@@ -169,7 +170,7 @@ int BASS_MusicPlayEx(HMUSIC music, uint32_t pos, int flags, int reset)
     if (!bass.mixer)
         return 0;
     auto it = std::find_if(bass.musics.begin(), bass.musics.end(),
-                           [music](const Music& m) { return m.id == music; });
+                           [music](const c_BASS_MUSIC& m) { return m.id == music; });
     if (it == bass.musics.end())
         return 0;
     if (flags != -1)
@@ -217,11 +218,12 @@ HSYNC BASS_ChannelSetSync(uint32_t handle, uint32_t type, uint64_t param, SYNCPR
 {
     if (!bass.mixer || !proc || (type & ~BASS_SYNC_ONETIME) != BASS_SYNC_END || !bass.mixer->Exists(handle))
         return 0;
-    auto sync = std::make_unique<Sync>(Sync{++bass.lastSync, handle, proc, user});
+    auto sync = std::make_unique<c_BASS_SYNC>(c_BASS_SYNC{++bass.lastSync, handle, proc, user});
     // The mixer takes the new record (under its lock) before the one it replaces is freed, so the
     // audio thread never runs a sync that is gone.
     bass.mixer->SetEndCallback(handle, RunSync, sync.get(), (type & BASS_SYNC_ONETIME) ? 1 : 0);
-    std::erase_if(bass.syncs, [handle](const std::unique_ptr<Sync>& s) { return s->channel == handle; });
+    std::erase_if(bass.syncs,
+                  [handle](const std::unique_ptr<c_BASS_SYNC>& s) { return s->channel == handle; });
     bass.syncs.push_back(std::move(sync));
     return bass.lastSync;
 }

@@ -1,6 +1,10 @@
 // Private state of the FMOD-shaped layer, shared by its files.
 #pragma once
 
+#ifndef ZV_FMOD_INTERNALS
+#error "fmod_local.h is private to the FMOD layer: include fmod_layer.h"
+#endif
+
 #include "fmod_layer.h"
 #include "mixer.h"
 
@@ -29,7 +33,7 @@ struct FMUSIC_MODULE
     std::atomic<int> finished{0}; // set on the audio thread
 };
 
-struct zvFmodChannel
+struct c_FMOD_CHANNEL
 {
     uint32_t voice = 0; // what plays (or last played) here
     FSOUND_STREAM* stream = nullptr;
@@ -37,17 +41,17 @@ struct zvFmodChannel
     int pan = FSOUND_STEREOPAN; // 0..255 or FSOUND_STEREOPAN
 };
 
-struct zvFmodState
+struct c_FMOD_STATE
 {
     std::unique_ptr<zvMixer> mixer;
-    std::vector<zvFmodChannel> channels;
+    std::vector<c_FMOD_CHANNEL> channels;
     std::vector<std::unique_ptr<FSOUND_SAMPLE>> samples;
     std::vector<std::unique_ptr<FSOUND_STREAM>> streams;
     std::vector<std::unique_ptr<FMUSIC_MODULE>> songs;
     int nextRealChannel = FMUSIC_CHANNEL_BASE;
 };
 
-extern zvFmodState zvFmod;
+extern c_FMOD_STATE zvFmod;
 
 // The record of `list` at `p`, NULL when `p` is not one of them (callers may pass anything).
 template <class T> T* zvFmodFind(const std::vector<std::unique_ptr<T>>& list, const T* p)

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-zvFmodState zvFmod;
+c_FMOD_STATE zvFmod;
 
 namespace
 {
@@ -51,7 +51,7 @@ int zvFmodPickChannel(int channel)
 
 void zvFmodClearChannel(int channel)
 {
-    zvFmodChannel& c = zvFmod.channels[static_cast<size_t>(channel)];
+    c_FMOD_CHANNEL& c = zvFmod.channels[static_cast<size_t>(channel)];
     if (c.stream)
         zvFmod.mixer->Pause(c.voice);
     else if (c.voice)
@@ -62,7 +62,7 @@ void zvFmodClearChannel(int channel)
 
 void zvFmodApplyChannel(int channel)
 {
-    const zvFmodChannel& c = zvFmod.channels[static_cast<size_t>(channel)];
+    const c_FMOD_CHANNEL& c = zvFmod.channels[static_cast<size_t>(channel)];
     zvFmod.mixer->SetVolume(c.voice, static_cast<float>(c.volume) / 255.0f);
     zvFmod.mixer->SetPan(c.voice, MixerPan(c.pan));
 }
@@ -94,7 +94,7 @@ signed char FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags
     zvFmod.mixer = zvMixer::Create(zvMixerDefaultPort());
     if (!zvFmod.mixer)
         return 0;
-    zvFmod.channels.assign(static_cast<size_t>(maxsoftwarechannels), zvFmodChannel{});
+    zvFmod.channels.assign(static_cast<size_t>(maxsoftwarechannels), c_FMOD_CHANNEL{});
     return 1;
 }
 

@@ -50,7 +50,7 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream)
     int ch = zvFmodPickChannel(channel);
     if (ch < 0)
         return -1;
-    zvFmodChannel& c = zvFmod.channels[static_cast<size_t>(ch)];
+    c_FMOD_CHANNEL& c = zvFmod.channels[static_cast<size_t>(ch)];
     if (c.stream != stream)
     {
         Release(stream);

@@ -16,6 +16,8 @@
 #define ZV_PRINTF(fmt, args)
 #endif
 
+// Everything declared from here on is Hubrik's interface; the rest of the library is hidden.
+#pragma GCC visibility push(default)
 extern "C" {
 
 // Source position for the next log or fatal call. `file` must outlive the call (a literal).
@@ -69,7 +71,9 @@ size_t zvHeapBytes(void);
 // (size `outSize`); returns 1 when a file or folder exists there, 0 otherwise (then `out` holds the
 // path with separators normalised). A result that does not fit `out` is fatal with the path.
 int zvResolvePath(const char* path, char* out, size_t outSize);
-// fopen through the resolver. Files opened for writing are created at the path as given.
+// fopen through the resolver. Modes that write or append ("w", "a", "w+", "a+") skip the resolver:
+// '\' becomes '/' and the file is opened at that path, letter case as written; every other mode,
+// "r+" included, opens the resolved path.
 FILE* zvOpenFile(const char* path, const char* mode);
 
 // Bounded name buffers: copies at most size-1 characters and always terminates.
@@ -103,3 +107,5 @@ template <class N> inline int zvHeapSize(N size, int line, const char* file)
 }
 #define ZV_MALLOC(size) __malloc_debug(zvHeapSize(+(size), __LINE__, __FILE__), __LINE__, __FILE__)
 #define ZV_FREE(block) __free_debug((block), __LINE__, __FILE__)
+
+#pragma GCC visibility pop

@@ -13,7 +13,7 @@
 
 namespace
 {
-struct BlockRecord
+struct c_BLOCK_RECORD
 {
     size_t size;      // bytes asked for
     const char* file; // source position of the allocation
@@ -21,17 +21,17 @@ struct BlockRecord
     uint64_t serial; // allocation order, for the report
 };
 
-struct Heap
+struct c_HEAP
 {
     std::mutex lock;
-    std::unordered_map<void*, BlockRecord> live;
+    std::unordered_map<void*, c_BLOCK_RECORD> live;
     size_t bytes = 0;
     uint64_t serial = 0;
 };
 
-Heap& TheHeap()
+c_HEAP& TheHeap()
 {
-    static Heap* heap = new Heap; // never destroyed: blocks may be freed by static destructors
+    static c_HEAP* heap = new c_HEAP; // never destroyed: blocks may be freed by static destructors
     return *heap;
 }
 
@@ -59,7 +59,7 @@ extern "C" void* __malloc_debug(int size, int line, const char* file)
         __zv__debug__file_set__(file);
         __fucked_error("__malloc_debug: out of memory for [%i] bytes !", size);
     }
-    Heap& heap = TheHeap();
+    c_HEAP& heap = TheHeap();
     {
         std::lock_guard<std::mutex> guard(heap.lock);
         try
@@ -82,7 +82,7 @@ extern "C" void __free_debug(void* block, int line, const char* file)
 {
     if (!block)
         return;
-    Heap& heap = TheHeap();
+    c_HEAP& heap = TheHeap();
     {
         std::lock_guard<std::mutex> guard(heap.lock);
         auto it = heap.live.find(block);
@@ -94,13 +94,14 @@ extern "C" void __free_debug(void* block, int line, const char* file)
             return;
         }
     }
-    HeapFatal(line, file, "__free_debug: block [%p] was not allocated by this heap or is already free !", block);
+    HeapFatal(line, file, "__free_debug: block [%p] was not allocated by this heap or is already free !",
+              block);
 }
 
 extern "C" void FinalAllocRaport(void)
 {
-    Heap& heap = TheHeap();
-    std::vector<std::pair<void*, BlockRecord>> left;
+    c_HEAP& heap = TheHeap();
+    std::vector<std::pair<void*, c_BLOCK_RECORD>> left;
     size_t bytes;
     {
         std::lock_guard<std::mutex> guard(heap.lock);
@@ -116,14 +117,14 @@ extern "C" void FinalAllocRaport(void)
 
 size_t zvHeapBlocks(void)
 {
-    Heap& heap = TheHeap();
+    c_HEAP& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     return heap.live.size();
 }
 
 size_t zvHeapBytes(void)
 {
-    Heap& heap = TheHeap();
+    c_HEAP& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     return heap.bytes;
 }

@@ -13,10 +13,10 @@ namespace
 std::atomic<zvFatalHandler> g_handler{nullptr};
 thread_local bool t_inFatal = false;
 
-struct InFatalScope
+struct c_IN_FATAL_SCOPE
 {
-    InFatalScope() { t_inFatal = true; }
-    ~InFatalScope() { t_inFatal = false; }
+    c_IN_FATAL_SCOPE() { t_inFatal = true; }
+    ~c_IN_FATAL_SCOPE() { t_inFatal = false; }
 };
 } // namespace
 
@@ -27,7 +27,7 @@ zvFatalHandler zvSetFatalHandler(zvFatalHandler handler)
 
 extern "C" void __fucked_error(const char* format, ...)
 {
-    hubrik::SourcePos pos = hubrik::CurrentPos();
+    hubrik::c_SOURCE_POS pos = hubrik::CurrentPos();
     char message[4096] = "";
     if (format)
     {
@@ -42,7 +42,7 @@ extern "C" void __fucked_error(const char* format, ...)
         std::fprintf(stderr, "FATAL inside FATAL at [%s][%i]: %s\n", pos.file, pos.line, message);
         _exit(2);
     }
-    InFatalScope scope; // also covers the handler; a throwing handler clears it on the way out
+    c_IN_FATAL_SCOPE scope; // also covers the handler; a throwing handler clears it on the way out
     char line[4200];
     std::snprintf(line, sizeof line, "FATAL ERROR at [%s][%i]: %s", pos.file, pos.line, message);
     hubrik::WriteLogLine(line, pos.file, pos.line);

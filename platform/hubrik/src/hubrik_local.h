@@ -1,17 +1,21 @@
 // Private to Hubrik: state shared by its files.
 #pragma once
 
+#ifndef ZV_HUBRIK_INTERNALS
+#error "hubrik_local.h is private to Hubrik: include hubrik.h"
+#endif
+
 #include <mutex>
 
 namespace hubrik
 {
 // The position set by the last __zv__debug__line_set__ / __zv__debug__file_set__ pair.
-struct SourcePos
+struct c_SOURCE_POS
 {
     int line;
     const char* file;
 };
-SourcePos CurrentPos();
+c_SOURCE_POS CurrentPos();
 
 // Writes one finished line to the file and every sink. Safe to call from any non-audio thread.
 void WriteLogLine(const char* text, const char* file, int line);

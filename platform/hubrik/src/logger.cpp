@@ -10,28 +10,28 @@
 
 namespace
 {
-struct Sink
+struct c_LOG_SINK
 {
     int id;
     zvLogSink fn;
     void* user;
 };
 
-struct LogState
+struct c_LOG_STATE
 {
     std::recursive_mutex lock;
     std::string path = "Hubrik.log";
     bool enabled = true;
     FILE* file = nullptr;
-    std::vector<Sink> sinks;
+    std::vector<c_LOG_SINK> sinks;
     int nextSinkId = 1;
 };
 
-LogState& State()
+c_LOG_STATE& State()
 {
     // Never destroyed: a fatal's exit runs static destructors while other threads, and destructors
     // that run later, may still log.
-    static LogState* state = new LogState;
+    static c_LOG_STATE* state = new c_LOG_STATE;
     return *state;
 }
 
@@ -48,14 +48,14 @@ const char* BaseName(const char* path)
 
 namespace hubrik
 {
-SourcePos CurrentPos()
+c_SOURCE_POS CurrentPos()
 {
     return {t_line, t_file};
 }
 
 void WriteLogLine(const char* text, const char* file, int line)
 {
-    LogState& s = State();
+    c_LOG_STATE& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.enabled && !s.file)
         s.file = std::fopen(s.path.c_str(), "a");
@@ -64,7 +64,7 @@ void WriteLogLine(const char* text, const char* file, int line)
         std::fprintf(s.file, "[%s:%i] %s\n", BaseName(file), line, text);
         std::fflush(s.file);
     }
-    for (const Sink& sink : s.sinks)
+    for (const c_LOG_SINK& sink : s.sinks)
         sink.fn(sink.user, text, file, line);
 }
 } // namespace hubrik
@@ -93,7 +93,7 @@ extern "C" void __zvLogger(const char* format, ...)
 
 int zvAddLogSink(zvLogSink sink, void* user)
 {
-    LogState& s = State();
+    c_LOG_STATE& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.sinks.push_back({s.nextSinkId, sink, user});
     return s.nextSinkId++;
@@ -101,7 +101,7 @@ int zvAddLogSink(zvLogSink sink, void* user)
 
 void zvRemoveLogSink(int id)
 {
-    LogState& s = State();
+    c_LOG_STATE& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     for (size_t i = 0; i < s.sinks.size(); ++i)
         if (s.sinks[i].id == id)
@@ -113,7 +113,7 @@ void zvRemoveLogSink(int id)
 
 void zvSetLogFile(const char* path)
 {
-    LogState& s = State();
+    c_LOG_STATE& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.file)
         std::fclose(s.file);

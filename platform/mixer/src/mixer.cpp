@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <strings.h>
 
 namespace
@@ -97,23 +98,44 @@ int FillVoice(zvMixVoice& v, float* out, int frames)
     return got;
 }
 
+// Adds the voice's block to the mix, and its peaks to the level window: frames past `got` are
+// silence (they count in the window but raise no peak). The window closes a quarter every
+// kQuarterFrames frames, so a block is measured in the pieces between quarter ends.
 void MeasureAndAdd(zvMixVoice& v, const float* in, int got, int frames, float* mix)
 {
-    float gl = v.volume * (v.pan > 0.0f ? 1.0f - v.pan : 1.0f);
-    float gr = v.volume * (v.pan < 0.0f ? 1.0f + v.pan : 1.0f);
-    for (int i = 0; i < frames; ++i)
+    const float gl = v.volume * (v.pan > 0.0f ? 1.0f - v.pan : 1.0f);
+    const float gr = v.volume * (v.pan < 0.0f ? 1.0f + v.pan : 1.0f);
+    const __m128 gain = _mm_setr_ps(gl, gr, gl, gr);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    for (int i = 0; i < frames;)
     {
-        float l = 0.0f, r = 0.0f;
-        if (i < got)
+        const int piece = std::min(frames - i, kQuarterFrames - v.fillFrames);
+        const int end = std::max(i, std::min(i + piece, got)); // the sounding frames end here
+        // Two frames (L R L R) a step; the peaks of the left and right lanes are joined after.
+        __m128 peak = _mm_setr_ps(v.fillPeak[0], v.fillPeak[1], 0.0f, 0.0f);
+        int k = i;
+        for (; k + 2 <= end; k += 2)
         {
-            l = in[2 * i] * gl;
-            r = in[2 * i + 1] * gr;
-            mix[2 * i] += l;
-            mix[2 * i + 1] += r;
+            const __m128 x = _mm_mul_ps(_mm_loadu_ps(in + 2 * k), gain);
+            _mm_storeu_ps(mix + 2 * k, _mm_add_ps(_mm_loadu_ps(mix + 2 * k), x));
+            peak = _mm_max_ps(_mm_and_ps(x, magnitude), peak); // NaN leaves the peak, as std::max
         }
-        v.fillPeak[0] = std::max(v.fillPeak[0], std::fabs(l));
-        v.fillPeak[1] = std::max(v.fillPeak[1], std::fabs(r));
-        if (++v.fillFrames == kQuarterFrames)
+        float peaks[4];
+        _mm_storeu_ps(peaks, peak);
+        float pl = std::max(peaks[0], peaks[2]), pr = std::max(peaks[1], peaks[3]);
+        if (k < end)
+        {
+            const float l = in[2 * k] * gl, r = in[2 * k + 1] * gr;
+            mix[2 * k] += l;
+            mix[2 * k + 1] += r;
+            pl = std::max(pl, std::fabs(l));
+            pr = std::max(pr, std::fabs(r));
+        }
+        v.fillPeak[0] = pl;
+        v.fillPeak[1] = pr;
+        v.fillFrames += piece;
+        i += piece;
+        if (v.fillFrames == kQuarterFrames)
         {
             v.quarterPeak[v.quarter][0] = v.fillPeak[0];
             v.quarterPeak[v.quarter][1] = v.fillPeak[1];
@@ -121,6 +143,27 @@ void MeasureAndAdd(zvMixVoice& v, const float* in, int got, int frames, float* m
             v.fillPeak[0] = v.fillPeak[1] = 0.0f;
             v.fillFrames = 0;
         }
+    }
+}
+
+// The mix to 16-bit samples: scaled, clamped and rounded to nearest (as lrint), eight at a time.
+// max(x, -32768) gives -32768 for NaN, where lrint's out-of-range result was clamped to it.
+void ConvertBlock(const float* mix, float masterVolume, int16_t* out, int samples)
+{
+    const __m128 scale = _mm_set1_ps(masterVolume * 32768.0f);
+    const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    int i = 0;
+    for (; i + 8 <= samples; i += 8)
+    {
+        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(mix + i), scale), lo), hi);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(mix + i + 4), scale), lo), hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+    }
+    for (; i < samples; ++i)
+    {
+        const __m128 x = _mm_min_ss(_mm_max_ss(_mm_mul_ss(_mm_set_ss(mix[i]), scale), lo), hi);
+        out[i] = static_cast<int16_t>(_mm_cvtss_si32(x));
     }
 }
 
@@ -136,12 +179,8 @@ void RenderBlock(zvMixer::State& s, int16_t* out, int frames)
         int got = FillVoice(v, s.scratch.data(), frames);
         MeasureAndAdd(v, s.scratch.data(), got, frames, mix);
     }
-    for (int i = 0; i < 2 * frames; ++i)
-    {
-        // 16-bit input decodes to x / 32768, so scaling back by 32768 returns it unchanged.
-        long x = std::lrint(mix[i] * s.masterVolume * 32768.0f);
-        out[i] = static_cast<int16_t>(std::clamp(x, -32768L, 32767L));
-    }
+    // 16-bit input decodes to x / 32768, so scaling back by 32768 returns it unchanged.
+    ConvertBlock(mix, s.masterVolume, out, 2 * frames);
     s.clock += static_cast<uint64_t>(frames);
 }
 

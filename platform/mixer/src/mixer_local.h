@@ -1,6 +1,10 @@
 // Private declarations of the mixer library, shared by its files.
 #pragma once
 
+#ifndef ZV_MIXER_INTERNALS
+#error "mixer_local.h is private to the mixer: include mixer.h"
+#endif
+
 #include "mixer.h"
 
 #include <memory>

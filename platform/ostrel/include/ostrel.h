@@ -8,33 +8,32 @@
 // a time per picture; the registry of memory pictures locks.
 #pragma once
 
-extern "C"
-{
+extern "C" {
 
-    // Called once at the start of the run, before any picture is loaded, and once at its end.
-    void zvOstrelInit(void);
-    void zvOstrelDeInit(void);
+// Called once at the start of the run, before any picture is loaded, and once at its end.
+void zvOstrelInit(void);
+void zvOstrelDeInit(void);
 
-    // Non-zero on success with width, height and a new block of width*height pixels; 0 on failure
-    // (missing or unreadable file, unknown format, corrupt or truncated data, a side above 16384, more
-    // than 8192 x 8192 pixels in all, or more pixels than a file of its size can hold), and then
-    // nothing is allocated, *pixels is NULL, the sizes are 0 and a "WARNING::Ostrel" line names the
-    // file and the reason. The format comes from the file's first bytes, not its name. GIF: the first
-    // frame clipped to the logical screen, its transparent index as alpha 0.
-    // flag: 1 from the texture cache, 0 from the other callers; sizes are the same either way.
-    // maxWidth / maxHeight: limits for the result, 0 for none.
-    int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag,
+// Non-zero on success with width, height and a new block of width*height pixels; 0 on failure
+// (missing or unreadable file, unknown format, corrupt or truncated data, a side above 16384, more
+// than 8192 x 8192 pixels in all, or more pixels than a file of its size can hold), and then
+// nothing is allocated, *pixels is NULL, the sizes are 0 and a "WARNING::Ostrel" line names the
+// file and the reason. The format comes from the file's first bytes, not its name. GIF: the first
+// frame clipped to the logical screen, its transparent index as alpha 0.
+// flag: 1 from the texture cache, 0 from the other callers; sizes are the same either way.
+// maxWidth / maxHeight: limits for the result, 0 for none.
+int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,
+                  int maxHeight);
+// The same with one 8-bit grey value per pixel (colour pictures are converted by luminance).
+int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
                       int maxWidth, int maxHeight);
-    // The same with one 8-bit grey value per pixel (colour pictures are converted by luminance).
-    int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
-                          int maxWidth, int maxHeight);
-    // Releases pixels returned by either load call (Hubrik debug-heap blocks, so a block never freed
-    // shows in FinalAllocRaport); NULL does nothing.
-    void zvFreePicture(void* pixels);
+// Releases pixels returned by either load call (Hubrik debug-heap blocks, so a block never freed
+// shows in FinalAllocRaport); NULL does nothing.
+void zvFreePicture(void* pixels);
 
-    // Registers a copy of width*height pixels of bytesPerPixel 4 (0xAARRGGBB words) or 1 (grey) and writes
-    // into `name` (nameSize characters) a name that the load calls accept in place of a file name.
-    // Returns 0 on a bad argument or a name that does not fit. The copy lives until zvOstrelDeInit.
-    int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name,
-                            int nameSize);
+// Registers a copy of width*height pixels of bytesPerPixel 4 (0xAARRGGBB words) or 1 (grey) and writes
+// into `name` (nameSize characters) a name that the load calls accept in place of a file name.
+// Returns 0 on a bad argument or a name that does not fit. The copy lives until zvOstrelDeInit.
+int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name,
+                        int nameSize);
 }

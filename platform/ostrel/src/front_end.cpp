@@ -182,40 +182,39 @@ unsigned char* Load(const char* name, int* width, int* height, int channels, int
 }
 } // namespace
 
-extern "C"
+extern "C" {
+
+void zvOstrelInit(void) {}
+
+void zvOstrelDeInit(void)
 {
+    DropMemoryPictures();
+}
 
-    void zvOstrelInit(void) {}
+// `flag` tells the texture cache's calls from the others; both get the same pictures.
+int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,
+                  int maxHeight)
+{
+    // Without a place for the pixels nothing is loaded; the block is malloc-aligned, fit for unsigned
+    // ints.
+    unsigned char* block = Load(pixels ? name : nullptr, width, height, kBgra, maxWidth, maxHeight);
+    if (pixels)
+        *pixels = reinterpret_cast<unsigned int*>(block);
+    return block != nullptr;
+}
 
-    void zvOstrelDeInit(void)
-    {
-        DropMemoryPictures();
-    }
-
-    // `flag` tells the texture cache's calls from the others; both get the same pictures.
-    int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag,
+int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
                       int maxWidth, int maxHeight)
-    {
-        // Without a place for the pixels nothing is loaded; the block is malloc-aligned, fit for unsigned
-        // ints.
-        unsigned char* block = Load(pixels ? name : nullptr, width, height, kBgra, maxWidth, maxHeight);
-        if (pixels)
-            *pixels = reinterpret_cast<unsigned int*>(block);
-        return block != nullptr;
-    }
+{
+    unsigned char* block = Load(pixels ? name : nullptr, width, height, kGrey, maxWidth, maxHeight);
+    if (pixels)
+        *pixels = block;
+    return block != nullptr;
+}
 
-    int zvLoadPictureGray(const char* name, int* width, int* height, unsigned char** pixels, int flag,
-                          int maxWidth, int maxHeight)
-    {
-        unsigned char* block = Load(pixels ? name : nullptr, width, height, kGrey, maxWidth, maxHeight);
-        if (pixels)
-            *pixels = block;
-        return block != nullptr;
-    }
-
-    void zvFreePicture(void* pixels)
-    {
-        if (pixels)
-            ZV_FREE(pixels);
-    }
+void zvFreePicture(void* pixels)
+{
+    if (pixels)
+        ZV_FREE(pixels);
+}
 }

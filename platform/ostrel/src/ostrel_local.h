@@ -5,6 +5,10 @@
 // block (ZV_MALLOC), so one the caller forgets shows up in the final allocation report.
 #pragma once
 
+#ifndef ZV_OSTREL_INTERNALS
+#error "ostrel_local.h is private to Ostrel: include ostrel.h"
+#endif
+
 #include "hubrik.h"
 #include "ostrel.h"
 

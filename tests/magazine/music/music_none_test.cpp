@@ -18,9 +18,9 @@ uint32_t FakeClock()
 
 struct ClockSeam
 {
-    ClockSeam() { previous = zvSetClockSource(FakeClock); }
-    ~ClockSeam() { zvSetClockSource(previous); }
-    zvClockSource previous;
+    ClockSeam() { previous = zvSetProgramClockSource(FakeClock); }
+    ~ClockSeam() { zvSetProgramClockSource(previous); }
+    zvProgramClockSource previous;
 };
 } // namespace
 

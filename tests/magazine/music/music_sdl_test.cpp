@@ -12,10 +12,16 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace
 {
+constexpr size_t kWindowFrames = 44100;              // the theme is compared over one second
+constexpr uintmax_t kFrameBytes = 4;                 // 16-bit stereo
+constexpr uintmax_t kQueuedBytes = 8192 * 4;         // more than SDL's output buffer holds
+constexpr auto kPatience = std::chrono::seconds(60); // only a run that hangs takes this long
+
 // Sets an environment variable for the life of the object.
 class ScopedEnv
 {
@@ -71,6 +77,21 @@ std::vector<int16_t> ThemeAsMixed(const char* path, int frames, int separation, 
     return out;
 }
 
+// Index of the first stereo frame at or after `frame` with a non-zero sample; the frame count when none.
+size_t FirstSoundingFrame(const std::vector<int16_t>& pcm, size_t frame)
+{
+    while (2 * frame + 1 < pcm.size() && pcm[2 * frame] == 0 && pcm[2 * frame + 1] == 0)
+        ++frame;
+    return frame;
+}
+
+uintmax_t FileBytes(const std::string& path)
+{
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 std::vector<int16_t> ReadPcm(const std::string& path)
 {
     std::string bytes = ReadFileBytes(path);
@@ -102,15 +123,22 @@ TEST_P(MusicSdl, KnownWavAndThemeComeOutOfTheDiskDriverAtTheirLevels)
         c_MUSIC_ENGINE engine(1, useBass);
         engine.SetAutoAdvance(1);
         engine.PlayIndex(0);
+        // The waits below only bound a run that goes wrong; what is compared does not depend on
+        // how soon the loop sees the WAV's end or how fast SDL's thread writes.
         auto start = std::chrono::steady_clock::now();
         while (std::string(engine.GetCurrentName()) == "square.wav" &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+               std::chrono::steady_clock::now() - start < kPatience)
         {
             engine.Update(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_STREQ("orvel_theme.xm", engine.GetCurrentName()) << "the WAV's end reached the frame loop";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The theme starts after what SDL had written or queued when the loop switched; wait for
+        // that and its one-second window to reach the file.
+        const uintmax_t wanted = FileBytes(raw) + kQueuedBytes + kWindowFrames * kFrameBytes;
+        start = std::chrono::steady_clock::now();
+        while (FileBytes(raw) < wanted && std::chrono::steady_clock::now() - start < kPatience)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::vector<int16_t> pcm = ReadPcm(raw);
     ASSERT_GT(pcm.size(), 2u * 44100) << "SDL wrote less than a second";
@@ -125,15 +153,21 @@ TEST_P(MusicSdl, KnownWavAndThemeComeOutOfTheDiskDriverAtTheirLevels)
         ++wavEnd;
     EXPECT_GE((wavEnd - first) / 2, 22050u) << "half a second of the known WAV";
 
-    // Then the theme, at the level the mixer gives it offline.
-    size_t themeStart = wavEnd - wavEnd % 2;
-    ASSERT_GT(pcm.size(), themeStart + 2 * 44100);
+    // Then the theme from its first sounding frame (the silence between the WAV's end and the
+    // loop's switch is as long as the scheduling made it), at the level the mixer gives it offline
+    // from its own first sounding frame.
+    size_t themeStart = FirstSoundingFrame(pcm, wavEnd / 2) * 2;
+    ASSERT_GE(pcm.size(), themeStart + 2 * kWindowFrames) << "one second of the theme in the file";
     std::vector<int16_t> theme(pcm.begin() + static_cast<long>(themeStart),
-                               pcm.begin() + static_cast<long>(themeStart) + 2 * 44100);
+                               pcm.begin() + static_cast<long>(themeStart + 2 * kWindowFrames));
     // FMOD plays songs at 15 % stereo separation and master volume 255 of 256.
-    std::vector<int16_t> expected =
-        useBass ? ThemeAsMixed("data/sound/orvel_theme.xm", 44100, 100, 1.0f)
-                : ThemeAsMixed("data/sound/orvel_theme.xm", 44100, 15, 255.0f / 256.0f);
+    std::vector<int16_t> mixed =
+        useBass ? ThemeAsMixed("data/sound/orvel_theme.xm", 2 * kWindowFrames, 100, 1.0f)
+                : ThemeAsMixed("data/sound/orvel_theme.xm", 2 * kWindowFrames, 15, 255.0f / 256.0f);
+    size_t mixedStart = FirstSoundingFrame(mixed, 0) * 2;
+    ASSERT_GE(mixed.size(), mixedStart + 2 * kWindowFrames);
+    std::vector<int16_t> expected(mixed.begin() + static_cast<long>(mixedStart),
+                                  mixed.begin() + static_cast<long>(mixedStart + 2 * kWindowFrames));
     EXPECT_GT(Rms(expected), 0.05);
-    EXPECT_NEAR(Rms(expected), Rms(theme), Rms(expected) * 0.03);
+    EXPECT_NEAR(Rms(expected), Rms(theme), Rms(expected) * 0.01);
 }

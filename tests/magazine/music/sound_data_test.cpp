@@ -6,9 +6,9 @@
 
 TEST(SoundData, ShippedFilesAreWhatTheGeneratorWrites)
 {
-    std::vector<zvGenFile> files = zvGenShippedFiles();
+    std::vector<c_GEN_FILE> files = zvGenShippedFiles();
     ASSERT_EQ(13u, files.size()); // the music list, three tracks and nine game samples
-    for (const zvGenFile& f : files)
+    for (const c_GEN_FILE& f : files)
     {
         std::string shipped = ReadFileBytes(std::string(ZV_SOURCE_ROOT) + "/" + f.path);
         EXPECT_TRUE(shipped == std::string(f.bytes.begin(), f.bytes.end()))

@@ -16,7 +16,7 @@ class SoundTree
   public:
     SoundTree() : previous(std::filesystem::current_path())
     {
-        for (const zvGenFile& f : zvGenShippedFiles())
+        for (const c_GEN_FILE& f : zvGenShippedFiles())
             dir.Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
         std::filesystem::current_path(dir.Path());
     }

@@ -60,7 +60,8 @@ TEST(DebugHeap, HeapAndLogTakeCallsFromManyThreads)
         std::atomic<int> lines{0}, torn{0};
     } tally;
     const int id = zvAddLogSink(
-        [](void* user, const char* text, const char* file, int line) {
+        [](void* user, const char* text, const char* file, int line)
+        {
             auto* t = static_cast<Tally*>(user);
             int thread = -1, n = -1;
             if (std::sscanf(text, "thread %d line %d", &thread, &n) != 2)
@@ -74,19 +75,21 @@ TEST(DebugHeap, HeapAndLogTakeCallsFromManyThreads)
     constexpr int kThreads = 8, kRounds = 500;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t] {
-            void* keep[4] = {};
-            for (int i = 0; i < kRounds; ++i)
+        threads.emplace_back(
+            [t]
             {
-                ZV_FREE(keep[i % 4]);
-                keep[i % 4] = ZV_MALLOC(16 + (i * 7 + t) % 200);
-                __zv__debug__line_set__(1000 + t);
-                __zv__debug__file_set__("threads.cpp");
-                __zvLogger("thread %d line %d", t, i);
-            }
-            for (void* p : keep)
-                ZV_FREE(p);
-        });
+                void* keep[4] = {};
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    ZV_FREE(keep[i % 4]);
+                    keep[i % 4] = ZV_MALLOC(16 + (i * 7 + t) % 200);
+                    __zv__debug__line_set__(1000 + t);
+                    __zv__debug__file_set__("threads.cpp");
+                    __zvLogger("thread %d line %d", t, i);
+                }
+                for (void* p : keep)
+                    ZV_FREE(p);
+            });
     for (std::thread& th : threads)
         th.join();
     zvRemoveLogSink(id);

@@ -72,7 +72,8 @@ TEST(Logger, SinkSeesLinesWithTheirPosition)
         int line = 0;
     } seen;
     int id = zvAddLogSink(
-        [](void* u, const char* text, const char* file, int line) {
+        [](void* u, const char* text, const char* file, int line)
+        {
             auto* s = static_cast<Seen*>(u);
             s->text = text;
             s->file = file;

@@ -40,7 +40,8 @@ TEST(FileNames, JoinIsBoundedAndFatalWhenItDoesNotFit)
     char buf[16];
     zvJoinName(buf, sizeof buf, "data/", "abc.png");
     EXPECT_STREQ("data/abc.png", buf);
-    EXPECT_FATAL(zvJoinName(buf, sizeof buf, "data/textures/", "x.png"), "Path too long [data/textures/x.png] !");
+    EXPECT_FATAL(zvJoinName(buf, sizeof buf, "data/textures/", "x.png"),
+                 "Path too long [data/textures/x.png] !");
     EXPECT_STREQ("data/abc.png", buf); // untouched on failure
 }
 

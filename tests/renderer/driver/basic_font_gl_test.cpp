@@ -4,7 +4,7 @@
 #include "renderer/driver/basic_font.h"
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "tests/renderer/driver/driver_fixture.h"
 #include "support/fatal_trap.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "renderer/driver/gl_driver.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "support/log_capture.h"
 #include "support_gl/gl_window.h"

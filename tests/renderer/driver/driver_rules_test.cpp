@@ -2,7 +2,7 @@
 // console's scrolling and cuts, the texture sharing rule and the cube-map side helpers.
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "renderer-shared/light.h"
 

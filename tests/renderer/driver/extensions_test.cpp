@@ -1,6 +1,6 @@
 // The driver's GL checks over given strings: whole-word extension matching, the version gate and
 // the renderer types' extension lists down to the NVIDIA type's first missing extension.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"

@@ -1,7 +1,7 @@
 // The GL driver on a real context (Mesa under Xvfb): creation, the single instance, the NVIDIA
 // type's refusal, error reporting, the base state, viewport, lights and the depth test of points.
 #include "renderer/driver/gl_driver.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "renderer-shared/light.h"
 

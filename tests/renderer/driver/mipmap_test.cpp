@@ -1,6 +1,6 @@
 // The mipmap builder without a GL context: size rounding, the level sequence, ScaleImage's
 // filters and its pixel-store handling with explicit values.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "support/fatal_trap.h"
 

@@ -1,6 +1,6 @@
 // Pixel rules of the texture loader: white-image sizes, black-is-transparent, the alpha factor,
 // tiled alpha maps and the solidity that follows from the alpha stored.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include <gtest/gtest.h>
 

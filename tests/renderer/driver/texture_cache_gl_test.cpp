@@ -3,7 +3,7 @@
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/mipmap_builder.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
 
 #include "tests/renderer/driver/driver_fixture.h"
 #include "support/fatal_trap.h"
@@ -64,7 +64,7 @@ TEST_F(DriverTest, EqualRequestsShareOneTextureUntilTheLastRelease)
     EXPECT_EQ(SOLIDITY_SOLID, b.solidity);
     EXPECT_TRUE(log.Has("Texture with BaseMap: [" + picture + "] and AlphaMap: [] is referenced"));
     ASSERT_EQ(1, driver->textures.Count());
-    c_GLDRIVER::TexmapRecord* record = driver->FindTexmapByName(picture.c_str());
+    c_GLDRIVER::c_TEXMAP_RECORD* record = driver->FindTexmapByName(picture.c_str());
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(2, record->refCount);
 

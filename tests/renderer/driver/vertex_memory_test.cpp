@@ -1,6 +1,7 @@
 // Vertex memory: temporary buffers, the first-fit block search on the NVIDIA type (over system
 // memory through the provider seam), the heap fallbacks with their warnings, limits and fatals.
-#include "renderer/vantel_local.h"
+#include "renderer/driver/driver_local.h"
+#include "renderer/simd/simd.h"
 #include "renderer/driver/vertex_memory.h"
 
 #include "support/fatal_trap.h"

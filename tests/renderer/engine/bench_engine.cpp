@@ -1,7 +1,8 @@
 // Scene-engine benchmarks: the per-frame update and collection of many spawned entities and
 // particle systems, and smooth normals of a large indexed mesh, on the plain and SIMD paths.
+#include "headless_services.h"
 #include "renderer/engine/render_engine.h"
-#include "renderer/vantel_local.h"
+#include "renderer/library/vantel_settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,23 +11,12 @@
 namespace
 {
 // Services that only count what the engine hands over.
-class CountingServices : public c_ENGINE_SERVICES
+class CountingServices : public c_HEADLESS_SERVICES
 {
   public:
+    CountingServices() { withPool = 0; }
     long added = 0;
     void PoolAdd(c_ENTITY*, int, int) override { ++added; }
-    void PoolDrawFlareEntity(c_ENTITY*) override {}
-    unsigned MaterialLoad(const char*, int) override { return 1; }
-    int MaterialDeleteByName(const char*) override { return 1; }
-    int MaterialRelease(unsigned) override { return 1; }
-    c_MATERIAL_INTERFACE* MaterialLookup(unsigned) override { return nullptr; }
-    void RestoreBaseState() override {}
-    int IsPointVisible(const c_VECTOR*, const c_MATRIX*) override { return 1; }
-    int LoadTexmap(c_TEXMAP*) override { return 1; }
-    void DeleteTexmap(c_TEXMAP*) override {}
-    int LoadTexmapCubemap(c_TEXMAP_CUBEMAP*) override { return 1; }
-    void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP*) override {}
-    void ShowLoadingProgress(const char*, int) override {}
 };
 
 struct Scene

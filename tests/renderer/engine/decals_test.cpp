@@ -59,7 +59,9 @@ TEST_F(EngineTest, DecalFadeRunsFromOneAtTheStartToZeroAtTheEnd)
         engine->UpdateDecals();
         EXPECT_NEAR(s.fade, decal->Fade, 1e-5f) << s.time;
         if (s.time <= 1000)
+        {
             EXPECT_NEAR(s.instantFade, instant->Fade, 1e-5f) << s.time;
+        }
         EXPECT_EQ(0, decal->UpdateFlag);
     }
     engine->FrameTime = 3001;

@@ -5,7 +5,7 @@
 #include "engine_test_support.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
+#include "renderer/library/vantel_settings.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 
@@ -36,6 +36,37 @@ class FakeServices : public c_ENGINE_SERVICES
     int liveTextures = 0;
     int failTextureLoads = 0;
     std::vector<std::string> progress;
+
+    // Driver facts and hooks the engine and the pool read.
+    int rendererType = 1, maxLights = 8, viewportWidth = 2048, viewportHeight = 2048;
+    std::vector<std::string> calls; // frame-level calls in order ("resize 256x256", "clear 1" ...)
+    c_LEVEL_LOADER* levelLoader = nullptr;
+    int background = 0;
+
+    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
+    void ClearFrameBuffers(int colour) override { calls.push_back("clear " + std::to_string(colour)); }
+    int GetRendererType() override { return rendererType; }
+    int GetMaxLights() override { return maxLights; }
+    void GetViewport(int* w, int* h) override
+    {
+        *w = viewportWidth;
+        *h = viewportHeight;
+    }
+    void ResizeViewport(int w, int h) override
+    {
+        viewportWidth = w;
+        viewportHeight = h;
+        calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    void ApplyViewport() override { calls.push_back("viewport"); }
+    int GetVertexArrayRangeLimit() override { return 100000000; }
+    void CheckGlError(const char*) override {}
+    int RenderBackground() override
+    {
+        calls.push_back("background");
+        return background;
+    }
+    c_LEVEL_LOADER* LevelLoader() override { return levelLoader; }
 
     void PoolAdd(c_ENTITY* e, int alreadyVisible, int flags) override
     {

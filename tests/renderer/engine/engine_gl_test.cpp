@@ -1,10 +1,9 @@
 // The scene engine on a real GL driver: flare visibility read from the depth buffer, and a
 // projector texture and a shadow buffer created by the real texture cache.
-#include "renderer/engine/engine_driver_services.h"
+#include "renderer/pool/render_engine_services.h"
 #include "renderer/driver/gl_driver.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/vantel_local.h"
 #include "tests/renderer/driver/driver_fixture.h"
 
 #include <memory>
@@ -12,10 +11,11 @@
 
 namespace
 {
-// The driver's services with the parts of later issues doing nothing.
-class GlServices : public c_DRIVER_ENGINE_SERVICES
+// The engine's services without a render pool or materials.
+class GlServices : public c_RENDER_ENGINE_SERVICES
 {
   public:
+    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
     void PoolAdd(c_ENTITY*, int, int) override {}
     void PoolDrawFlareEntity(c_ENTITY*) override {}
     unsigned MaterialLoad(const char*, int) override { return 0; }

@@ -142,8 +142,9 @@ TEST_F(EngineTest, BadStaticLightEntriesStopTheLoad)
     // which light of the level is bad.
     LogCapture log;
     const std::string named = dir.Write(
-        "named.ent", TextScript(Key("TotalNumOfEntries", "INT", "1") +
-                                LightEntry(0, 2, Key("3DSMAX_Name", "STRING", "lamp07") + Key("type", "INT", "9"))));
+        "named.ent",
+        TextScript(Key("TotalNumOfEntries", "INT", "1") +
+                   LightEntry(0, 2, Key("3DSMAX_Name", "STRING", "lamp07") + Key("type", "INT", "9"))));
     EXPECT_FATAL(engine->LoadStaticLights(named.c_str()), "Unknown light type !");
     EXPECT_TRUE(log.Has("Added static light with 3dsName [lamp07]"));
     EXPECT_EQ(0, engine->lightAllocator->AllocatedCount());

@@ -278,7 +278,7 @@ TEST_F(EngineTest, SimdNormalsEqualThePlainOnes)
         }
         for (int k = 0; k < 3; ++k)
         {
-            flat[simd]->SetVertex(3 + k, 1, 1, 1, 1);                // degenerate: zero area
+            flat[simd]->SetVertex(3 + k, 1, 1, 1, 1);                               // degenerate: zero area
             flat[simd]->SetVertex(6 + k, 0.01f * (k == 1), 0.01f * (k == 2), 0, 1); // |n|² below 0.0005
         }
         for (int t = 0; t < n / 3 - 1; ++t)

@@ -1,7 +1,8 @@
 // The SIMD routines: plain against SSE results, the dispatch edges (7 and 8 elements, one
 // unaligned array), the mended counts and degenerate normals, and the copy against memcpy.
 #include "renderer/simd/simd.h"
-#include "renderer/vantel_local.h"
+#include "renderer/library/vantel_settings.h"
+#include "renderer/simd/simd_local.h"
 
 #include "support/fatal_trap.h"
 
@@ -428,4 +429,26 @@ TEST_F(Simd, CopyMemoryMatchesMemcpyOverSizesAndMisalignments)
                 SIMD_CopyMemory(dst.data() + guard + dstOff, src.data() + srcOff, size);
                 ASSERT_EQ(expect, dst) << "size " << size << " src+" << srcOff << " dst+" << dstOff;
             }
+}
+
+// Outputs too large for any cache take streaming stores: the values must be those of the
+// ordinary stores (2,097,152 vectors = 32 MB, the first size streamed, and one vector less).
+TEST(SimdStores, StreamedOutputsHoldTheSameValues)
+{
+    for (int n : {2097152, 2097151})
+    {
+        Vectors from(n), to(n), plain(n), sse(n);
+        FillRandom(from.Aligned(), n, 5);
+        FillRandom(to.Aligned(), n, 6);
+        SimdPlain_LerpVectors(from.Aligned(), to.Aligned(), plain.Aligned(), 0.25f, n);
+        SimdSse_LerpVectors(from.Aligned(), to.Aligned(), sse.Aligned(), 0.25f, n);
+        EXPECT_TRUE(SameBits(plain.Aligned(), sse.Aligned(), n)) << n;
+        const c_VECTOR value(1.5f, -2.0f, 3.0f, 4.0f);
+        SimdPlain_FillVectors(plain.Aligned(), n, &value);
+        SimdSse_FillVectors(sse.Aligned(), n, &value);
+        EXPECT_TRUE(SameBits(plain.Aligned(), sse.Aligned(), n)) << n;
+        SimdPlain_ReplicateVectors(plain.Aligned(), from.Aligned(), n / 4);
+        SimdSse_ReplicateVectors(sse.Aligned(), from.Aligned(), n / 4);
+        EXPECT_TRUE(SameBits(plain.Aligned(), sse.Aligned(), n / 4 * 4)) << n;
+    }
 }

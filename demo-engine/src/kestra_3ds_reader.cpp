@@ -1,0 +1,545 @@
+// The 3DS reader's chunk walker and its object pass: meshes (vertices, faces, material groups,
+// mapping, local axes), lights, cameras and materials with their colours, percentages and maps.
+// Every index in a face, material group or mapping chunk is checked against its table.
+#include "kestra_3ds_walk.h"
+
+#include "hubrik.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr int MAX_DEPTH = 64; // chunks nest no deeper in any file a modeller writes
+
+constexpr float BYTE_COLOUR = 0.00392156862745098f;
+
+template <class T> T* Current(c_READER_3DS& r, int kind)
+{
+    return r.current && r.current->kind == kind ? static_cast<T*>(r.current) : nullptr;
+}
+
+template <class T> T* Add(c_READER_3DS& r)
+{
+    auto obj = std::make_unique<T>();
+    T* raw = obj.get();
+    r.scene->objects.push_back(std::move(obj));
+    r.current = raw;
+    return raw;
+}
+
+void StoreColour(c_READER_3DS& r, c_VEC3 c)
+{
+    if (Light3ds* l = Current<Light3ds>(r, OBJ_LIGHT); l && r.container == 0x4600)
+        l->colour = c;
+    Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL);
+    if (!m)
+        return;
+    switch (r.container)
+    {
+    case 0xA010:
+        m->ambient = c;
+        break;
+    case 0xA020:
+        m->diffuse = c;
+        break;
+    case 0xA030:
+        m->specular = c;
+        break;
+    default:
+        break;
+    }
+}
+
+int ColourF(c_READER_3DS& r)
+{
+    c_VEC3 c;
+    if (!r.F32(c.x) || !r.F32(c.y) || !r.F32(c.z))
+        return S3DS_CORRUPTED;
+    StoreColour(r, c);
+    return 0;
+}
+
+int ColourB(c_READER_3DS& r)
+{
+    if (3 > r.limit - r.pos)
+        return S3DS_CORRUPTED;
+    const uint8_t* p = r.data + r.pos;
+    r.pos += 3;
+    StoreColour(r, c_VEC3{p[0] * BYTE_COLOUR, p[1] * BYTE_COLOUR, p[2] * BYTE_COLOUR});
+    return 0;
+}
+
+int Percent(c_READER_3DS& r)
+{
+    uint16_t v;
+    if (!r.U16(v))
+        return S3DS_CORRUPTED;
+    Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL);
+    if (!m)
+        return 0;
+    float f = v * 0.01f;
+    switch (r.container)
+    {
+    case 0xA040:
+        m->shininess = f;
+        break;
+    case 0xA041:
+        m->shininessStrength = f;
+        break;
+    case 0xA050:
+        m->transparency = f;
+        break;
+    case 0xA052:
+        m->transparencyFalloff = f;
+        break;
+    case 0xA053:
+        m->reflectionBlur = f;
+        break;
+    case 0xA084:
+        m->selfIllumination = f;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int NamedObject(c_READER_3DS& r)
+{
+    return r.String() ? 0 : S3DS_CORRUPTED;
+}
+
+int TriMesh(c_READER_3DS& r)
+{
+    Mesh3ds* m = Add<Mesh3ds>(r);
+    m->name = r.name;
+    m->id = r.idCounter++;
+    // Identity placement: a mesh that no keyframer node animates stays where the file put it.
+    m->scale = c_VEC3{1, 1, 1};
+    return 0;
+}
+
+int Vertices(c_READER_3DS& r)
+{
+    Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
+    uint16_t count;
+    if (!m || !r.U16(count) || (size_t)count * 12 > r.limit - r.pos)
+        return S3DS_CORRUPTED;
+    m->vertices.assign(count, Vertex3ds{});
+    for (Vertex3ds& v : m->vertices)
+        r.Vec(v.position);
+    return 0;
+}
+
+int Faces(c_READER_3DS& r)
+{
+    Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
+    uint16_t count;
+    if (!m || !r.U16(count) || (size_t)count * 8 > r.limit - r.pos)
+        return S3DS_CORRUPTED;
+    m->faces.assign(count, Face3ds{});
+    size_t vertexCount = m->vertices.size();
+    for (Face3ds& f : m->faces)
+    {
+        uint16_t flags = 0;
+        r.U16(f.a);
+        r.U16(f.b);
+        r.U16(f.c);
+        r.U16(flags);
+        if (f.a >= vertexCount || f.b >= vertexCount || f.c >= vertexCount)
+            return S3DS_CORRUPTED;
+        f.flags = (uint8_t)(((flags & 8) ? 1 : 0) | ((flags & 16) ? 2 : 0));
+    }
+    return 0;
+}
+
+int MaterialGroup(c_READER_3DS& r)
+{
+    Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
+    uint16_t count;
+    if (!m || !r.String() || !r.U16(count) || (size_t)count * 2 > r.limit - r.pos)
+        return S3DS_CORRUPTED;
+    auto* mat = static_cast<Material3ds*>(r.scene->FindByName(r.name, OBJ_MATERIAL));
+    if (!mat)
+        return S3DS_NOT_FOUND;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        uint16_t face = 0;
+        r.U16(face);
+        if (face >= m->faces.size())
+            return S3DS_CORRUPTED;
+        m->faces[face].material = mat;
+        m->faces[face].materialId = mat->id;
+    }
+    return 0;
+}
+
+int Mapping(c_READER_3DS& r)
+{
+    Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
+    uint16_t count;
+    if (!m || !r.U16(count) || count > m->vertices.size() || (size_t)count * 8 > r.limit - r.pos)
+        return S3DS_CORRUPTED;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        r.F32(m->vertices[i].u);
+        r.F32(m->vertices[i].v);
+    }
+    return 0;
+}
+
+int LocalAxes(c_READER_3DS& r)
+{
+    Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
+    float a[3][3];
+    c_VEC3 origin;
+    if (!m)
+        return S3DS_CORRUPTED;
+    for (auto& row : a)
+        for (float& e : row)
+            if (!r.F32(e))
+                return S3DS_CORRUPTED;
+    if (!r.Vec(origin))
+        return S3DS_CORRUPTED;
+    c_VEC3 axis[3] = {{a[0][0], a[0][2], a[0][1]}, {a[2][0], a[2][2], a[2][1]}, {a[1][0], a[1][2], a[1][1]}};
+    for (c_VEC3 ax : axis)
+        if (VecDot(ax, ax) == 0) // a zero axis makes the axes the identity
+        {
+            axis[0] = {1, 0, 0};
+            axis[1] = {0, 1, 0};
+            axis[2] = {0, 0, 1};
+        }
+    for (Vertex3ds& v : m->vertices)
+    {
+        c_VEC3 d = VecSub(v.position, origin);
+        v.position = {VecDot(axis[0], d) / VecDot(axis[0], axis[0]),
+                      VecDot(axis[1], d) / VecDot(axis[1], axis[1]),
+                      VecDot(axis[2], d) / VecDot(axis[2], axis[2])};
+    }
+    return 0;
+}
+
+int Light(c_READER_3DS& r)
+{
+    c_VEC3 p;
+    if (!r.Vec(p))
+        return S3DS_CORRUPTED;
+    Light3ds* l = Add<Light3ds>(r);
+    l->name = r.name;
+    l->id = r.idCounter++;
+    l->position = p;
+    return 0;
+}
+
+int Spotlight(c_READER_3DS& r)
+{
+    Light3ds* l = Current<Light3ds>(r, OBJ_LIGHT);
+    c_VEC3 target;
+    float hot, fall;
+    if (!l || !r.Vec(target) || !r.F32(hot) || !r.F32(fall))
+        return S3DS_CORRUPTED;
+    l->type = 2;
+    l->target = target;
+    l->hotspot = hot;
+    l->falloff = fall;
+    l->roll = 0;
+    return 0;
+}
+
+int Camera(c_READER_3DS& r)
+{
+    c_VEC3 p, t;
+    float bank, lens;
+    if (!r.Vec(p) || !r.Vec(t) || !r.F32(bank) || !r.F32(lens))
+        return S3DS_CORRUPTED;
+    Camera3ds* c = Add<Camera3ds>(r);
+    c->name = r.name;
+    c->id = r.idCounter++;
+    c->position = p;
+    c->target = t;
+    c->roll = bank;
+    c->fov = LensToFov(lens);
+    return 0;
+}
+
+int Material(c_READER_3DS& r)
+{
+    Material3ds* m = Add<Material3ds>(r);
+    m->id = r.idCounter++;
+    return 0;
+}
+
+int MaterialName(c_READER_3DS& r)
+{
+    Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL);
+    if (!m || !r.String())
+        return S3DS_CORRUPTED;
+    m->name = r.name;
+    return 0;
+}
+
+TextureMap3ds* Map(c_READER_3DS& r)
+{
+    Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL);
+    if (!m)
+        return nullptr;
+    switch (r.container)
+    {
+    case 0xA200:
+        return &m->texture;
+    case 0xA230:
+        return &m->bump;
+    case 0xA220:
+        return &m->reflection;
+    default:
+        return nullptr;
+    }
+}
+
+int MapName(c_READER_3DS& r)
+{
+    if (!r.String())
+        return S3DS_CORRUPTED;
+    if (TextureMap3ds* map = Map(r))
+        map->file = r.name;
+    return 0;
+}
+
+int MapTiling(c_READER_3DS& r)
+{
+    uint16_t v;
+    if (!r.U16(v))
+        return S3DS_CORRUPTED;
+    if (TextureMap3ds* map = Map(r))
+        map->tiling = v;
+    return 0;
+}
+
+template <float TextureMap3ds::*Field> int MapFloat(c_READER_3DS& r)
+{
+    float v;
+    if (!r.F32(v))
+        return S3DS_CORRUPTED;
+    if (TextureMap3ds* map = Map(r))
+        map->*Field = v;
+    return 0;
+}
+
+template <uint8_t Flag> int MaterialFlag(c_READER_3DS& r)
+{
+    if (Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL))
+        m->flags |= Flag;
+    return 0;
+}
+
+int Shading(c_READER_3DS& r)
+{
+    uint16_t v;
+    if (!r.U16(v))
+        return S3DS_CORRUPTED;
+    if (Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL))
+        m->shading = v;
+    return 0;
+}
+
+const c_CHUNK_ENTRY OBJECT_TABLE[] = {
+    {0x0010, false, ColourF},
+    {0x0011, false, ColourB},
+    {0x0030, false, Percent},
+    {0xC23D, true, nullptr},
+    {0x3DAA, true, nullptr},
+    {0x4D4D, true, nullptr},
+    {0x3D3D, true, nullptr},
+    {0x1200, true, nullptr},
+    {0x2100, true, nullptr},
+    {0x4000, true, NamedObject},
+    {0x4100, true, TriMesh},
+    {0x4110, false, Vertices},
+    {0x4111, false, nullptr},
+    {0x4120, true, Faces},
+    {0x4165, false, nullptr},
+    {0x4130, false, MaterialGroup},
+    {0x4140, false, Mapping},
+    {0x4170, false, nullptr},
+    {0x4150, false, nullptr},
+    {0x4160, false, LocalAxes},
+    {0x4600, true, Light},
+    {0x4610, false, Spotlight},
+    {0x4700, false, Camera},
+    {0x4F00, true, nullptr},
+    {0x7001, false, nullptr},
+    {0xAFFF, true, Material},
+    {0xA000, false, MaterialName},
+    {0xA010, true, nullptr},
+    {0xA020, true, nullptr},
+    {0xA030, true, nullptr},
+    {0xA200, true, nullptr},
+    {0xA230, true, nullptr},
+    {0xA220, true, nullptr},
+    {0xA300, false, MapName},
+    {0xA351, false, MapTiling},
+    {0xA354, false, MapFloat<&TextureMap3ds::uScale>},
+    {0xA356, false, MapFloat<&TextureMap3ds::vScale>},
+    {0xA358, false, MapFloat<&TextureMap3ds::uOffset>},
+    {0xA35A, false, MapFloat<&TextureMap3ds::vOffset>},
+    {0xA35C, false, MapFloat<&TextureMap3ds::rotation>},
+    {0xA040, true, nullptr},
+    {0xA041, true, nullptr},
+    {0xA050, true, nullptr},
+    {0xA052, true, nullptr},
+    {0xA053, true, nullptr},
+    {0xA084, true, nullptr},
+    {0xA081, false, MaterialFlag<1>},
+    {0xA083, false, MaterialFlag<8>},
+    {0xA085, false, MaterialFlag<4>},
+    {0xA08C, false, MaterialFlag<2>},
+    {0xA100, false, Shading},
+};
+
+void Boxes(Scene3ds& scene)
+{
+    for (auto& obj : scene.objects)
+    {
+        if (obj->kind != OBJ_MESH)
+            continue;
+        Mesh3ds& m = static_cast<Mesh3ds&>(*obj);
+        if (m.vertices.empty())
+            continue;
+        m.boxMin = m.boxMax = m.vertices[0].position;
+        for (const Vertex3ds& v : m.vertices)
+        {
+            m.boxMin = {std::fmin(m.boxMin.x, v.position.x), std::fmin(m.boxMin.y, v.position.y),
+                        std::fmin(m.boxMin.z, v.position.z)};
+            m.boxMax = {std::fmax(m.boxMax.x, v.position.x), std::fmax(m.boxMax.y, v.position.y),
+                        std::fmax(m.boxMax.z, v.position.z)};
+        }
+    }
+}
+} // namespace
+
+uint8_t sceneFlags = SCENE_HIERARCHY | SCENE_MORPH | SCENE_TRANSFORM; // 0x0D
+
+int ChunkWalk(c_READER_3DS& r, size_t end, uint16_t parent, const c_CHUNK_ENTRY* table, size_t count)
+{
+    r.container = parent;
+    if (++r.depth > MAX_DEPTH)
+        return S3DS_CORRUPTED;
+    while (r.pos < end)
+    {
+        if (end - r.pos < 6)
+            return S3DS_CORRUPTED;
+        size_t start = r.pos;
+        r.limit = end;
+        uint16_t id = 0;
+        uint32_t length = 0;
+        r.U16(id);
+        r.U32(length);
+        if (length < 6 || length > end - start)
+            return S3DS_CORRUPTED;
+        size_t chunkEnd = start + length;
+        const c_CHUNK_ENTRY* entry = nullptr;
+        for (size_t i = 0; i < count && !entry; ++i)
+            if (table[i].id == id)
+                entry = &table[i];
+        if (entry)
+        {
+            r.limit = chunkEnd;
+            if (entry->handler)
+                if (int err = entry->handler(r))
+                    return err;
+            if (entry->children)
+                if (int err = ChunkWalk(r, chunkEnd, id, table, count))
+                    return err;
+            r.lastChunk = id;
+        }
+        r.pos = chunkEnd;
+    }
+    --r.depth;
+    return 0;
+}
+
+int ChunkWalkFile(c_READER_3DS& r, const c_CHUNK_ENTRY* table, size_t count)
+{
+    if (r.size < 29)
+        return S3DS_CORRUPTED;
+    if (r.data[28] < 2)
+        return S3DS_BAD_VERSION;
+    r.pos = 0;
+    r.depth = 0;
+    return ChunkWalk(r, r.size, 0, table, count);
+}
+
+const char* Scene3dsErrorText(int code)
+{
+    static const char* const texts[] = {"",
+                                        "Scene System: Not enough memory",
+                                        "Scene System: File not found",
+                                        "Scene System: Corrupted file",
+                                        "Scene System: Unsupported version",
+                                        "Scene System: Unsupported format",
+                                        "Scene System: Invalid frame number",
+                                        "Scene System: Invalid object name",
+                                        "Scene System: No frames in keyframer",
+                                        "Scene System: Scene not loaded",
+                                        "Scene System: Null pointer assignment",
+                                        "Scene System: Invalid parameter",
+                                        "Scene System: Less than 2 keys in spline",
+                                        "Scene System: Cannot inverse singular matrix",
+                                        "Scene System: Bad object id",
+                                        "Scene System: Object already exist"};
+    if (code > 0 && code < (int)(sizeof texts / sizeof texts[0]))
+        return texts[code];
+    return "Scene System: Internal error";
+}
+
+c_OBJECT_3DS* Scene3ds::FindByName(const char* name, int kind) const
+{
+    for (const auto& obj : objects)
+        if ((obj->kind & kind) && obj->name == name)
+            return obj.get();
+    return nullptr;
+}
+
+c_OBJECT_3DS* Scene3ds::FindById(int id) const
+{
+    for (const auto& obj : objects)
+        if (obj->id == id)
+            return obj.get();
+    return nullptr;
+}
+
+int Scene3dsParse(const uint8_t* bytes, size_t size, Scene3ds& scene)
+{
+    scene = Scene3ds{};
+    c_READER_3DS r(bytes, size, &scene);
+    int err = ChunkWalkFile(r, OBJECT_TABLE, sizeof OBJECT_TABLE / sizeof OBJECT_TABLE[0]);
+    if (err)
+    {
+        scene.objects.clear();
+        return err;
+    }
+    Boxes(scene);
+    if (sceneFlags & SCENE_NORMALS)
+        for (auto& obj : scene.objects)
+            if (obj->kind == OBJ_MESH)
+                SceneNormals(static_cast<Mesh3ds&>(*obj));
+    return Scene3dsReadKeyframer(bytes, size, scene);
+}
+
+int Scene3dsLoad(const char* file, Scene3ds& scene)
+{
+    scene = Scene3ds{};
+    FILE* f = zvOpenFile(file, "rb");
+    if (!f)
+        return S3DS_FILE_NOT_FOUND;
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+        return S3DS_CORRUPTED;
+    return Scene3dsParse(bytes.data(), bytes.size(), scene);
+}

@@ -1,0 +1,279 @@
+// Keyframer tracks: Kochanek-Bartels tangents computed once after a track is read, and the
+// evaluation at a frame (cubic Hermite for vector and scalar tracks; for rotation tracks the turn
+// each key describes, with the spline's tangents as a correction on top). Keys on one frame and
+// loops of zero length never divide by zero.
+#include "kestra_3ds.h"
+
+#include <cmath>
+
+namespace
+{
+// fin, fout of a middle key with neighbours at frames pf and nf, adjusted by continuity.
+void InOutFactors(float pf, float kf, float nf, float continuity, float& fin, float& fout)
+{
+    float half = (nf - pf) / 2;
+    if (half <= 0)
+    {
+        fin = fout = 1;
+        return;
+    }
+    fin = (kf - pf) / half;
+    fout = (nf - kf) / half;
+    float c = std::fabs(continuity);
+    fin = c + fin - c * fin;
+    fout = c + fout - c * fout;
+}
+
+void MiddleTangents(KfKey& k, const float* p, float pf, const float* n, float nf)
+{
+    float fin, fout;
+    InOutFactors(pf, k.frame, nf, k.continuity, fin, fout);
+    float T = k.tension, C = k.continuity, B = k.bias;
+    for (int i = 0; i < 4; ++i)
+    {
+        float dp = k.value[i] - p[i], dn = n[i] - k.value[i];
+        k.in[i] = (dp * (1 - T) * (1 - C) * (1 + B) / 2 + dn * (1 - T) * (1 + C) * (1 - B) / 2) * fin;
+        k.out[i] = (dp * (1 - T) * (1 + C) * (1 + B) / 2 + dn * (1 - T) * (1 - C) * (1 - B) / 2) * fout;
+    }
+}
+
+// The tangent at an end key e of an open track, from its neighbour n1 and second neighbour n2.
+void EndTangent(const KfKey& e, const KfKey& n1, const KfKey& n2, float* out)
+{
+    float span = n2.frame - e.frame;
+    float c = span == 0 ? 0 : 0.25f - (n1.frame - e.frame) / (2 * span);
+    for (int i = 0; i < 4; ++i)
+    {
+        float D = n2.value[i] - e.value[i];
+        out[i] = (1 - e.tension) * (D / 2 + 1.5f * (n1.value[i] - e.value[i] - D / 2) + c * D);
+    }
+}
+
+void VectorTangents(KfTrack& t)
+{
+    std::vector<KfKey>& k = t.keys;
+    size_t n = k.size();
+    if (n < 2)
+        return;
+    if (n == 2)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            float d = k[1].value[i] - k[0].value[i];
+            k[0].in[i] = 0;
+            k[0].out[i] = (1 - k[0].tension) * d;
+            k[1].in[i] = (1 - k[1].tension) * d;
+            k[1].out[i] = 0;
+        }
+        return;
+    }
+    for (size_t i = 1; i + 1 < n; ++i)
+        MiddleTangents(k[i], k[i - 1].value, k[i - 1].frame, k[i + 1].value, k[i + 1].frame);
+    if (t.flags & TRACK_LOOP)
+    {
+        MiddleTangents(k[0], k[n - 2].value, k[n - 2].frame - t.lastFrame, k[1].value, k[1].frame);
+        MiddleTangents(k[n - 1], k[n - 2].value, k[n - 2].frame, k[1].value, k[1].frame + t.lastFrame);
+    }
+    else
+    {
+        EndTangent(k[0], k[1], k[2], k[0].out);
+        // The last key walks back to its neighbours: the same form with every difference reversed.
+        const KfKey &kn = k[n - 1], &k1 = k[n - 2], &k2 = k[n - 3];
+        float span = kn.frame - k2.frame;
+        float c = span == 0 ? 0 : 0.25f - (kn.frame - k1.frame) / (2 * span);
+        for (int i = 0; i < 4; ++i)
+        {
+            float D = kn.value[i] - k2.value[i];
+            k[n - 1].in[i] = (1 - kn.tension) * (D / 2 + 1.5f * (kn.value[i] - k1.value[i] - D / 2) + c * D);
+        }
+    }
+}
+
+c_VEC3 Axis(const KfKey& k)
+{
+    return {k.value[1], k.value[2], k.value[3]};
+}
+
+c_QUAT QuatAdd(c_QUAT a, c_QUAT b)
+{
+    return {a.w + b.w, a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+void RotationTangents(KfTrack& t)
+{
+    std::vector<KfKey>& k = t.keys;
+    size_t n = k.size();
+    constexpr float FULL_TURN = 6.2831845f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        KfKey& key = k[i];
+        const KfKey* p = i > 0 ? &k[i - 1] : nullptr;
+        const KfKey* nx = i + 1 < n ? &k[i + 1] : nullptr;
+        c_QUAT g0, g1;
+        if (p)
+        {
+            if (std::fabs(key.value[0] - p->value[0]) <= FULL_TURN)
+            {
+                c_QUAT P = p->absQuat;
+                if (QuatDot(P, key.absQuat) < 0)
+                    P = QuatUnitInverse(P);
+                g0 = QuatLnDif(P, key.absQuat);
+            }
+            else
+            {
+                c_VEC3 a = Axis(key);
+                g0 = QuatLog(c_QUAT{0, a.x, a.y, a.z});
+            }
+        }
+        if (nx)
+        {
+            if (std::fabs(nx->value[0] - key.value[0]) <= FULL_TURN)
+            {
+                c_QUAT N = nx->absQuat;
+                if (QuatDot(N, key.absQuat) < 0)
+                    N = QuatUnitInverse(N);
+                g1 = QuatLnDif(key.absQuat, N);
+            }
+            else
+            {
+                c_VEC3 a = Axis(*nx);
+                g1 = QuatLog(c_QUAT{0, a.x, a.y, a.z});
+            }
+        }
+        if (!p)
+            g0 = g1;
+        if (!nx)
+            g1 = g0;
+        float fin = 1, fout = 1;
+        if (p && nx)
+            InOutFactors(p->frame, key.frame, nx->frame, key.continuity, fin, fout);
+        float h = (1 - key.tension) / 2, C = key.continuity, B = key.bias;
+        float e = h * (1 - C), h2 = h * (1 + C);
+        float a0 = 1 - e * (1 + B) * fin, a1 = -h2 * (1 - B) * fin;
+        float b0 = h2 * (1 + B) * fout, b1 = e * (1 - B) * fout - 1;
+        c_QUAT TA = QuatScale(QuatAdd(QuatScale(g0, b0), QuatScale(g1, b1)), 0.5f);
+        c_QUAT TB = QuatScale(QuatAdd(QuatScale(g0, a0), QuatScale(g1, a1)), 0.5f);
+        key.inQuat = QuatMultiply(key.absQuat, QuatExp(TA));
+        key.outQuat = QuatMultiply(key.absQuat, QuatExp(TB));
+    }
+}
+
+float Hermite(float u, float k, float n, float outK, float inN)
+{
+    float u2 = u * u, u3 = u2 * u;
+    return (2 * u3 - 3 * u2 + 1) * k + (3 * u2 - 2 * u3) * n + (u3 - 2 * u2 + u) * outK + (u3 - u2) * inN;
+}
+
+// The rotation between keys k and n: the turn that n describes (its own angle about its own axis,
+// of any size) applied to k's rotation, with the spline's tangent offsets blended in. At u = 0 and
+// u = 1 it is exactly k's and n's rotation, and it never leaves the unit sphere.
+c_QUAT RotationBetween(const KfKey& k, const KfKey& n, float u)
+{
+    float turn = n.value[0] - k.value[0];
+    c_QUAT path = QuatMultiply(QuatFromAngleAxis(turn * u, Axis(n)), k.absQuat);
+    if (sceneFlags & SCENE_SLERP)
+        return QuatSlerpShort(k.absQuat, n.absQuat, 0, u);
+    // Tangent offsets relative to each key: small rotations, so the short way is the right one.
+    c_QUAT d0 = QuatMultiply(QuatUnitInverse(k.absQuat), k.outQuat);
+    c_QUAT d1 = QuatMultiply(QuatUnitInverse(n.absQuat), n.inQuat);
+    c_QUAT offset = QuatNormalize(QuatSlerpShort(QuatNormalize(d0), QuatNormalize(d1), 0, u));
+    c_QUAT spline = QuatMultiply(path, offset);
+    return QuatNormalize(QuatSlerpShort(path, spline, 0, 2 * u * (1 - u)));
+}
+} // namespace
+
+void TrackTangents(KfTrack& track)
+{
+    if (track.type == TRACK_MORPH || track.type == TRACK_HIDE)
+        return;
+    if (track.type == TRACK_ROTATION)
+        RotationTangents(track);
+    else
+        VectorTangents(track);
+}
+
+int TrackEvaluate(KfTrack& track, float t, float* out)
+{
+    if (t < 0)
+        return S3DS_INVALID_FRAME;
+    std::vector<KfKey>& keys = track.keys;
+    if (keys.empty())
+        return 0;
+    if ((track.flags & (TRACK_REPEAT | TRACK_LOOP)) && track.type != TRACK_MORPH && track.lastFrame > 0)
+        t = std::fmod(t, track.lastFrame);
+    if (track.type == TRACK_HIDE)
+    {
+        out[0] = 0;
+        for (const KfKey& k : keys)
+            if (k.frame <= t)
+                out[0] = k.value[0];
+        return 0;
+    }
+    auto set = [&](const KfKey& k)
+    {
+        if (track.type == TRACK_ROTATION)
+        {
+            out[0] = k.absQuat.w;
+            out[1] = k.absQuat.x;
+            out[2] = k.absQuat.y;
+            out[3] = k.absQuat.z;
+        }
+        else
+            for (int i = 0; i < 4; ++i)
+                out[i] = k.value[i];
+    };
+    size_t last = keys.size() - 1;
+    if (track.type == TRACK_MORPH && t >= keys[last].frame)
+    {
+        out[0] = last > 0 ? keys[last - 1].value[0] : keys[last].value[0];
+        out[1] = keys[last].value[0];
+        out[2] = 1.0f;
+        return 0;
+    }
+    if (keys.size() == 1 || t <= keys[0].frame)
+    {
+        if (track.type == TRACK_MORPH)
+        {
+            out[0] = out[1] = keys[0].value[0];
+            out[2] = 0;
+            return 0;
+        }
+        set(keys[0]);
+        return 0;
+    }
+    if (t >= keys[last].frame)
+    {
+        set(keys[last]);
+        return 0;
+    }
+    size_t i = track.current < last && keys[track.current].frame <= t ? track.current : 0;
+    while (i + 1 < last && keys[i + 1].frame <= t)
+        ++i;
+    track.current = i;
+    const KfKey& k = keys[i];
+    const KfKey& n = keys[i + 1];
+    float span = n.frame - k.frame;
+    float u = Ease(span > 0 ? (t - k.frame) / span : 1.0f, k.easeFrom, n.easeTo);
+    switch (track.type)
+    {
+    case TRACK_ROTATION:
+    {
+        c_QUAT q = RotationBetween(k, n, u);
+        out[0] = q.w;
+        out[1] = q.x;
+        out[2] = q.y;
+        out[3] = q.z;
+        break;
+    }
+    case TRACK_MORPH:
+        out[0] = k.value[0];
+        out[1] = n.value[0];
+        out[2] = u;
+        break;
+    default:
+        for (int c = 0; c < 4; ++c)
+            out[c] = Hermite(u, k.value[c], n.value[c], k.out[c], n.in[c]);
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,181 @@
+// The octree loader and traversal. Sizes read from the file are never trusted: every count is
+// checked against the table the file holds for it before anything is allocated.
+#include "renderer/level/octtree_node.h"
+#include "PARSER/script_parser.h"
+#include "renderer/engine/render_engine.h"
+#include "renderer/level/level_engine.h"
+
+#include <cstdint>
+
+struct c_OCTTREE_NODE::s_LOAD
+{
+    c_SCRIPT_PARSER* parser;
+    const char* fileName;
+    int total;   // OctTotalNodes, for the progress lines
+    int counter; // nodes finished
+};
+
+namespace
+{
+// A DATA key must hold exactly the bytes its counts need; any other size is fatal naming the file.
+void CheckTableSize(c_SCRIPT_PARSER* parser, const char* key, int64_t bytes, const char* fileName)
+{
+    int stored = 0;
+    parser->GetDataSize(key, &stored, 1);
+    if (stored != bytes)
+        ZV_FATAL("Corrupt octree [%s] -- table [%s] holds [%i] bytes, [%lld] expected !", fileName, key,
+                 stored, static_cast<long long>(bytes));
+}
+
+const char* const VERTEX_TABLES[4] = {"OctVertexTab", "OctColorTab", "OctTexmapTab", "OctNormalsTab"};
+} // namespace
+
+c_OCTTREE_NODE::c_OCTTREE_NODE(c_RENDER_ENGINE* engine)
+    : engine(engine), BoxMin(0, 0, 0, 0), BoxMax(0, 0, 0, 0), leafList(nullptr), child{}
+{
+    if (!engine)
+        ZV_FATAL_NOMSG();
+}
+
+c_OCTTREE_NODE::~c_OCTTREE_NODE()
+{
+    if (leafList)
+    {
+        for (c_ENTITY* entity : *leafList)
+            engine->DeleteEntity(entity, 1, 1);
+        delete leafList;
+    }
+    for (c_OCTTREE_NODE* c : child)
+        delete c;
+}
+
+void c_OCTTREE_NODE::Load(c_SCRIPT_PARSER* parser, const char* fileName)
+{
+    LevelProgress(engine, "Loading octtree data:", 0);
+    LevelProgress(engine, "   ", 0);
+    s_LOAD load{parser, fileName, 0, 0};
+    parser->GetInt("OctTotalNodes", &load.total, 1);
+    LoadNode(load, 0);
+    LevelProgress(engine, "Done.", 0);
+}
+
+void c_OCTTREE_NODE::LoadNode(s_LOAD& load, int token)
+{
+    c_SCRIPT_PARSER* parser = load.parser;
+    if (!parser->EnterBlock(token))
+        ZV_FATAL_NOMSG();
+    int isLeaf = 0;
+    parser->GetBool("OctFlagLeaf", &isLeaf, 1);
+    char line[ZV_NAME_SIZE];
+    c_SCRIPT_PARSER::PrintToString(line, sizeof line, "Loading chunk [%i][%i(of:%i)][%s]", token,
+                                   load.counter, load.total, isLeaf ? "leaf" : "node");
+    LevelProgress(engine, line, 1);
+    parser->GetVector("OctBB_Min", &BoxMin, 1);
+    parser->GetVector("OctBB_Max", &BoxMax, 1);
+    if (!isLeaf)
+    {
+        int n = 0;
+        parser->GetInt("OctLeafNodesNum", &n, 0);
+        if (n < 0 || n > MAX_CHILDREN)
+            ZV_FATAL("Corrupt octree [%s] -- a node with [%i] children (0 to 8) !", load.fileName, n);
+        for (int i = 0; i < n; ++i)
+        {
+            child[i] = new c_OCTTREE_NODE(engine);
+            child[i]->LoadNode(load, i);
+        }
+    }
+    else
+    {
+        int m = 0;
+        parser->GetInt("OctLeafMeshesNum", &m, 1);
+        if (m < 1)
+            ZV_FATAL_NOMSG();
+        for (int i = 0; i < m; ++i)
+            LoadMesh(load, i);
+    }
+    parser->LeaveBlock();
+    ++load.counter;
+}
+
+void c_OCTTREE_NODE::LoadMesh(s_LOAD& load, int token)
+{
+    c_SCRIPT_PARSER* parser = load.parser;
+    if (!parser->EnterBlock(token))
+        ZV_FATAL_NOMSG();
+    int nv = 0, nf = 0;
+    parser->GetInt("OctVertNum", &nv, 1);
+    parser->GetInt("OctFacesNum", &nf, 1);
+    if (nv == 0)
+    {
+        parser->LeaveBlock();
+        return;
+    }
+    if (nv < 1 || nf < 1)
+        ZV_FATAL_NOMSG();
+    if (nf % 3 != 0)
+        ZV_FATAL("Corrupt octree [%s] -- [%i] face indices is not whole triangles !", load.fileName, nf);
+    // Every table's size is checked before the mesh is taken from the pool.
+    const int64_t vertexBytes = 16 * static_cast<int64_t>(nv), faceBytes = 4 * static_cast<int64_t>(nf);
+    for (const char* key : VERTEX_TABLES)
+        CheckTableSize(parser, key, vertexBytes, load.fileName);
+    CheckTableSize(parser, "OctFacesTab", faceBytes, load.fileName);
+    char name[ZV_NAME_SIZE] = {};
+    parser->GetString("OctMatFname", name, sizeof name, 1);
+    char path[ZV_NAME_SIZE];
+    LevelFilePath(engine, name, path);
+    int decalSpawn = 1, colisionSolid = 1;
+    parser->GetBool("OctDecalSpawn", &decalSpawn, 0);
+    parser->GetBool("OctColisionSolid", &colisionSolid, 0);
+
+    const unsigned material = engine->LoadMaterial(path, 0);
+    c_ENTITY* entity = engine->AllocEntity();
+    entity->Material = material;
+    entity->AlphaFactor = 1.0f;
+    entity->UpdateFlag = 1;
+    c_MESH* mesh = engine->AllocMesh(nv, nf, 1, 1, ALLOC_AGP);
+    entity->Mesh = mesh;
+    mesh->UpdateFlag = 1;
+    mesh->DecalSpawn = decalSpawn;
+    mesh->ColisionSolid = colisionSolid;
+    // In the leaf from now on, so a failure below leaves nothing behind once the tree is deleted.
+    if (!leafList)
+        leafList = new c_LINKED_LIST<c_ENTITY>;
+    leafList->Add(entity);
+
+    float* const tables[4] = {mesh->VertexesTab, mesh->ColorsTab, mesh->MappingsTab, mesh->NormalsTab};
+    for (int t = 0; t < 4; ++t)
+        parser->GetData(VERTEX_TABLES[t], tables[t], static_cast<int>(vertexBytes), 1);
+    parser->GetData("OctFacesTab", mesh->FacesTab, static_cast<int>(faceBytes), 1);
+    c_RENDER_ENGINE::CheckMeshIndices(mesh, load.fileName);
+
+    mesh->BBoxDirty = 1;
+    mesh->ColorsDirty = 1;
+    mesh->RefreshBBox(1);
+    mesh->BBoxDirty = 0;
+    mesh->RefreshOpacity();
+    mesh->ColorsDirty = 0;
+    for (int i = 0; i < nv; ++i)
+    {
+        mesh->VertexesTab[4 * i + 3] = 1.0f;
+        mesh->NormalsTab[4 * i + 3] = 0.0f;
+    }
+    mesh->UpdateFlag = 0;
+    entity->UpdateFlag = 0;
+    parser->LeaveBlock();
+}
+
+void c_OCTTREE_NODE::Traverse()
+{
+    if (!LevelBoxVisible(engine, BoxMin, BoxMax))
+        return;
+    if (leafList)
+    {
+        for (c_ENTITY* entity : *leafList)
+            if (entity->Mesh && LevelBoxVisible(engine, entity->Mesh->BBoxMin, entity->Mesh->BBoxMax))
+                LevelQueueVisible(engine, entity);
+        return;
+    }
+    for (c_OCTTREE_NODE* c : child)
+        if (c)
+            c->Traverse();
+}

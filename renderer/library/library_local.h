@@ -1,0 +1,54 @@
+// The library's private header: the module state behind the exports and the loading screen that
+// create, the render engine and the level loaders report their progress through. GL thread only.
+#pragma once
+
+#ifndef ZV_VANTEL_INTERNALS
+#error "renderer/library/library_local.h is private to Vantel: include renderer/library/vantel.h"
+#endif
+
+#include "renderer/AdvFontApi/font_services.h"
+#include "renderer/level/level_files.h"
+#include "renderer/pool/render_engine_services.h"
+
+class c_GLDRIVER;
+class c_BASIC_FONT;
+class c_GUI_HANDLER;
+class c_RENDER_ENGINE;
+class c_FONT_MENAGER;
+
+// The render engine's services with the library's loading screen.
+class c_VANTEL_ENGINE_SERVICES : public c_RENDER_ENGINE_SERVICES
+{
+  public:
+    void ShowLoadingProgress(const char* text, int replace) override;
+};
+
+struct c_VANTEL_LIBRARY
+{
+    int initialised = 0; // 1 from the end of create to the end of destroy
+    void (*flipProcedure)() = nullptr;
+    c_GLDRIVER* driver = nullptr;
+    c_BASIC_FONT* basicFont = nullptr;
+    c_GUI_HANDLER* guiHandler = nullptr;
+    c_RENDER_ENGINE* engine = nullptr;
+    c_FONT_MENAGER* fontManager = nullptr;
+    unsigned long background = 0;
+    unsigned long loaderPicture = 0;
+    int loaderPictureNeeded = 1;
+    c_VANTEL_ENGINE_SERVICES* engineServices = nullptr;
+    c_LEVEL_FILES* levelFiles = nullptr;
+    c_FONT_DRIVER_SERVICES fontServices;
+};
+extern c_VANTEL_LIBRARY vantel;
+
+// Redraws the loading picture and the console three times (one per buffer of a swap chain); only
+// with the driver, the GUI handler and a flip procedure.
+void ShowLoadingScreen();
+// With a flip procedure: the text (at most 1023 characters) as a new or the current console line,
+// then the loading screen. Without one nothing.
+void ShowLoadingProgress(int replace, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The background over the whole screen; 1 when one was drawn.
+int RenderBackground();
+
+// Fatal "NULL parameter !" when p is NULL.
+void RequireParameter(const void* p);

@@ -1,0 +1,124 @@
+// Tracks read from scene-script blocks: every field, the optional keys, and the refused blocks.
+#include "SPLINESLIB/spline1d.h"
+#include "SPLINESLIB/spline3d.h"
+#include "SPLINESLIB/spline4d.h"
+#include "support/fatal_trap.h"
+#include "support/temp_dir.h"
+#include "tools/script_writer/script_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace
+{
+const int TOKEN = 0x0FFFFFF6;
+
+struct TrackBlock
+{
+    int splineType = 3;
+    int interType = 1;
+    int numKeys = 2;
+    int dataKeys = 2; // key records written into the DATA key
+    bool loop = true;
+};
+
+std::string Script(const TrackBlock& b, const char* dataKey = "Keys3D")
+{
+    c_SCRIPT_WRITER w;
+    w.EnterBlock(TOKEN);
+    w.AddInt("SplineType", b.splineType);
+    w.AddInt("InterType", b.interType);
+    w.AddInt("NumOfKeys", b.numKeys);
+    std::string keys;
+    for (int i = 0; i < b.dataKeys; ++i)
+    {
+        s_SPLINE3D_KEY k{10.0f * (1 - i), 0, 0, 0, 0, 0, c_VECTOR((float)i, 2, 3, 1)};
+        keys.append(reinterpret_cast<const char*>(&k), sizeof k);
+    }
+    w.AddData(dataKey, keys.data(), keys.size());
+    if (b.loop)
+        w.AddBool("LoopFlag", 1);
+    w.LeaveBlock();
+    return w.Binary();
+}
+
+class SplineLoadTest : public testing::Test
+{
+  protected:
+    std::unique_ptr<c_SCRIPT_PARSER> Open(const std::string& bytes)
+    {
+        const std::string path = dir.Write("track" + std::to_string(++count) + ".bin", bytes);
+        return std::make_unique<c_SCRIPT_PARSER>(path.c_str(), PARSER_READ, PARSER_BINARY);
+    }
+    TempDir dir;
+    int count = 0;
+};
+
+TEST_F(SplineLoadTest, ReadsTheBlockAndLeavesIt)
+{
+    auto p = Open(Script(TrackBlock{}));
+    c_SPLINE3D s;
+    s.Load(p.get(), TOKEN);
+    EXPECT_EQ(1, s.InterType);
+    EXPECT_EQ(2, s.NumOfKeys);
+    EXPECT_EQ(1, s.LoopFlag);
+    EXPECT_EQ(0, s.RepeatFlag);
+    EXPECT_EQ(-1.0f, s.lastTime); // loading leaves the cache alone
+    s.Finalize();
+    EXPECT_EQ(0.0f, s.keys[0].time); // sorted
+    EXPECT_EQ(1.0f, s.keys[0].value.x);
+    EXPECT_EQ(1, p->HasBlock(TOKEN)); // back in the parent block
+}
+
+TEST_F(SplineLoadTest, RefusedBlocks)
+{
+    struct Case
+    {
+        const char* name;
+        TrackBlock block;
+        std::string message;
+    };
+    TrackBlock wrongType, badInter, short3;
+    wrongType.splineType = 1;
+    badInter.interType = 5;
+    short3.numKeys = 3;
+    const Case cases[] = {
+        {"wrong type", wrongType, "Wrong spline type -- cannot load !"},
+        {"interpolation 5", badInter, "Unknown interpolation type !"},
+        {"count beyond data", short3, "Spline key count [3] does not fit its [Keys3D] data of [80] bytes !"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto p = Open(Script(c.block));
+        c_SPLINE3D s;
+        EXPECT_FATAL(s.Load(p.get(), TOKEN), c.message);
+    }
+    auto p = Open(Script(TrackBlock{}));
+    c_SPLINE3D s;
+    EXPECT_FATAL(s.Load(p.get(), TOKEN + 1), "");
+    s.InterType = 4;
+    s.Finalize();
+    EXPECT_FATAL(s.Load(p.get(), TOKEN), "Spline is finalized -- cannot preload !");
+    c_SPLINE1D one;
+    EXPECT_FATAL(one.Load(p.get(), TOKEN), "Wrong spline type -- cannot load !");
+}
+
+TEST_F(SplineLoadTest, NoKeysNeedsNoData)
+{
+    c_SCRIPT_WRITER w;
+    w.EnterBlock(TOKEN);
+    w.AddInt("SplineType", 4);
+    w.AddInt("InterType", 4);
+    w.LeaveBlock();
+    auto p = Open(w.Binary());
+    c_SPLINE4D s;
+    s.Load(p.get(), TOKEN);
+    s.Finalize();
+    EXPECT_EQ(0, s.NumOfKeys);
+    EXPECT_EQ(1.0f, s.GetKey(3.0f).w);
+}
+} // namespace

@@ -1,0 +1,186 @@
+// Keyframer tracks as numeric tables: Hermite positions, ease, loops, hide and morph keys, and
+// rotation tracks whose keys turn by more than a turn (spins).
+#include "kestra_3ds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float PI = 3.14159265f;
+
+KfKey Key(float frame, float a, float b = 0, float c = 0, float d = 0)
+{
+    KfKey k;
+    k.frame = frame;
+    k.value[0] = a;
+    k.value[1] = b;
+    k.value[2] = c;
+    k.value[3] = d;
+    return k;
+}
+
+KfTrack Make(int type, std::vector<KfKey> keys, int flags = TRACK_SINGLE)
+{
+    KfTrack t;
+    t.type = type;
+    t.flags = flags;
+    t.keys = std::move(keys);
+    t.lastFrame = t.keys.empty() ? 0 : t.keys.back().frame;
+    TrackTangents(t);
+    return t;
+}
+
+// A rotation track as the reader builds it from (frame, own angle, axis) keys.
+KfTrack Rotation(std::vector<std::array<float, 5>> keys)
+{
+    std::vector<KfKey> out;
+    float sum = 0;
+    c_QUAT previous;
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        auto [frame, angle, x, y, z] = keys[i];
+        sum = i == 0 ? angle : sum + angle;
+        KfKey k = Key(frame, sum, x, y, z);
+        k.absQuat = QuatMultiply(QuatFromAngleAxis(angle, {x, y, z}), previous);
+        previous = k.absQuat;
+        out.push_back(k);
+    }
+    return Make(TRACK_ROTATION, out);
+}
+
+float Eval(KfTrack& t, float frame, int component = 0)
+{
+    float v[4] = {-99, -99, -99, -99};
+    EXPECT_EQ(0, TrackEvaluate(t, frame, v));
+    return v[component];
+}
+
+c_QUAT EvalQuat(KfTrack& t, float frame)
+{
+    float v[4];
+    EXPECT_EQ(0, TrackEvaluate(t, frame, v));
+    return {v[0], v[1], v[2], v[3]};
+}
+
+// The angle of a unit quaternion's turn about `axis` (signed, in -2pi..2pi).
+float TurnAbout(c_QUAT q, float ax, float ay, float az)
+{
+    float s = q.x * ax + q.y * ay + q.z * az;
+    return 2 * std::atan2(s, q.w);
+}
+} // namespace
+
+TEST(KestraTracks, TwoPositionKeysMoveInAStraightLine)
+{
+    KfTrack t = Make(TRACK_POSITION, {Key(10, 0, 4, -2), Key(30, 10, 4, 2)});
+    const float table[][4] = {{0, 0, 4, -2},    {10, 0, 4, -2}, {15, 2.5f, 4, -1}, {20, 5, 4, 0},
+                              {25, 7.5f, 4, 1}, {30, 10, 4, 2}, {99, 10, 4, 2}};
+    for (const auto& row : table)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(row[c + 1], Eval(t, row[0], c), 1e-4) << "frame " << row[0] << " component " << c;
+}
+
+TEST(KestraTracks, MiddleKeysAreInterpolatedSmoothlyThroughEveryKey)
+{
+    KfTrack t = Make(TRACK_POSITION, {Key(0, 0), Key(10, 10), Key(20, 0), Key(30, 10)});
+    for (const KfKey& k : t.keys)
+        EXPECT_NEAR(k.value[0], Eval(t, k.frame), 1e-4);
+    EXPECT_GT(Eval(t, 9), 9.0f);
+    EXPECT_LT(Eval(t, 11), 10.0f + 1e-3);
+    // Catmull-Rom at the middle keys: the tangent of key 1 is (k2 - k0) / 2 scaled by its frames.
+    EXPECT_NEAR(0, t.keys[1].out[0], 1e-5);
+}
+
+TEST(KestraTracks, EaseBendsTheParameter)
+{
+    KfTrack plain = Make(TRACK_POSITION, {Key(0, 0), Key(100, 100)});
+    std::vector<KfKey> keys = {Key(0, 0), Key(100, 100)};
+    keys[0].easeFrom = 0.5f;
+    KfTrack eased = Make(TRACK_POSITION, keys);
+    EXPECT_NEAR(25, Eval(plain, 25), 1e-3);
+    // ease(0.25, 0.5, 0) = 0.0833..., and the Hermite of two keys with no tension is linear in it.
+    EXPECT_NEAR(8.3333f, Eval(eased, 25), 1e-2);
+}
+
+TEST(KestraTracks, LoopsRepeatAndZeroLengthLoopsOrKeysOnOneFrameNeverDivideByZero)
+{
+    KfTrack loop = Make(TRACK_POSITION, {Key(0, 0), Key(20, 20)}, TRACK_REPEAT);
+    EXPECT_NEAR(5, Eval(loop, 45), 1e-4);
+    KfTrack zero = Make(TRACK_POSITION, {Key(0, 3), Key(0, 7)}, TRACK_LOOP);
+    float v = Eval(zero, 12);
+    EXPECT_TRUE(std::isfinite(v));
+    EXPECT_FLOAT_EQ(7, v);
+    KfTrack same =
+        Make(TRACK_POSITION, {Key(0, 0), Key(10, 1), Key(10, 5), Key(20, 6), Key(20, 9), Key(30, 9)});
+    for (float f = 0; f <= 31; f += 0.5f)
+        EXPECT_TRUE(std::isfinite(Eval(same, f))) << f;
+    float out[4] = {1, 2, 3, 4};
+    EXPECT_EQ(S3DS_INVALID_FRAME, TrackEvaluate(same, -1, out));
+    EXPECT_FLOAT_EQ(1, out[0]) << "a negative frame leaves the target";
+}
+
+TEST(KestraTracks, OneKeyGivesThatKey)
+{
+    KfTrack t = Make(TRACK_SCALE, {Key(5, 2, 3, 4)});
+    EXPECT_FLOAT_EQ(3, Eval(t, 0, 1));
+    EXPECT_FLOAT_EQ(4, Eval(t, 500, 2));
+}
+
+TEST(KestraTracks, HideAndMorphTracks)
+{
+    KfTrack hide = Make(TRACK_HIDE, {Key(10, 1), Key(20, 0), Key(30, 1)});
+    const float table[][2] = {{0, 0}, {10, 1}, {15, 1}, {20, 0}, {29, 0}, {30, 1}, {99, 1}};
+    for (const auto& row : table)
+        EXPECT_FLOAT_EQ(row[1], Eval(hide, row[0])) << row[0];
+    KfTrack morph = Make(TRACK_MORPH, {Key(0, 4), Key(10, 7)});
+    EXPECT_FLOAT_EQ(4, Eval(morph, 5, 0));
+    EXPECT_FLOAT_EQ(7, Eval(morph, 5, 1));
+    EXPECT_NEAR(0.5f, Eval(morph, 5, 2), 1e-5);
+    EXPECT_FLOAT_EQ(4, Eval(morph, 15, 0)) << "past the last key: (previous id, last id, 1)";
+    EXPECT_FLOAT_EQ(7, Eval(morph, 15, 1));
+    EXPECT_FLOAT_EQ(1, Eval(morph, 15, 2));
+}
+
+TEST(KestraTracks, RotationKeysTurnThePathTheyDescribeIncludingSpins)
+{
+    struct Case
+    {
+        const char* what;
+        float angle; // the second key's own turn about y
+    } cases[] = {{"quarter turn", PI / 2},     {"+7 rad", 7},           {"-7 rad", -7},
+                 {"exactly one turn", 2 * PI}, {"three turns", 6 * PI}, {"half turn", PI}};
+    for (const Case& c : cases)
+    {
+        KfTrack t = Rotation({{0, 0, 0, 1, 0}, {30, c.angle, 0, 1, 0}});
+        for (int i = 0; i <= 30; ++i)
+        {
+            c_QUAT q = EvalQuat(t, (float)i);
+            ASSERT_NEAR(1, QuatLength(q), 1e-4) << c.what << " frame " << i << ": never through zero";
+            // The turn so far, as a rotation of the x axis about y.
+            float expected = c.angle * i / 30;
+            c_MAT34 m = QuatToMatrix(q);
+            c_MAT34 e = QuatToMatrix(QuatFromAngleAxis(expected, {0, 1, 0}));
+            EXPECT_NEAR(e.m[0][0], m.m[0][0], 2e-3) << c.what << " frame " << i;
+            EXPECT_NEAR(e.m[0][2], m.m[0][2], 2e-3) << c.what << " frame " << i;
+        }
+        // Half-way the path has turned half of the key's angle (mod 2 pi on the quaternion's 4 pi).
+        c_QUAT mid = EvalQuat(t, 15);
+        float turned = TurnAbout(mid, 0, 1, 0);
+        float want = std::remainder(c.angle / 2, 4 * PI);
+        EXPECT_NEAR(std::cos(want / 2), std::cos(turned / 2), 2e-3) << c.what;
+    }
+}
+
+TEST(KestraTracks, ThreeRotationKeysPassThroughEachKey)
+{
+    KfTrack t = Rotation({{0, 0.5f, 0, 0, 1}, {10, 7, 0, 0, 1}, {20, -1, 1, 0, 0}});
+    for (const KfKey& k : t.keys)
+    {
+        c_QUAT q = EvalQuat(t, k.frame);
+        EXPECT_NEAR(1, std::fabs(QuatDot(q, k.absQuat)), 1e-4) << "frame " << k.frame;
+    }
+    for (float f = 0; f <= 20; f += 0.25f)
+        EXPECT_NEAR(1, QuatLength(EvalQuat(t, f)), 1e-4) << f;
+}

@@ -1,0 +1,88 @@
+// Fixture of the font tests without GL: the font services stand-in (texture loads counted, the
+// pictures decoded through Ostrel so their names must be loadable), a folder with the DejaVu
+// face found at set-up, its remap file and a bitmap font generated from it.
+#pragma once
+
+#include "renderer/AdvFontApi/font_menager.h"
+#include "renderer/AdvFontApi/font_services.h"
+#include "renderer/driver/texmap.h"
+
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+#include "font_gen.h"
+#include "ostrel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+// Ostrel lives for the whole test program (memory pictures are its registry's), as in the magazine.
+class OstrelForFontTests : public ::testing::Environment
+{
+  public:
+    void SetUp() override { zvOstrelInit(); }
+    void TearDown() override { zvOstrelDeInit(); }
+};
+inline const ::testing::Environment* const ostrelForFontTests =
+    ::testing::AddGlobalTestEnvironment(new OstrelForFontTests);
+
+// The face the tests draw from (fonts-dejavu-core).
+inline std::string FindDejaVuSans()
+{
+    for (const char* p :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+        if (std::filesystem::exists(p))
+            return p;
+    return "";
+}
+
+class FakeFontServices : public c_FONT_SERVICES
+{
+  public:
+    int LoadTexmap(c_TEXMAP* t) override
+    {
+        int w = 0, h = 0;
+        unsigned char* alpha = nullptr;
+        if (!zvLoadPictureGray(t->alphaName, &w, &h, &alpha, 1, 0, 0))
+            return 0;
+        zvFreePicture(alpha);
+        t->width = w, t->height = h;
+        t->glName = ++loads;
+        return 1;
+    }
+    int GetMaxTextureSize() override { return maxTextureSize; }
+    void GetViewport(int* width, int* height) override { *width = 640, *height = 480; }
+
+    unsigned loads = 0;
+    int maxTextureSize = 16384;
+};
+
+class FontTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        const std::string face = FindDejaVuSans();
+        ASSERT_FALSE(face.empty()) << "DejaVuSans.ttf not found (fonts-dejavu-core)";
+        ttf = dir.File("DejaVuSans.ttf");
+        std::filesystem::copy_file(face, ttf);
+        plainTtf = dir.File("Plain.ttf");
+        std::filesystem::copy_file(face, plainTtf);
+        std::string error;
+        ASSERT_TRUE(font_gen::WriteRemapFile(ttf, error)) << error;
+        ASSERT_TRUE(
+            font_gen::WriteBitmapFont(ttf, dir.Path(), "testfont", font_gen::c_BITMAP_FONT_SPEC(), error))
+            << error;
+        bmf = dir.File("testfont.bmf");
+        manager = new c_FONT_MENAGER(&services);
+    }
+    void TearDown() override { delete manager; }
+
+    TempDir dir;
+    std::string ttf, plainTtf, bmf;
+    FakeFontServices services;
+    c_FONT_MENAGER* manager = nullptr;
+    LogCapture log;
+};
