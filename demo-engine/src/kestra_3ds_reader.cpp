@@ -5,6 +5,7 @@
 
 #include "hubrik.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -126,6 +127,10 @@ int Vertices(c_READER_3DS& r)
     uint16_t count;
     if (!m || !r.U16(count) || (size_t)count * 12 > r.limit - r.pos)
         return S3DS_CORRUPTED;
+    // A later vertex list replaces the first: the faces already read must still find theirs.
+    for (const Face3ds& f : m->faces)
+        if (std::max({f.a, f.b, f.c}) >= count)
+            return S3DS_CORRUPTED;
     m->vertices.assign(count, Vertex3ds{});
     for (Vertex3ds& v : m->vertices)
         r.Vec(v.position);

@@ -19,8 +19,17 @@
 // KESTRA_MessageBox formats into 256 characters (a longer text is cut) and hands it to the sink.
 // ---- kestra_message_box.cpp ----
 // The modal X box: caption, text and an OK button; returns when it is closed by a click on OK,
-// Enter or Escape. Does nothing without a display.
-void KestraShowMessageBox(const char* caption, const char* text);
+// Enter or Escape, or by the window manager, and tells which. Does nothing without a display.
+// `shown`, when set, is called with the box's window once its first picture is on the screen.
+enum : int
+{
+    KESTRA_BOX_NOT_SHOWN = 0,
+    KESTRA_BOX_ANSWERED = 1, // OK, Enter or Escape
+    KESTRA_BOX_CLOSED = 2,   // the window manager's close
+};
+using KestraBoxShownHook = void (*)(void* user, unsigned long window);
+int KestraShowMessageBox(const char* caption, const char* text, KestraBoxShownHook shown = nullptr,
+                         void* user = nullptr);
 
 // ---- kestra_timer.cpp ----
 struct c_KESTRA_TIMER

@@ -45,11 +45,11 @@ std::vector<std::string> WrapLines(const char* text)
 }
 } // namespace
 
-void KestraShowMessageBox(const char* caption, const char* text)
+int KestraShowMessageBox(const char* caption, const char* text, KestraBoxShownHook shown, void* user)
 {
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy)
-        return;
+        return KESTRA_BOX_NOT_SHOWN;
     std::vector<std::string> lines = WrapLines(text);
     XFontStruct* font = XLoadQueryFont(dpy, "fixed");
     int charW = font ? font->max_bounds.width : 6;
@@ -83,6 +83,7 @@ void KestraShowMessageBox(const char* caption, const char* text)
         XSetFont(dpy, gc, font->fid);
     int bx = (w - BUTTON_W) / 2, by = h - MARGIN - BUTTON_H;
 
+    int closedBy = KESTRA_BOX_NOT_SHOWN;
     for (bool open = true; open;)
     {
         XEvent ev;
@@ -99,19 +100,28 @@ void KestraShowMessageBox(const char* caption, const char* text)
             XDrawRectangle(dpy, win, gc, bx, by, BUTTON_W, BUTTON_H);
             XDrawString(dpy, win, gc, bx + (BUTTON_W - 2 * charW) / 2, by + BUTTON_H / 2 + lineH / 3, "OK",
                         2);
+            if (shown)
+            {
+                XSync(dpy, False); // the picture is on the screen before anyone is told
+                shown(user, (unsigned long)win);
+                shown = nullptr;
+            }
             break;
         case KeyPress:
         {
             KeySym key = XLookupKeysym(&ev.xkey, 0);
             open = !(key == XK_Return || key == XK_KP_Enter || key == XK_Escape);
+            closedBy = open ? closedBy : KESTRA_BOX_ANSWERED;
             break;
         }
         case ButtonPress:
             open = !(ev.xbutton.x >= bx && ev.xbutton.x < bx + BUTTON_W && ev.xbutton.y >= by &&
                      ev.xbutton.y < by + BUTTON_H);
+            closedBy = open ? closedBy : KESTRA_BOX_ANSWERED;
             break;
         case ClientMessage:
             open = (Atom)ev.xclient.data.l[0] != wmDelete;
+            closedBy = open ? closedBy : KESTRA_BOX_CLOSED;
             break;
         default:
             break;
@@ -122,4 +132,5 @@ void KestraShowMessageBox(const char* caption, const char* text)
         XFreeFont(dpy, font);
     XDestroyWindow(dpy, win);
     XCloseDisplay(dpy);
+    return closedBy;
 }

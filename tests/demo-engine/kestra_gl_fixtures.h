@@ -5,6 +5,7 @@
 #include "picture_writer.h"
 
 #include <GL/gl.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -95,3 +96,20 @@ inline void PinGlDrivers()
         },
         nullptr);
 }
+
+// An X server whose last client leaves resets itself and refuses connections for that while (Xvfb
+// does so by default). The engine opens and closes its own connection with every window, so a
+// test program holds one of its own from start to end: the next window never meets a reset.
+struct c_HELD_DISPLAY
+{
+    Display* display = XOpenDisplay(nullptr);
+    c_HELD_DISPLAY() = default;
+    c_HELD_DISPLAY(const c_HELD_DISPLAY&) = delete;
+    c_HELD_DISPLAY& operator=(const c_HELD_DISPLAY&) = delete;
+    ~c_HELD_DISPLAY()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+};
+inline c_HELD_DISPLAY heldDisplay;

@@ -1,6 +1,7 @@
 // The engine's own message box on a display: it shows its caption and text with an OK button and
-// is closed by Enter, Escape or a click on OK. The box runs on a thread of the test while the
-// test finds it (by its caption and this process's id) and answers it.
+// is closed by Enter, Escape or a click on OK. The box runs on a thread of the test; the box tells
+// the test its window once it is drawn, the test answers it and then always closes it the window
+// manager's way, and the box reports which of the two closed it. Nothing waits on a clock.
 #include "kestra_fixtures.h"
 #include "kestra_gl_fixtures.h"
 #include "kestra_local.h"
@@ -8,40 +9,12 @@
 
 #include <X11/Xutil.h>
 
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace
 {
-// This process's window titled `title`, waiting up to about five seconds for it to be mapped.
-Window FindMapped(Display* dpy, const char* title)
-{
-    for (int attempt = 0; attempt < 500; ++attempt)
-    {
-        Window root = DefaultRootWindow(dpy), parent, *children = nullptr, found = 0;
-        unsigned count = 0;
-        XQueryTree(dpy, root, &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count && !found; ++i)
-        {
-            char* name = nullptr;
-            XWindowAttributes a;
-            if (XFetchName(dpy, children[i], &name) && name && std::string(name) == title &&
-                OwnedByThisProcess(dpy, children[i]) && XGetWindowAttributes(dpy, children[i], &a) &&
-                a.map_state == IsViewable)
-                found = children[i];
-            if (name)
-                XFree(name);
-        }
-        if (children)
-            XFree(children);
-        if (found)
-            return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
-}
-
 void Send(Display* dpy, Window w, XEvent ev, long mask)
 {
     ev.xany.window = w;
@@ -49,22 +22,51 @@ void Send(Display* dpy, Window w, XEvent ev, long mask)
     XFlush(dpy);
 }
 
-// Shows a box on a thread, answers it with `answer` and tells whether the box closed.
-template <class Answer>
-bool Answered(const char* text, Answer answer, const char* screenshot = nullptr, int waitMs = 5000)
+// The box's window, or the end of a box that never showed.
+struct c_BOX_SIGHTING
 {
-    std::atomic<bool> closed{false};
+    std::mutex lock;
+    std::condition_variable changed;
+    Window window = 0;
+    bool ended = false;
+
+    static void Shown(void* user, unsigned long w)
+    {
+        auto* s = static_cast<c_BOX_SIGHTING*>(user);
+        std::lock_guard<std::mutex> hold(s->lock);
+        s->window = (Window)w;
+        s->changed.notify_all();
+    }
+    void End()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ended = true;
+        changed.notify_all();
+    }
+    Window Wait()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [this] { return window != 0 || ended; });
+        return window;
+    }
+};
+
+// Shows a box on a thread, answers it with `answer`, then closes it the window manager's way;
+// the result tells how the box was closed (KESTRA_BOX_ANSWERED when the answer closed it).
+template <class Answer> int Answered(const char* text, Answer answer, const char* screenshot = nullptr)
+{
+    c_BOX_SIGHTING sighting;
+    int closedBy = KESTRA_BOX_NOT_SHOWN;
     std::thread box(
         [&]
         {
-            KestraShowMessageBox(KESTRA_CAPTION, text);
-            closed = true;
+            closedBy = KestraShowMessageBox(KESTRA_CAPTION, text, c_BOX_SIGHTING::Shown, &sighting);
+            sighting.End();
         });
+    Window w = sighting.Wait();
     Display* dpy = OpenTestDisplay();
-    Window w = dpy ? FindMapped(dpy, KESTRA_CAPTION) : 0;
-    if (w)
+    if (w && dpy)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let it draw
         XWindowAttributes a;
         XGetWindowAttributes(dpy, w, &a);
         if (screenshot)
@@ -77,12 +79,8 @@ bool Answered(const char* text, Answer answer, const char* screenshot = nullptr,
                 XDestroyImage(img);
             }
         answer(dpy, w, a.width, a.height);
-    }
-    for (int i = 0; i < waitMs / 10 && !closed; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    bool answeredClosed = closed;
-    if (!closed && w) // never leave the thread blocked: close it through the window manager's way
-    {
+        // Events from one connection arrive in order: this close comes after the answer. The box
+        // may be gone already (X errors are ignored on this connection).
         XEvent ev{};
         ev.xclient.type = ClientMessage;
         ev.xclient.format = 32;
@@ -93,7 +91,7 @@ bool Answered(const char* text, Answer answer, const char* screenshot = nullptr,
     box.join();
     if (dpy)
         XCloseDisplay(dpy);
-    return w && answeredClosed;
+    return closedBy;
 }
 
 void Key(Display* dpy, Window w, KeySym key)
@@ -119,32 +117,28 @@ void Click(Display* dpy, Window w, int x, int y)
 
 TEST(KestraMessageBox, EnterEscapeOrAClickOnOkCloseIt)
 {
-    EXPECT_TRUE(Answered(
-        "Scene System: Object not found: Camera09",
-        [](Display* d, Window w, int, int) { Key(d, w, XK_Return); }, "message_box.png"));
-    EXPECT_TRUE(Answered("File System: Can`t open data file: Kestra.dna",
-                         [](Display* d, Window w, int, int) { Key(d, w, XK_Escape); }));
+    EXPECT_EQ(KESTRA_BOX_ANSWERED,
+              Answered(
+                  "Scene System: Object not found: Camera09",
+                  [](Display* d, Window w, int, int) { Key(d, w, XK_Return); }, "message_box.png"));
+    EXPECT_EQ(KESTRA_BOX_ANSWERED, Answered("File System: Can`t open data file: Kestra.dna",
+                                            [](Display* d, Window w, int, int) { Key(d, w, XK_Escape); }));
     // The OK button sits centred above the bottom margin: 80 x 26 pixels, 16 from the bottom.
-    EXPECT_TRUE(Answered("Screen System: Window creation error",
-                         [](Display* d, Window w, int width, int height)
-                         {
-                             Click(d, w, 5, 5); // outside OK: the box stays
-                             Click(d, w, width / 2, height - 16 - 13);
-                         }));
+    EXPECT_EQ(KESTRA_BOX_ANSWERED, Answered("Screen System: Window creation error",
+                                            [](Display* d, Window w, int width, int height)
+                                            {
+                                                Click(d, w, 5, 5); // outside OK: the box stays
+                                                Click(d, w, width / 2, height - 16 - 13);
+                                            }));
 }
 
-TEST(KestraMessageBox, AClickBesideOkLeavesItOpen)
+TEST(KestraMessageBox, AClickBesideOkOrAnotherKeyLeavesItOpen)
 {
-    std::atomic<bool> stayed{false};
-    EXPECT_FALSE(Answered(
-        "Sound System: Can't play the music file",
-        [&](Display* d, Window w, int, int)
-        {
-            Click(d, w, 2, 2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            stayed = true;
-        },
-        nullptr, 500))
-        << "it must stay open until the test closes it the window manager's way";
-    EXPECT_TRUE(stayed);
+    EXPECT_EQ(KESTRA_BOX_CLOSED, Answered("Sound System: Can't play the music file",
+                                          [&](Display* d, Window w, int, int)
+                                          {
+                                              Click(d, w, 2, 2);
+                                              Key(d, w, XK_space);
+                                          }))
+        << "it stays open until the window manager closes it";
 }

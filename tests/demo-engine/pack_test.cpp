@@ -155,3 +155,14 @@ TEST_F(KestraPack, ShuttingDownTwiceIsSafe)
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(PackReadEntry("music.xm", bytes));
 }
+
+TEST_F(KestraPack, TheGeneratorsSaveReportsBytesThatNeverReachedTheFile)
+{
+    std::vector<uint8_t> pack = zvWritePack(ThreeFiles());
+    std::string path = folder.Dir().File("out.dna");
+    ASSERT_TRUE(zvSaveFile(path, pack));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(pack, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_FALSE(zvSaveFile("/dev/full", pack)) << "a full disk is a failure, not a silent short pack";
+    EXPECT_FALSE(zvSaveFile(folder.Dir().File("no/such/folder/out.dna"), pack));
+}

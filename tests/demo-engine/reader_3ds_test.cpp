@@ -216,6 +216,9 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
         {"vertices outside a mesh",
          Broken(s, 0x3D3D, [](c_TDS_CHUNK& c) { c.Add(std::move(c_TDS_CHUNK(0x4110).U16(1).Vec(0, 0, 0))); }),
          S3DS_CORRUPTED});
+    cases.push_back({"a second, shorter vertex list after the faces",
+                     Broken(s, 0x4100, [](c_TDS_CHUNK& c) { c.Add(std::move(c_TDS_CHUNK(0x4110).U16(0))); }),
+                     S3DS_CORRUPTED});
     for (const Case& c : cases)
     {
         Scene3ds scene;

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <unistd.h>
 
 namespace
@@ -28,19 +27,22 @@ struct DebugFree
     void operator()(void* block) const { ZV_FREE(block); }
 };
 
-const std::string& ScriptPath()
+// A plain array, so the clean-up registered here still finds the name at exit (a static string
+// would be destroyed before a handler registered during its own construction runs).
+const char* ScriptPath()
 {
-    static const std::string path = []
+    static char name[] = "/tmp/fuzz_scriptXXXXXX";
+    static const bool made = []
     {
-        char name[] = "/tmp/fuzz_scriptXXXXXX";
         const int fd = mkstemp(name);
         if (fd < 0)
             std::abort();
         close(fd);
-        std::atexit([] { std::remove(ScriptPath().c_str()); });
-        return std::string(name);
+        std::atexit([] { std::remove(name); });
+        return true;
     }();
-    return path;
+    (void)made;
+    return name;
 }
 
 const char* const KEYS[] = {"k", "a", "__TokenID__", "Name", "m", "s"};
@@ -99,15 +101,15 @@ void ScriptFuzzInit()
 
 void ScriptFuzzRun(const uint8_t* data, size_t size, int format)
 {
-    const std::string& path = ScriptPath();
-    FILE* f = std::fopen(path.c_str(), "wb");
+    const char* path = ScriptPath();
+    FILE* f = std::fopen(path, "wb");
     if (!f)
         std::abort();
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     try
     {
-        c_SCRIPT_PARSER p(path.c_str(), PARSER_READ, format);
+        c_SCRIPT_PARSER p(path, PARSER_READ, format);
         Walk(p, 0);
     }
     catch (const FuzzFatal&)

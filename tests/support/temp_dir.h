@@ -1,4 +1,6 @@
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// In the child of a death test it lies inside the parent's newest folder instead, so that the
+// parent removes it even though the child ends without running destructors.
 #pragma once
 
 #include <string>

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 int main(int argc, char** argv)
 {
@@ -28,9 +27,7 @@ int main(int argc, char** argv)
             std::filesystem::path path = std::filesystem::path(argv[2]) / name;
             std::error_code ec;
             std::filesystem::create_directories(path.parent_path(), ec);
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-            ok = static_cast<bool>(out) && ok;
+            ok = zvSaveFile(path.string(), bytes) && ok;
             std::printf("%s %zu bytes\n", path.string().c_str(), bytes.size());
         }
         return ok ? 0 : 1;
@@ -50,9 +47,7 @@ int main(int argc, char** argv)
         std::filesystem::path path = std::filesystem::path(argv[1]) / f.path;
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(f.bytes.data()), (std::streamsize)f.bytes.size());
-        ok = static_cast<bool>(out) && ok;
+        ok = zvSaveFile(path.string(), f.bytes) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 #include "pack_writer.h"
 
 #include <cstdio>
-#include <fstream>
 
 int main(int argc, char** argv)
 {
@@ -27,8 +26,11 @@ int main(int argc, char** argv)
     }
     for (const c_PACK_FILE& f : files)
         std::printf("%s %zu bytes\n", f.name.c_str(), f.bytes.size());
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(pack.data()), (std::streamsize)pack.size());
+    if (!zvSaveFile(argv[2], pack))
+    {
+        std::fprintf(stderr, "kestra_pack: cannot write %s\n", argv[2]);
+        return 1;
+    }
     std::printf("%s %zu bytes\n", argv[2], pack.size());
-    return out ? 0 : 1;
+    return 0;
 }

@@ -2,6 +2,7 @@
 #include "pack_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,4 +66,13 @@ bool zvReadPackFolder(const std::string& folder, std::vector<c_PACK_FILE>& out)
             return false;
     }
     return true;
+}
+
+bool zvSaveFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written; // fclose writes what was still buffered
 }

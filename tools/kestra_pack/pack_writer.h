@@ -20,3 +20,6 @@ std::vector<uint8_t> zvWritePack(const std::vector<c_PACK_FILE>& files);
 std::vector<uint8_t> zvPackRecord(const std::string& name, uint32_t offset, uint32_t size);
 // The regular files of `folder`, sorted by name; false when the folder cannot be read.
 bool zvReadPackFolder(const std::string& folder, std::vector<c_PACK_FILE>& out);
+// Writes `bytes` to the file `path` (created or replaced); false when any byte did not reach it,
+// the last buffered ones included.
+bool zvSaveFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -48,7 +48,9 @@ class zvMixer
     float MasterVolume() const;
 
     // ---- samples ----
-    // Decodes a WAV (or any file libsndfile reads) whole. 0 when the file cannot be read.
+    // Decodes a WAV (or any file libsndfile reads; MP3 content through libmpg123) whole. 0, with a
+    // "WARNING::Mixer" line naming the file, when it cannot be read, lasts more than ten minutes or
+    // its header claims more frames than the file can hold (checked before anything is allocated).
     uint32_t LoadSample(const char* path, int maxPlaybacks, zvMixBusyRule rule);
     // Stops its playbacks and frees it.
     void FreeSample(uint32_t sample);
@@ -58,7 +60,8 @@ class zvMixer
     uint32_t PlaySample(uint32_t sample, float volume, float pan);
 
     // ---- streams and modules: opened stopped, at their start ----
-    // MP3 by libmpg123 when the name ends in ".mp3" (any case), else libsndfile. 0 on failure.
+    // MP3 by libmpg123 when the name ends in ".mp3" (any case) or the file starts like MPEG audio,
+    // else libsndfile. 0 on failure.
     uint32_t OpenStream(const char* path);
     // Any module format libopenmpt reads. 0 on failure.
     uint32_t OpenModule(const char* path);

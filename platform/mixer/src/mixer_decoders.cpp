@@ -11,7 +11,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 namespace
@@ -20,10 +22,55 @@ constexpr int kChunkFrames = 1024;            // frames a decoder reads at a tim
 constexpr long kMaxModuleBytes = 64L << 20;   // larger files are refused, not read
 constexpr sf_count_t kMaxSampleSeconds = 600; // whole-file decodes stop being samples past this
 constexpr int kMaxChannels = 64;
+// Most values (frames x channels) one byte of a compressed file decodes to. FLAC, the densest,
+// codes a silent block of 65535 frames in a few bytes a channel: about 20,000 values a byte.
+constexpr long long kMaxValuesPerByte = 1 << 16;
 
 bool RateIsSane(long rate)
 {
     return rate >= 1000 && rate <= 384000;
+}
+
+// Bytes a stored value takes in the uncompressed encodings; 0 for the compressed ones.
+long long StoredValueBytes(int format)
+{
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
+        return 0;
+    switch (format & SF_FORMAT_SUBMASK)
+    {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return 1;
+    case SF_FORMAT_PCM_16:
+        return 2;
+    case SF_FORMAT_PCM_24:
+        return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 4;
+    case SF_FORMAT_DOUBLE:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// True when the file starts like MPEG audio: an ID3v2 tag or a frame sync. Such files go to
+// libmpg123 whatever their name, never to libsndfile's own MPEG decoder, which writes its warnings
+// on stderr (and would do so on the audio thread).
+bool LooksLikeMpeg(const char* path)
+{
+    unsigned char head[3] = {};
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (got == 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3')
+        return true;
+    return got >= 2 && head[0] == 0xff && (head[1] & 0xe0) == 0xe0;
 }
 
 // Spreads `channels` interleaved channels to stereo: mono to both sides, more than two keep the
@@ -66,7 +113,8 @@ class SndfileSource final : public zvMixSource
     {
         SF_INFO info = {};
         sf_command(file, SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
-        return sf_seek(file, static_cast<sf_count_t>(seconds * info.samplerate), SEEK_SET) >= 0;
+        // Nearest frame: a time that falls on a frame must not land one early through rounding.
+        return sf_seek(file, std::llround(seconds * info.samplerate), SEEK_SET) >= 0;
     }
 
   private:
@@ -112,7 +160,7 @@ class Mpg123Source final : public zvMixSource
     bool Rewind() override { return mpg123_seek(handle, 0, SEEK_SET) >= 0; }
     bool SeekSeconds(double seconds) override
     {
-        return mpg123_seek(handle, static_cast<off_t>(seconds * rate), SEEK_SET) >= 0;
+        return mpg123_seek(handle, static_cast<off_t>(std::llround(seconds * rate)), SEEK_SET) >= 0;
     }
 
   private:
@@ -152,21 +200,41 @@ std::unique_ptr<zvMixSource> AtMixRate(std::unique_ptr<zvMixSource> source, long
 }
 } // namespace
 
-std::unique_ptr<zvMixSource> zvMixOpenSndfile(const char* path)
+namespace
 {
-    SF_INFO info = {};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
+// sf_open for a decoder: NULL for MPEG audio (see LooksLikeMpeg) and for files outside the
+// mixer's channel and rate ranges.
+SNDFILE* OpenSndfile(const char* path, SF_INFO* info)
+{
+    *info = {};
+    SNDFILE* file = sf_open(path, SFM_READ, info);
     if (!file)
         return nullptr;
-    if (info.channels < 1 || info.channels > kMaxChannels || !RateIsSane(info.samplerate))
+    if ((info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG || info->channels < 1 ||
+        info->channels > kMaxChannels || !RateIsSane(info->samplerate))
     {
         sf_close(file);
         return nullptr;
     }
+    return file;
+}
+} // namespace
+
+std::unique_ptr<zvMixSource> zvMixOpenSndfile(const char* path)
+{
+    if (LooksLikeMpeg(path))
+        return zvMixOpenMpg123(path);
+    SF_INFO info;
+    SNDFILE* file = OpenSndfile(path, &info);
+    if (!file)
+        return nullptr;
     return AtMixRate(std::make_unique<SndfileSource>(file, info.channels), info.samplerate);
 }
 
-std::unique_ptr<zvMixSource> zvMixOpenMpg123(const char* path)
+namespace
+{
+// The MP3 decoder at the file's own rate (*rate).
+std::unique_ptr<zvMixSource> OpenMpg123AtOwnRate(const char* path, long* rate)
 {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
@@ -180,15 +248,14 @@ std::unique_ptr<zvMixSource> zvMixOpenMpg123(const char* path)
     mpg123_format_none(h);
     for (size_t i = 0; i < count; ++i)
         mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    long rate = 0;
     int channels = 0, encoding = 0;
     if (mpg123_open(h, path) != MPG123_OK)
     {
         mpg123_delete(h);
         return nullptr;
     }
-    if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || channels < 1 || channels > 2 ||
-        !RateIsSane(rate))
+    if (mpg123_getformat(h, rate, &channels, &encoding) != MPG123_OK || channels < 1 || channels > 2 ||
+        !RateIsSane(*rate))
     {
         mpg123_close(h);
         mpg123_delete(h);
@@ -196,8 +263,16 @@ std::unique_ptr<zvMixSource> zvMixOpenMpg123(const char* path)
     }
     // Keep this one format for the whole stream.
     mpg123_format_none(h);
-    mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
-    return AtMixRate(std::make_unique<Mpg123Source>(h, channels, rate), rate);
+    mpg123_format(h, *rate, channels, MPG123_ENC_FLOAT_32);
+    return std::make_unique<Mpg123Source>(h, channels, *rate);
+}
+} // namespace
+
+std::unique_ptr<zvMixSource> zvMixOpenMpg123(const char* path)
+{
+    long rate = 0;
+    std::unique_ptr<zvMixSource> source = OpenMpg123AtOwnRate(path, &rate);
+    return source ? AtMixRate(std::move(source), rate) : nullptr;
 }
 
 std::unique_ptr<zvMixSource> zvMixOpenModule(const char* path)
@@ -252,28 +327,90 @@ void zvMixModuleSetSeparation(openmpt_module* mod, int percent)
                                     std::clamp(percent, 0, 200));
 }
 
+namespace
+{
+void RefuseSample(const char* path, const char* why)
+{
+    ZV_LOG("WARNING::Mixer -- [%s]: %s", path, why);
+}
+
+// What the header claims, against the length limit and against what the file's bytes can hold;
+// false, with the warning logged, before anything is allocated for it.
+bool ClaimFits(const char* path, const SF_INFO& info)
+{
+    char why[160];
+    std::error_code error;
+    const auto bytes = static_cast<long long>(std::filesystem::file_size(path, error));
+    const long long valueBytes = StoredValueBytes(info.format);
+    const long long most = error ? 0 : valueBytes ? bytes / valueBytes : bytes * kMaxValuesPerByte;
+    if (info.frames < 0 || info.frames > kMaxSampleSeconds * info.samplerate)
+        std::snprintf(why, sizeof why, "%lld frames at %d Hz is longer than %lld seconds",
+                      static_cast<long long>(info.frames), info.samplerate,
+                      static_cast<long long>(kMaxSampleSeconds));
+    else if (info.frames * info.channels > most)
+        std::snprintf(why, sizeof why,
+                      "%lld frames of %d channels is more than a file of %lld bytes can hold",
+                      static_cast<long long>(info.frames), info.channels, bytes);
+    else
+        return true;
+    RefuseSample(path, why);
+    return false;
+}
+
+// Reads `source` to its end as stereo frames at `rate`, at most the length limit.
+bool ReadToEnd(zvMixSource& source, long rate, sf_count_t expected, const char* path, std::vector<float>* two)
+{
+    const size_t most = static_cast<size_t>(kMaxSampleSeconds * rate);
+    two->reserve(2 * static_cast<size_t>(std::max<sf_count_t>(expected, 0)));
+    std::vector<float> chunk(2 * kChunkFrames);
+    for (;;)
+    {
+        const int got = source.Read(chunk.data(), kChunkFrames);
+        if (got <= 0)
+            return true; // a decode error ends the sample where it stands, as it ends a stream
+        if (two->size() / 2 + static_cast<size_t>(got) > most)
+        {
+            RefuseSample(path, "longer than the length limit of a sample");
+            return false;
+        }
+        two->insert(two->end(), chunk.data(), chunk.data() + 2 * got);
+    }
+}
+} // namespace
+
 bool zvMixDecodeWhole(const char* path, std::vector<float>* stereo)
 {
-    SF_INFO info = {};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
-    if (!file)
-        return false;
-    bool ok = info.channels >= 1 && info.channels <= kMaxChannels && RateIsSane(info.samplerate) &&
-              info.frames >= 0 && info.frames <= kMaxSampleSeconds * info.samplerate;
-    std::vector<float> raw;
-    if (ok)
+    std::unique_ptr<zvMixSource> source;
+    long rate = 0;
+    sf_count_t expected = 0;
+    if (LooksLikeMpeg(path))
     {
-        raw.resize(static_cast<size_t>(info.frames * info.channels));
-        sf_count_t got = sf_readf_float(file, raw.data(), info.frames);
-        ok = got >= 0;
-        raw.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0) * info.channels));
+        source = OpenMpg123AtOwnRate(path, &rate);
     }
-    sf_close(file);
-    if (!ok)
+    else
+    {
+        SF_INFO info;
+        SNDFILE* file = OpenSndfile(path, &info);
+        if (file && !ClaimFits(path, info))
+        {
+            sf_close(file);
+            return false;
+        }
+        if (file)
+        {
+            source = std::make_unique<SndfileSource>(file, info.channels);
+            rate = info.samplerate;
+            expected = info.frames;
+        }
+    }
+    if (!source)
+    {
+        RefuseSample(path, "not a sound file the mixer reads");
         return false;
-    int frames = static_cast<int>(raw.size() / static_cast<size_t>(info.channels));
-    std::vector<float> two(static_cast<size_t>(frames) * 2);
-    ToStereo(raw.data(), info.channels, frames, two.data());
-    *stereo = info.samplerate == ZV_MIX_RATE ? std::move(two) : zvMixResampleBuffer(two, info.samplerate);
+    }
+    std::vector<float> two;
+    if (!ReadToEnd(*source, rate, expected, path, &two))
+        return false;
+    *stereo = rate == ZV_MIX_RATE ? std::move(two) : zvMixResampleBuffer(two, static_cast<int>(rate));
     return true;
 }

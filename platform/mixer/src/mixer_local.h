@@ -32,6 +32,7 @@ class zvMixSource
 // ==== mixer_decoders.cpp ====
 
 // Decoders on files that exist (paths already resolved). NULL when the file cannot be decoded.
+// zvMixOpenSndfile hands MPEG audio to zvMixOpenMpg123.
 std::unique_ptr<zvMixSource> zvMixOpenSndfile(const char* path);
 std::unique_ptr<zvMixSource> zvMixOpenMpg123(const char* path);
 std::unique_ptr<zvMixSource> zvMixOpenModule(const char* path);
@@ -42,8 +43,9 @@ void zvMixModuleChannelVu(openmpt_module* mod, int channel, float* left, float* 
 bool zvMixModuleSetOrder(openmpt_module* mod, int order);
 void zvMixModuleSetSeparation(openmpt_module* mod, int percent);
 
-// Whole file through libsndfile into float stereo at ZV_MIX_RATE; false when it cannot be read
-// or holds more than ten minutes of sound.
+// Whole file into float stereo at ZV_MIX_RATE (MPEG audio through libmpg123, the rest through
+// libsndfile); false, with a warning logged, when it cannot be read, holds more than ten minutes of
+// sound or its header claims more than the file can hold. Main thread only.
 bool zvMixDecodeWhole(const char* path, std::vector<float>* stereo);
 
 // ==== mixer_resampler.cpp ====

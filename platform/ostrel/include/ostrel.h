@@ -15,10 +15,11 @@ void zvOstrelInit(void);
 void zvOstrelDeInit(void);
 
 // Non-zero on success with width, height and a new block of width*height pixels; 0 on failure
-// (missing or unreadable file, unknown format, corrupt data, a side above 16384), and then nothing
-// is allocated, *pixels is NULL, the sizes are 0 and a "WARNING::Ostrel" line names the file and
-// the reason. The format comes from the file's first bytes, not its name. GIF: the first frame on
-// the logical screen, its transparent index as alpha 0.
+// (missing or unreadable file, unknown format, corrupt or truncated data, a side above 16384, more
+// than 8192 x 8192 pixels in all, or more pixels than a file of its size can hold), and then
+// nothing is allocated, *pixels is NULL, the sizes are 0 and a "WARNING::Ostrel" line names the
+// file and the reason. The format comes from the file's first bytes, not its name. GIF: the first
+// frame clipped to the logical screen, its transparent index as alpha 0.
 // flag: 1 from the texture cache, 0 from the other callers; sizes are the same either way.
 // maxWidth / maxHeight: limits for the result, 0 for none.
 int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,

@@ -3,11 +3,22 @@
 // the limits. Reentrant: loads share nothing but the locked memory registry.
 #include "ostrel_local.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
 namespace ostrel
 {
+namespace
+{
+std::atomic<long long> pixelLimit{kMaxPixels};
+}
+
+void SetPixelLimit(long long pixels)
+{
+    pixelLimit = std::clamp(pixels, 1LL, kMaxPixels);
+}
 
 Picture& Picture::operator=(Picture&& other) noexcept
 {
@@ -49,21 +60,38 @@ void Picture::Reset()
 
 bool CheckDimensions(long long width, long long height, const char* name)
 {
+    char why[128];
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
-    {
-        char why[96];
         std::snprintf(why, sizeof why, "bad size %lld x %lld (1 to %d on a side)", width, height, kMaxSide);
-        Reject(name, why);
+    else if (width * height > pixelLimit)
+        std::snprintf(why, sizeof why, "%lld x %lld is more than the %lld pixels a picture may have", width,
+                      height, pixelLimit.load());
+    else
+        return true;
+    Reject(name, why);
+    return false;
+}
+
+bool CheckClaimedSize(long long width, long long height, size_t fileBytes, long long pixelsPerByte,
+                      const char* name)
+{
+    if (!CheckDimensions(width, height, name))
         return false;
-    }
-    return true;
+    if (width * height <= static_cast<long long>(fileBytes) * pixelsPerByte)
+        return true;
+    char why[128];
+    std::snprintf(why, sizeof why, "%lld x %lld is more than a file of %zu bytes can hold", width, height,
+                  fileBytes);
+    Reject(name, why);
+    return false;
 }
 
 unsigned char* AllocPixels(int width, int height, int channels)
 {
-    // kMaxSide^2 * 4 = 2^30 still fits the debug heap's int size.
-    static_assert(static_cast<long long>(kMaxSide) * kMaxSide * kBgra <= 0x7fffffff);
-    ZV_ASSERT(width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide);
+    // The largest picture still fits the debug heap's int size.
+    static_assert(kMaxPixels * kBgra <= 0x7fffffff);
+    ZV_ASSERT(width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+              static_cast<long long>(width) * height <= kMaxPixels);
     return static_cast<unsigned char*>(ZV_MALLOC(static_cast<size_t>(width) * height * channels));
 }
 
@@ -167,7 +195,8 @@ void zvOstrelDeInit(void)
 int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,
                   int maxHeight)
 {
-    // Without a place for the pixels nothing is loaded; the block is malloc-aligned, fit for unsigned ints.
+    // Without a place for the pixels nothing is loaded; the block is malloc-aligned, fit for unsigned
+    // ints.
     unsigned char* block = Load(pixels ? name : nullptr, width, height, kBgra, maxWidth, maxHeight);
     if (pixels)
         *pixels = reinterpret_cast<unsigned int*>(block);

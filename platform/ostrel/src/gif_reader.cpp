@@ -1,7 +1,7 @@
 // GIF files through giflib, read record by record up to the first frame only (DGifSlurp would
-// decode every frame, at sizes the file chooses). The picture is the logical screen, widened to
-// hold the frame when the frame sticks out; pixels outside the frame, and pixels of the
-// graphic-control block's transparent index, are transparent black (alpha 0).
+// decode every frame, at sizes the file chooses). The picture is the logical screen (the frame's
+// own extent when the screen is 0 x 0) and the frame is clipped to it; pixels outside the frame,
+// and pixels of the graphic-control block's transparent index, are transparent black (alpha 0).
 #include "ostrel_local.h"
 
 #include <gif_lib.h>
@@ -14,6 +14,9 @@ namespace ostrel
 {
 namespace
 {
+// An LZW code stands for at most 4096 pixels and takes at least 12 bits once the table is full.
+constexpr long long kPixelsPerByte = 4096 * 8 / 12 + 1;
+
 struct MemorySource
 {
     const unsigned char* data;
@@ -47,8 +50,8 @@ struct GifCloser
     }
 };
 
-// Decodes the frame whose descriptor was just read into `out`.
-bool ReadFrame(GifFileType* gif, int transparent, const char* name, Picture* out)
+// Decodes the frame whose descriptor was just read, out of a file of `fileBytes` bytes, into `out`.
+bool ReadFrame(GifFileType* gif, int transparent, size_t fileBytes, const char* name, Picture* out)
 {
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
@@ -62,12 +65,19 @@ bool ReadFrame(GifFileType* gif, int transparent, const char* name, Picture* out
         Reject(name, "bad GIF frame");
         return false;
     }
-    const long long canvasW =
-        std::max<long long>(gif->SWidth, static_cast<long long>(desc.Left) + desc.Width);
-    const long long canvasH =
-        std::max<long long>(gif->SHeight, static_cast<long long>(desc.Top) + desc.Height);
-    if (!CheckDimensions(canvasW, canvasH, name))
+    const bool noScreen = gif->SWidth == 0 && gif->SHeight == 0;
+    const long long canvasW = noScreen ? static_cast<long long>(desc.Left) + desc.Width : gif->SWidth;
+    const long long canvasH = noScreen ? static_cast<long long>(desc.Top) + desc.Height : gif->SHeight;
+    if (desc.Left >= canvasW || desc.Top >= canvasH)
+    {
+        Reject(name, "the GIF frame lies outside the logical screen");
         return false;
+    }
+    // The frame is decoded whole even where it is clipped, so its size is bounded as well.
+    if (!CheckClaimedSize(canvasW, canvasH, fileBytes, kPixelsPerByte, name) ||
+        !CheckClaimedSize(desc.Width, desc.Height, fileBytes, kPixelsPerByte, name))
+        return false;
+    const int visibleW = static_cast<int>(std::min<long long>(desc.Width, canvasW - desc.Left));
 
     Picture pic;
     pic.Adopt(static_cast<int>(canvasW), static_cast<int>(canvasH), kBgra,
@@ -90,9 +100,11 @@ bool ReadFrame(GifFileType* gif, int transparent, const char* name, Picture* out
                 Reject(name, GifWhy(gif->Error));
                 return false;
             }
+            if (desc.Top + y >= pic.height)
+                continue;
             unsigned char* dst =
                 pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kBgra;
-            for (int x = 0; x < desc.Width; ++x, dst += kBgra)
+            for (int x = 0; x < visibleW; ++x, dst += kBgra)
             {
                 const int index = line[static_cast<size_t>(x)];
                 if (index == transparent)
@@ -144,7 +156,7 @@ bool ReadGif(const unsigned char* data, size_t size, const char* name, Picture* 
                 Reject(name, GifWhy(gif->Error));
                 return false;
             }
-            return ReadFrame(gif, transparent, name, out);
+            return ReadFrame(gif, transparent, size, name, out);
         }
         if (type == EXTENSION_RECORD_TYPE)
         {

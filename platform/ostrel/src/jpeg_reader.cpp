@@ -16,6 +16,9 @@ namespace ostrel
 namespace
 {
 constexpr int kMaxScans = 500; // a progressive file needs about ten; thousands are a decoding-time bomb
+// Every 8 x 8 block of a component costs at least one bit of its first scan (the shortest code of
+// its DC value), so a byte holds at most 8 blocks of 64 pixels.
+constexpr long long kPixelsPerByte = 8 * 64;
 
 struct JpegErrors
 {
@@ -87,14 +90,22 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, const char* na
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
-    if (!CheckDimensions(cinfo.image_width, cinfo.image_height, name))
+    if (!CheckClaimedSize(cinfo.image_width, cinfo.image_height, size, kPixelsPerByte, name))
     {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRA;
+    // A file of several scans is read whole here, into the decoder's coefficients: one that ends
+    // early is refused before the pixel block exists.
     jpeg_start_decompress(&cinfo);
+    if (errors->truncated)
+    {
+        std::snprintf(errors->message, sizeof errors->message, "the file ends early");
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
 
     const int w = static_cast<int>(cinfo.output_width);
     const int h = static_cast<int>(cinfo.output_height);

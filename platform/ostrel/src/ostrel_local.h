@@ -17,7 +17,10 @@
 namespace ostrel
 {
 
-constexpr int kMaxSide = 16384;                     // longest side a file may declare, in pixels
+constexpr int kMaxSide = 16384; // longest side a file may declare, in pixels
+// Most pixels a picture may have: an 8192 x 8192 texture, 256 MB as 32-bit pixels. Larger
+// pictures exceed what GL drivers take as one texture and would only be halved after decoding.
+constexpr long long kMaxPixels = 8192LL * 8192;
 constexpr size_t kMaxFileBytes = size_t(256) << 20; // largest picture file read into memory
 constexpr int kGrey = 1;                            // channels of the grey form
 constexpr int kBgra = 4; // channels of the 32-bit form: words 0xAARRGGBB, bytes B, G, R, A
@@ -46,8 +49,17 @@ class Picture
     unsigned char* pixels = nullptr;
 };
 
-// True when both sides lie in 1..kMaxSide; otherwise logs a warning naming `name` and returns false.
+// Lowers (or restores) the most pixels a picture may have, kMaxPixels at most; the fuzz target
+// lowers it so that every input decodes quickly. Process-wide.
+void SetPixelLimit(long long pixels);
+// True when both sides lie in 1..kMaxSide and the total within the pixel limit; otherwise logs a
+// warning naming `name` and returns false.
 bool CheckDimensions(long long width, long long height, const char* name);
+// CheckDimensions, and the total within what a file of `fileBytes` bytes can decode to in a format
+// that packs at most `pixelsPerByte` pixels into one byte. Readers call it on the sizes a header
+// claims, before they allocate anything for them.
+bool CheckClaimedSize(long long width, long long height, size_t fileBytes, long long pixelsPerByte,
+                      const char* name);
 // A zero-filled debug-heap block of w*h*channels bytes; the sizes must have passed CheckDimensions.
 unsigned char* AllocPixels(int width, int height, int channels);
 // Logs "WARNING::Ostrel -- [name]: why" for a picture that cannot be loaded.
@@ -65,7 +77,7 @@ bool IsPng(const unsigned char* data, size_t size);
 bool ReadPng(const unsigned char* data, size_t size, const char* name, Picture* out);
 bool IsJpeg(const unsigned char* data, size_t size);
 bool ReadJpeg(const unsigned char* data, size_t size, const char* name, Picture* out);
-// First frame only; a transparent index gives alpha 0; the canvas is the logical screen.
+// First frame only, clipped to the logical screen (the canvas); a transparent index gives alpha 0.
 bool IsGif(const unsigned char* data, size_t size);
 bool ReadGif(const unsigned char* data, size_t size, const char* name, Picture* out);
 

@@ -16,6 +16,8 @@ namespace ostrel
 namespace
 {
 constexpr size_t kWhySize = 160;
+// Deflate expands a byte into at most 1032 and a row of 1-bit samples packs 8 pixels into a byte.
+constexpr long long kPixelsPerByte = 1032 * 8;
 
 struct PngSource
 {
@@ -74,7 +76,7 @@ unsigned char* DecodePng(PngSource* src, const char* name, int* width, int* heig
     png_uint_32 w = 0, h = 0;
     int depth = 0, colour = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
-    if (!CheckDimensions(w, h, name))
+    if (!CheckClaimedSize(w, h, src->size, kPixelsPerByte, name))
     {
         png_destroy_read_struct(&png, &info, nullptr);
         return nullptr;

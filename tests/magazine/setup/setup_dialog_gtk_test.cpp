@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -53,13 +54,35 @@ class SetupDialogGtk : public testing::Test
         const std::string out = dir.File("stdout.txt");
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         char* argv[] = {const_cast<char*>(ZV_SETUP_DIALOG_RUN), nullptr};
-        ASSERT_EQ(0, posix_spawn(&child, ZV_SETUP_DIALOG_RUN, &actions, nullptr, argv, environ));
+        // The dialog's process is GTK's: its caches and type system stay allocated at exit by
+        // design, so a sanitizer build checks that process for errors but not for leaks (the
+        // dialog's logic is leak-checked in setup_tests).
+        std::vector<std::string> variables;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+                variables.emplace_back(*e);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        variables.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
+        std::vector<char*> env;
+        for (std::string& v : variables)
+            env.push_back(v.data());
+        env.push_back(nullptr);
+        window.clear();
+        ASSERT_EQ(0, posix_spawn(&child, ZV_SETUP_DIALOG_RUN, &actions, nullptr, argv, env.data()));
         posix_spawn_file_actions_destroy(&actions);
-        // Waits for the window to be shown (a condition, not a time); bounded so a broken build fails.
-        window = Shell(
-            "timeout 60 xdotool search --sync --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
-        while (!window.empty() && (window.back() == '\n'))
-            window.pop_back();
+        // Waits for the child's window to be shown (a condition, not a time); bounded so a broken
+        // build fails. One search at a time, retried: xdotool ends on the X error it gets when a
+        // window of another test goes away while it walks the tree.
+        const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+                                   " --name 'Tarvex-3d Engine Setup:' 2>/dev/null | head -n 1";
+        for (int i = 0; i < 1200 && window.empty(); ++i)
+        {
+            window = Shell(search);
+            while (!window.empty() && (window.back() == '\n'))
+                window.pop_back();
+            if (window.empty())
+                usleep(50 * 1000);
+        }
         ASSERT_FALSE(window.empty()) << "the dialog never appeared";
     }
 

@@ -101,3 +101,16 @@ TEST_F(FmodLayer, SongRealChannelsReportTheirOwnLevels)
     EXPECT_EQ(1, FMUSIC_SetOrder(song, 0));
     EXPECT_EQ(0, FMUSIC_IsFinished(song));
 }
+
+// 700 ms at 44,100 Hz is frame 30870 exactly, though 0.7 x 44100 computes as 30869.99999...
+TEST_F(FmodLayer, StreamSetTimeLandsOnTheNearestFrame)
+{
+    FSOUND_STREAM* s =
+        FSOUND_Stream_OpenFile(File("pos.wav", zvGenPositionWav(44100, 1.0)).c_str(), 0x132, 0);
+    ASSERT_NE(nullptr, s);
+    ASSERT_EQ(1, FSOUND_Stream_SetTime(s, 700));
+    FSOUND_Stream_Play(FSOUND_FREE, s);
+    std::vector<int16_t> out = RenderFrames(1);
+    // Frame i of the file holds (i % 16384) * 2 - 16384.
+    EXPECT_EQ(30870 % 16384 * 2 - 16384, out[0]);
+}

@@ -160,6 +160,33 @@ TEST_F(MixerTest, Mp3StreamDecodesAtItsLengthAndSeeks)
     EXPECT_EQ(0, mixer->IsPlaying(v)) << "one second was left after the seek";
 }
 
+// A time that falls exactly on a frame lands on that frame: 1882 / 11025 s times 11025 is
+// 1881.99999..., 0.7 s times 44100 is 30869.99999...; a seek rounds to the nearest frame.
+TEST_F(MixerTest, SeekLandsOnTheNearestFrame)
+{
+    struct Case
+    {
+        int rate;
+        double seconds;
+        int frame;
+    } cases[] = {{11025, 1882.0 / 11025, 1882},
+                 {44100, 700 / 1000.0, 30870},
+                 {44100, 0.5, 22050},
+                 {22050, 0.1 + 0.4 / 22050, 2205},
+                 {22050, 0.1 + 0.6 / 22050, 2206}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        uint32_t v = mixer->OpenStream(File("pos.wav", zvGenPositionWav(c.rate, 2.0)).c_str());
+        ASSERT_EQ(1, mixer->SetPositionSeconds(v, c.seconds));
+        mixer->Play(v, 0);
+        std::vector<int16_t> out = RenderFrames(1);
+        // Frame i of the file holds (i % 16384) * 2 - 16384; a resampled stream starts on it exactly.
+        EXPECT_EQ(c.frame % 16384 * 2 - 16384, out[0]);
+        mixer->Free(v);
+    }
+}
+
 TEST_F(MixerTest, TruncatedAndBrokenFilesEndOrFailWithoutHarm)
 {
     std::vector<uint8_t> mp3 = zvGenWav(44100, 1, {}); // replaced below

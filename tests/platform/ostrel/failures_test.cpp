@@ -3,12 +3,15 @@
 
 #include "hubrik.h"
 #include "ostrel.h"
+#include "support/address_space_limit.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,90 @@ std::vector<unsigned char> Noise(size_t count)
 std::string Cut(const std::string& bytes, double fraction)
 {
     return bytes.substr(0, static_cast<size_t>(bytes.size() * fraction));
+}
+
+std::string Le16(int v)
+{
+    return {static_cast<char>(v & 255), static_cast<char>(v >> 8)};
+}
+
+std::string Be32(uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// A GIF89a with a two-colour table and one frame whose LZW data is `dataBytes` filler bytes: no
+// more than a header that claims sizes (33 bytes plus the data).
+std::string TinyGif(int screenW, int screenH, int left, int top, int frameW, int frameH, size_t dataBytes)
+{
+    std::string g =
+        "GIF89a" + Le16(screenW) + Le16(screenH) + std::string("\x80\0\0", 3) + std::string(6, '\xff');
+    g += ',' + Le16(left) + Le16(top) + Le16(frameW) + Le16(frameH) + '\0';
+    g += '\x02';
+    g += static_cast<char>(dataBytes);
+    g += std::string(dataBytes, '\x44') + '\0' + ';';
+    return g;
+}
+
+// A PNG of a header, one empty data chunk and its end, each chunk with its CRC.
+std::string TinyPng(uint32_t width, uint32_t height)
+{
+    auto chunk = [](const std::string& type, const std::string& body)
+    {
+        const std::string crcd = type + body;
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(crcd.data()), static_cast<uInt>(crcd.size()));
+        return Be32(static_cast<uint32_t>(body.size())) + crcd + Be32(static_cast<uint32_t>(crc));
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", Be32(width) + Be32(height) + std::string("\x08\x06\0\0\0", 5)) + chunk("IDAT", "") +
+           chunk("IEND", "");
+}
+
+// `jpeg` with the sizes of its frame header replaced.
+std::string WithJpegSize(std::string jpeg, int width, int height)
+{
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (static_cast<unsigned char>(jpeg[i]) == 0xff && (jpeg[i + 1] == '\xc0' || jpeg[i + 1] == '\xc2'))
+        {
+            jpeg.replace(i + 5, 4, Be32(static_cast<uint32_t>(height) << 16 | static_cast<uint32_t>(width)));
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+struct Hostile
+{
+    std::string what, path;
+    size_t bytes; // the file's size, 0 where it does not matter
+};
+
+// Tiny files whose headers claim pictures of hundreds of megabytes to gigabytes.
+std::vector<Hostile> WriteHostileFiles(const TempDir& dir)
+{
+    const std::string baseline = dir.File("baseline.jpg"), progressive = dir.File("progressive.jpg"),
+                      smallProgressive = dir.File("small_progressive.jpg");
+    WriteJpeg(baseline, 16, 16, 3, Noise(16 * 16 * 3));
+    WriteJpeg(progressive, 16, 16, 3, Noise(16 * 16 * 3), true);
+    WriteJpeg(smallProgressive, 64, 64, 3, Noise(64 * 64 * 3), true);
+    const std::string big = WithJpegSize(ReadFileBytes(baseline), 16384, 16384);
+    const std::string bigProgressive = WithJpegSize(ReadFileBytes(progressive), 8000, 8000).substr(0, 256);
+    return {
+        {"41-byte gif whose frame lies outside its logical screen",
+         dir.Write("outside.gif", TinyGif(16, 16, 16000, 16000, 384, 384, 8)), 41},
+        {"52-byte gif of 10756 x 12804", dir.Write("screen.gif", TinyGif(10756, 12804, 0, 0, 1, 1, 19)), 52},
+        {"52-byte gif of 4000 x 4000", dir.Write("screen4000.gif", TinyGif(4000, 4000, 0, 0, 1, 1, 19)), 52},
+        {"41-byte gif of a 2000 x 2000 frame clipped to 8 x 8",
+         dir.Write("frame.gif", TinyGif(8, 8, 0, 0, 2000, 2000, 8)), 41},
+        {"256-byte truncated progressive jpeg of 8000 x 8000",
+         dir.Write("cut_progressive.jpg", bigProgressive), 256},
+        {"jpeg header of 16384 x 16384", dir.Write("huge.jpg", big), 0},
+        {"progressive jpeg cut in its data",
+         dir.Write("cut_small_progressive.jpg", Cut(ReadFileBytes(smallProgressive), 0.6)), 0},
+        {"57-byte png header of 8192 x 8192", dir.Write("huge.png", TinyPng(8192, 8192)), 57},
+    };
 }
 
 void ExpectRejected(const std::string& path, const std::string& what)
@@ -107,4 +194,35 @@ TEST(OstrelFailures, NullArgumentsReturnZero)
     EXPECT_EQ(0, zvLoadPictureGray("x.png", &w, &h, nullptr, 0, 0, 0));
     EXPECT_EQ(0, zvLoadPictureGray(nullptr, &w, &h, &grey, 0, 0, 0));
     zvFreePicture(nullptr);
+}
+
+// Each hostile file is refused with one warning a load, before anything is allocated for it.
+TEST(OstrelFailures, HeadersClaimingMoreThanTheFileOrTheLimitAreRefused)
+{
+    TempDir dir;
+    for (const Hostile& h : WriteHostileFiles(dir))
+    {
+        if (h.bytes)
+        {
+            ASSERT_EQ(h.bytes, ReadFileBytes(h.path).size()) << h.what;
+        }
+        ExpectRejected(h.path, h.what);
+    }
+}
+
+// The same loads in a child whose address space is capped a quarter gigabyte above what it maps:
+// allocating what any of the headers claims would end it.
+TEST(OstrelFailures, HostileHeadersLoadWithinBoundedMemory)
+{
+    TempDir dir;
+    const std::vector<Hostile> files = WriteHostileFiles(dir);
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace(size_t(256) << 20);
+            int loaded = 0;
+            for (const Hostile& h : files)
+                loaded += Load32(h.path).ok + LoadGrey(h.path).ok;
+            std::_Exit(loaded == 0 ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -217,6 +217,40 @@ TEST(OstrelFormats, GifTakesTheFirstFrameOnTheLogicalScreen)
         }
 }
 
+// The picture is the logical screen: a frame that sticks out is cut at its edges; a file without a
+// screen (0 x 0) takes the frame's extent.
+TEST(OstrelFormats, GifFrameIsClippedToTheLogicalScreen)
+{
+    TempDir dir;
+    const std::vector<Rgba> palette = {{0, 0, 0, 255}, {255, 0, 0, 255}};
+    GifFrame frame;
+    frame.left = 2;
+    frame.top = 1;
+    frame.width = 5;
+    frame.height = 6;
+    frame.index.assign(30, 1);
+    struct Case
+    {
+        int screenW, screenH, wantW, wantH;
+    } cases[] = {{4, 4, 4, 4}, {0, 0, 7, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.screenW);
+        const std::string path = dir.File("clip.gif");
+        WriteGif(path, c.screenW, c.screenH, palette, {frame});
+        Loaded p = Load32(path);
+        ASSERT_TRUE(p.ok);
+        ASSERT_EQ(c.wantW, p.width);
+        ASSERT_EQ(c.wantH, p.height);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+            {
+                const bool inside = x >= 2 && y >= 1;
+                ExpectRgba(inside ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 0}, p.At(x, y), 0, "clipped frame");
+            }
+    }
+}
+
 TEST(OstrelFormats, FormatComesFromTheContentNotTheName)
 {
     TempDir dir;

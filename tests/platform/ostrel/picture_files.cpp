@@ -53,7 +53,7 @@ void WritePngWithGamma(const std::string& path, int width, int height, int chann
 }
 
 void WriteJpeg(const std::string& path, int width, int height, int channels,
-               const std::vector<unsigned char>& pixels)
+               const std::vector<unsigned char>& pixels, bool progressive)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -69,6 +69,8 @@ void WriteJpeg(const std::string& path, int width, int height, int channels,
     cinfo.in_color_space = channels == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height)
     {

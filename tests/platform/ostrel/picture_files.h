@@ -16,9 +16,9 @@ void WritePng(const std::string& path, int width, int height, int channels,
 // The same through libpng's full writer, with a gAMA chunk of `gamma` (file gamma, e.g. 1/2.2).
 void WritePngWithGamma(const std::string& path, int width, int height, int channels,
                        const std::vector<unsigned char>& pixels, double gamma);
-// Baseline JPEG at quality 95: RGB (channels 3) or grey (channels 1).
+// JPEG at quality 95, baseline or progressive: RGB (channels 3) or grey (channels 1).
 void WriteJpeg(const std::string& path, int width, int height, int channels,
-               const std::vector<unsigned char>& pixels);
+               const std::vector<unsigned char>& pixels, bool progressive = false);
 
 struct GifFrame
 {

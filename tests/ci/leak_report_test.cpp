@@ -1,0 +1,64 @@
+// The sanitizer run's leak suppressions (.ci/lsan.supp) hide only the leaks of system libraries:
+// a child with three deliberate leaks, one of them inside a callback that SDL's thread calls and
+// one an SDL object, runs under them and all three must be in its leak report.
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+// Runs the probe with `suppressions`; its exit status, and its stderr in *report.
+int RunProbe(const std::string& suppressions, const TempDir& dir, std::string* report)
+{
+    const std::string out = dir.File("report.txt");
+    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy",
+                                    "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0",
+                                    "LSAN_OPTIONS=exitcode=23:suppressions=" + suppressions};
+    for (char** e = environ; *e; ++e)
+    {
+        const std::string entry = *e;
+        if (entry.rfind("SDL_AUDIODRIVER=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0 &&
+            entry.rfind("LSAN_OPTIONS=", 0) != 0)
+            env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = ZV_LEAK_PROBE;
+    char* argv[] = {program.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *report = ReadFileBytes(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST(LeakReport, OurLeaksInsideAndBesideSystemLibrariesAreReported)
+{
+    TempDir dir;
+    std::string report;
+    ASSERT_EQ(23, RunProbe(ZV_LSAN_SUPPRESSIONS, dir, &report)) << report;
+    EXPECT_NE(std::string::npos, report.find("Direct leak of 111 byte(s)")) << report;
+    EXPECT_NE(std::string::npos, report.find("OwnLeak")) << report;
+    EXPECT_NE(std::string::npos, report.find("Direct leak of 222 byte(s)")) << report;
+    EXPECT_NE(std::string::npos, report.find("LeakInAudioCallback")) << report;
+    EXPECT_NE(std::string::npos, report.find("ForgottenSurface")) << report;
+}
