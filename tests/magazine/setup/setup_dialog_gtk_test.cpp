@@ -48,6 +48,7 @@ class SetupDialogGtk : public testing::Test
 
     void Start()
     {
+        StopChild(); // a scenario that failed half-way leaves its dialog behind
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
@@ -133,14 +134,17 @@ class SetupDialogGtk : public testing::Test
     void EscapeEndsTheRunWithoutSaving();
     void GoAHellEndsTheRunAndStillSavesWhenAsked();
 
-    ~SetupDialogGtk() override
+    void StopChild()
     {
         if (child > 0)
         {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
+        child = -1;
     }
+
+    ~SetupDialogGtk() override { StopChild(); }
 };
 } // namespace
 
