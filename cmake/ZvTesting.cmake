@@ -1,9 +1,18 @@
-# zv_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [RESOURCE_LOCK ...])
+# zv_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [RESOURCE_LOCK ...] [RUN_SERIAL])
 # One GoogleTest program per library; every test case becomes a CTest test. Tests that name the
-# same lock never run at the same time (the display's keyboard focus, for one).
+# same lock never run at the same time (the display's keyboard focus, for one). RUN_SERIAL tests
+# run with no other test at all: those whose real key presses go to whichever window has the
+# focus, which any window another test opens may take.
 # Tests run in their own build folder, so files they write never land in the tree.
 function(zv_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    set(properties LABELS "${ARG_LABELS}")
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
+    if(ARG_RUN_SERIAL)
+        list(APPEND properties RUN_SERIAL TRUE)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     zv_set_warnings(${name})
     find_package(GTest REQUIRED)
@@ -13,7 +22,7 @@ function(zv_add_gtest name)
     file(MAKE_DIRECTORY ${workdir})
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${workdir}
-        PROPERTIES LABELS "${ARG_LABELS}" RESOURCE_LOCK "${ARG_RESOURCE_LOCK}"
+        PROPERTIES ${properties}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
