@@ -1,0 +1,476 @@
+// The reader's paths through the real program Orvel under the test display, each run ending with
+// exit 0, no fatal error and an empty allocation report: the index article on screen, paging,
+// following a link and coming back, the music on SDL's disk audio driver, the search box, the
+// picture viewer, and the way out through the outro. Pictures are compared by regions of the
+// 800x600 window (the panel's title strip, text area and scroll bar; never the clock, the
+// equalizer or the beacon, which move on their own); every wait polls the window or the log.
+// ORVEL_E2E_SHOTS=<folder> keeps a PNG of every step there.
+#include "support/orvel_session.h"
+#include "support/temp_dir.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+struct Box
+{
+    int x, y, w, h;
+};
+
+// Panel 0 of data/Orvel/panels.script, one panel unit per pixel at 800x600.
+constexpr Box kTitle{40, 12, 700, 32};
+constexpr Box kPage{40, 56, 700, 456};
+constexpr Box kScrollBar{752, 56, 16, 456};
+constexpr Box kClock{640, 548, 128, 32};
+const std::initializer_list<Box> kReading = {kTitle, kPage, kScrollBar};
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+class Picture
+{
+  public:
+    int w = 0, h = 0;
+    std::string rgb;
+
+    bool Empty() const { return rgb.empty(); }
+    Rgb At(int x, int y) const
+    {
+        const size_t i = (size_t(y) * w + x) * 3;
+        return {uint8_t(rgb[i]), uint8_t(rgb[i + 1]), uint8_t(rgb[i + 2])};
+    }
+};
+
+Picture Grab(const OrvelSession& orvel)
+{
+    Picture p;
+    p.rgb = orvel.WindowPixels(&p.w, &p.h);
+    return p;
+}
+
+int Differing(const Picture& a, const Picture& b, const Box& box)
+{
+    if (a.Empty() || b.Empty() || a.w != b.w || a.h != b.h)
+        return box.w * box.h;
+    int n = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x)
+        {
+            const size_t i = (size_t(y) * a.w + x) * 3;
+            n += a.rgb.compare(i, 3, b.rgb, i, 3) != 0;
+        }
+    return n;
+}
+
+int Differing(const Picture& a, const Picture& b, std::initializer_list<Box> boxes)
+{
+    int n = 0;
+    for (const Box& box : boxes)
+        n += Differing(a, b, box);
+    return n;
+}
+
+// Pixels of the box within `tolerance` of a colour in every channel.
+int CountNear(const Picture& p, const Box& box, Rgb colour, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x)
+        {
+            const Rgb c = p.At(x, y);
+            n += std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
+                 std::abs(c.b - colour.b) <= tolerance;
+        }
+    return n;
+}
+
+// Pixels of the box brighter than the panel's dark background can be (text, lines, pictures).
+int CountBright(const Picture& p, const Box& box)
+{
+    int n = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x)
+        {
+            const Rgb c = p.At(x, y);
+            n += std::max({c.r, c.g, c.b}) > 120;
+        }
+    return n;
+}
+
+// Waits until the boxes stay the same while the clock moves on twice: the program drew frames
+// for a whole second without changing them, so a page change, a fade or a new selection has
+// finished (each of those lasts a fraction of a second). Empty when it never settles.
+Picture WaitForStill(const OrvelSession& orvel, std::initializer_list<Box> boxes = kReading)
+{
+    Picture anchor = Grab(orvel), clock = anchor, still;
+    int ticks = 0;
+    OrvelSession::WaitFor(
+        [&]
+        {
+            const Picture now = Grab(orvel);
+            if (now.Empty() || Differing(anchor, now, boxes) != 0)
+            {
+                anchor = clock = now;
+                ticks = 0;
+                return false;
+            }
+            if (Differing(clock, now, kClock) != 0)
+            {
+                clock = now;
+                ++ticks;
+            }
+            if (ticks < 2)
+                return false;
+            still = now;
+            return true;
+        },
+        90);
+    return still;
+}
+
+// Waits until the boxes show what `expected` shows; the last picture seen.
+Picture WaitForSame(const OrvelSession& orvel, const Picture& expected,
+                    std::initializer_list<Box> boxes = kReading)
+{
+    Picture now;
+    OrvelSession::WaitFor(
+        [&]
+        {
+            now = Grab(orvel);
+            return Differing(expected, now, boxes) == 0;
+        },
+        90);
+    return now;
+}
+
+// The gold heading of the index ("ORVEL", 0xFFFFD27A) in the top left of the text area.
+int IndexHeading(const Picture& p)
+{
+    return CountNear(p, {40, 60, 200, 50}, {0xFF, 0xD2, 0x7A});
+}
+
+// Mean colours of a grid of cells over the whole window against the same cells of a picture file
+// scaled to the window: the largest difference of a cell's mean in any channel.
+int LargestCellDifference(const Picture& shot, const std::string& file)
+{
+    GdkPixbuf* source = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    if (!source)
+        return 255;
+    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, shot.w, shot.h, GDK_INTERP_BILINEAR);
+    g_object_unref(source);
+    const int stride = gdk_pixbuf_get_rowstride(scaled), channels = gdk_pixbuf_get_n_channels(scaled);
+    const guchar* pixels = gdk_pixbuf_get_pixels(scaled);
+    constexpr int kCells = 8;
+    int largest = 0;
+    for (int cy = 0; cy < kCells; ++cy)
+        for (int cx = 0; cx < kCells; ++cx)
+        {
+            long sum[2][3] = {};
+            const int x0 = cx * shot.w / kCells, x1 = (cx + 1) * shot.w / kCells;
+            const int y0 = cy * shot.h / kCells, y1 = (cy + 1) * shot.h / kCells;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                {
+                    const Rgb c = shot.At(x, y);
+                    const guchar* s = pixels + y * stride + x * channels;
+                    sum[0][0] += c.r, sum[0][1] += c.g, sum[0][2] += c.b;
+                    sum[1][0] += s[0], sum[1][1] += s[1], sum[1][2] += s[2];
+                }
+            const long n = long(x1 - x0) * (y1 - y0);
+            for (int k = 0; k < 3; ++k)
+                largest = std::max(largest, int(std::labs(sum[0][k] - sum[1][k]) / n));
+        }
+    g_object_unref(scaled);
+    return largest;
+}
+
+std::string SampleFile(const std::string& name)
+{
+    return std::string(ZV_SOURCE_ROOT "/data/") + name;
+}
+
+size_t FileSize(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return stat(path.c_str(), &st) == 0 ? size_t(st.st_size) : 0;
+}
+
+// The root mean square of the 16-bit samples of bytes [from, from + count) of a file.
+double Rms(const std::string& path, size_t from, size_t count)
+{
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(std::streamoff(from));
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), std::streamsize(count));
+    const size_t samples = size_t(in.gcount()) / 2;
+    double sum = 0;
+    for (size_t i = 0; i < samples; ++i)
+    {
+        const int16_t v = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
+        sum += double(v) * v;
+    }
+    return samples ? std::sqrt(sum / double(samples)) : 0.0;
+}
+
+// Waits for `count` more bytes of the disk driver's output after `from`; their loudness, or -1.
+double NextSound(const std::string& path, size_t from, size_t count)
+{
+    if (!OrvelSession::WaitFor([&] { return FileSize(path) >= from + count; }))
+        return -1.0;
+    return Rms(path, from, count);
+}
+
+class ReadingEndToEnd : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        // A pointer idle after 100 ms leaves the selection to the keys (the first link of a new
+        // page is lit); short fades keep the run short.
+        orvel.setup.Setup.MouseFadeTime = 100;
+        orvel.setup.Setup.AlphaFadeTime = 250;
+    }
+
+    // Starts the program and waits for the index to stand still on screen, the pointer parked
+    // beside the text area, off every link.
+    Picture Open(const char* audioDriver = "dummy")
+    {
+        if (!orvel.Start(audioDriver))
+        {
+            ADD_FAILURE() << "the setup dialog never appeared\n" << orvel.Output();
+            return {};
+        }
+        if (orvel.setup.Setup.PlayIntroOutro && !orvel.SkipIntro())
+            ADD_FAILURE() << "the intro's window never appeared or never closed\n" << orvel.Output();
+        if (orvel.WaitForMagazine().empty())
+        {
+            ADD_FAILURE() << "the magazine's window never appeared\n" << orvel.Output();
+            return {};
+        }
+        orvel.MoveMouse(790, 300);
+        return Still("index");
+    }
+
+    // The still picture after the last input, saved as step `name`.
+    Picture Still(const std::string& name, std::initializer_list<Box> boxes = kReading)
+    {
+        const Picture p = WaitForStill(orvel, boxes);
+        EXPECT_FALSE(p.Empty()) << "the picture never settled at step " << name;
+        Keep(name);
+        return p;
+    }
+
+    void Keep(const std::string& name)
+    {
+        if (const char* folder = std::getenv("ORVEL_E2E_SHOTS"))
+        {
+            mkdir(folder, 0755);
+            orvel.SaveWindow(std::string(folder) + "/" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name +
+                             ".png");
+        }
+    }
+
+    // Escape leaves the magazine (without the outro the run ends at once).
+    void Leave()
+    {
+        orvel.Key("Escape");
+        EXPECT_EQ("", orvel.WaitForCleanEnd());
+    }
+
+    OrvelSession orvel;
+};
+
+TEST_F(ReadingEndToEnd, TheIndexArticleShowsInThePanel)
+{
+    const Picture index = Open();
+    ASSERT_FALSE(index.Empty());
+    ASSERT_EQ(800, index.w);
+    ASSERT_EQ(600, index.h);
+    EXPECT_NE(std::string::npos, orvel.Log().find("Parsing article [index.art]"));
+
+    // The title strip holds a line of text; the text area the gold heading, the blue rule below
+    // it (0xFF5F7FA0, 620 of 640 units wide), the lit first link in yellow (0xFFFFFF00) and body
+    // text; its lower right corner, beside the short lines, is the panel's dark background.
+    EXPECT_GT(CountBright(index, kTitle), 150);
+    EXPECT_GT(IndexHeading(index), 300);
+    EXPECT_GT(CountNear(index, {40, 115, 700, 30}, {0x5F, 0x7F, 0xA0}, 24), 500);
+    EXPECT_GT(CountNear(index, {40, 230, 700, 40}, {0xFF, 0xFF, 0x00}, 60), 100);
+    EXPECT_GT(CountBright(index, {40, 140, 700, 100}), 3000);
+    EXPECT_EQ(0, CountBright(index, {560, 420, 170, 80}));
+    // The scroll bar: its picture in its 16x32 box, nothing below it.
+    EXPECT_GT(CountBright(index, {752, 56, 16, 32}), 100);
+    EXPECT_EQ(0, CountBright(index, {752, 100, 16, 400}));
+    Leave();
+}
+
+TEST_F(ReadingEndToEnd, KeysPageThroughAnArticleFollowALinkAndBackReturnsToTheSamePlace)
+{
+    const Picture top = Open();
+    ASSERT_FALSE(top.Empty());
+
+    // Page down ("KeyPgDown"): the rest of the index; the scroll bar's picture slides.
+    orvel.Key("Next");
+    const Picture second = Still("page_down");
+    EXPECT_GT(Differing(top, second, kPage), 20000);
+    EXPECT_EQ(0, IndexHeading(second));
+    EXPECT_GT(Differing(top, second, kScrollBar), 50);
+
+    // Page up: the first page again, its last link lit instead of its first; paging is exact
+    // from then on, down and up again give the same two pictures.
+    orvel.Key("Prior");
+    const Picture back = Still("page_up");
+    EXPECT_GT(IndexHeading(back), 300);
+    EXPECT_LT(Differing(top, back, kPage), Differing(top, second, kPage) / 5);
+    orvel.Key("Next");
+    EXPECT_EQ(0, Differing(second, Still("page_down_again"), kReading));
+    orvel.Key("Prior");
+    EXPECT_EQ(0, Differing(back, Still("page_up_again"), kReading));
+
+    // Enter follows the lit link, the first of the second page ("Typefaces").
+    orvel.Key("Next");
+    const Picture before = Still("before_following");
+    const size_t mark = orvel.Log().size();
+    orvel.Key("Return");
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [typefaces.art]", mark)) << orvel.Log();
+    const Picture target = Still("followed");
+    EXPECT_GT(Differing(before, target, kPage), 20000);
+    EXPECT_GT(Differing(before, target, kTitle), 200);
+
+    // Backspace ("KeyPopArticle") reopens the index on its second page with the same link lit.
+    orvel.Key("BackSpace");
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [index.art]", mark)) << orvel.Log();
+    const Picture returned = WaitForSame(orvel, before);
+    Keep("back");
+    EXPECT_EQ(0, Differing(before, returned, kReading));
+    Leave();
+}
+
+TEST_F(ReadingEndToEnd, MusicPlaysOnTheDiskAudioDriverAndTheNextTrackKeyChangesTheTrack)
+{
+    // The BASS layer plays at 44100 Hz in 16-bit stereo: one second is 176400 bytes.
+    constexpr size_t kSecond = 176400;
+    constexpr double kQuiet = 100.0; // far below any of the sample's tracks
+    orvel.setup.Setup.SoundSupport = 1;
+    orvel.setup.Setup.UseBass = 1;
+    const std::string audio = orvel.Dir().File("audio.raw");
+    setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
+    const Picture index = Open("disk");
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_FALSE(index.Empty());
+
+    // The back-end logs every file it starts; the engine starts one only when the name changes.
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("BASS::Play [data/sound/orvel_theme.xm]")) << orvel.Log();
+    EXPECT_GT(NextSound(audio, FileSize(audio), kSecond), kQuiet);
+
+    // F8 ("KeyNextMusic"): the second track of msx.script, and it sounds.
+    size_t mark = orvel.Log().size();
+    orvel.Key("F8");
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("BASS::Play [data/sound/round.xm]", mark)) << orvel.Log();
+    EXPECT_GT(NextSound(audio, FileSize(audio), kSecond), kQuiet);
+
+    // F5 pauses: the output goes on, silent; F6 resumes the same track, which sounds again.
+    orvel.Key("F5");
+    EXPECT_TRUE(OrvelSession::WaitFor(
+        [&]
+        {
+            const size_t size = FileSize(audio);
+            return size >= kSecond && Rms(audio, size - kSecond, kSecond) == 0.0;
+        }))
+        << "the paused music never fell silent";
+    mark = orvel.Log().size();
+    orvel.Key("F6");
+    EXPECT_TRUE(OrvelSession::WaitFor(
+        [&]
+        {
+            const size_t size = FileSize(audio);
+            return Rms(audio, size - size % 4 - 4096, 4096) > kQuiet;
+        }))
+        << "the resumed music stayed silent";
+    EXPECT_EQ(std::string::npos, orvel.Log().find("BASS::Play", mark));
+    Keep("music");
+    Leave();
+}
+
+TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
+{
+    const Picture index = Open();
+    ASSERT_FALSE(index.Empty());
+
+    // F1 ("KeySearchEngine"): the box fades in over the page (the cursor blinks in its text
+    // window, 168..632 x 284..340, which is left out of the comparison).
+    const std::initializer_list<Box> aroundTheQuery = {kTitle, {40, 56, 700, 228}, {40, 340, 700, 172}};
+    orvel.Key("F1");
+    const Picture box = Still("search_box", aroundTheQuery);
+    EXPECT_GT(Differing(index, box, {144, 236, 512, 48}), 10000);
+
+    // "sport" is a keyword of the volleyball article alone.
+    orvel.Type("sport");
+    EXPECT_TRUE(OrvelSession::WaitFor([&] { return CountBright(Grab(orvel), {168, 284, 200, 56}) > 300; }));
+    Keep("typed");
+    const size_t mark = orvel.Log().size();
+    orvel.Key("Return");
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [SETemp/0_SRES.TMP]", mark))
+        << orvel.Log();
+    const std::string result = ReadFileBytes(orvel.Dir().File("data/Orvel/arts/SETemp/0_SRES.TMP"));
+    EXPECT_NE(std::string::npos, result.find("Searched for: <#FONT:[COLOR:0xFFFF0000]#>[sport]")) << result;
+    EXPECT_NE(std::string::npos, result.find("[ACTION:<ART:volley.art>]")) << result;
+    EXPECT_EQ(result.find("<#LINK:"), result.rfind("<#LINK:")) << "more than one article found\n" << result;
+
+    // The result list, its one link lit; Enter opens the article, Backspace comes back to the list.
+    const Picture list = Still("result_list");
+    EXPECT_GT(Differing(index, list, kPage), 10000);
+    EXPECT_GT(CountBright(list, kPage), 1000);
+    orvel.Key("Return");
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [volley.art]", mark)) << orvel.Log();
+    const Picture volley = Still("result_opened");
+    EXPECT_GT(Differing(list, volley, kPage), 10000);
+    orvel.Key("BackSpace");
+    EXPECT_EQ(0, Differing(list, WaitForSame(orvel, list), kReading));
+    Keep("back_to_the_list");
+    Leave();
+}
+
+TEST_F(ReadingEndToEnd, APictureLinkOpensTheViewerAndARightClickClosesIt)
+{
+    ASSERT_FALSE(Open().Empty());
+    // The fourth link of the index is the gallery: three steps of "KeyNextLink", then Enter.
+    for (int i = 0; i < 3; ++i)
+        orvel.Key("Right");
+    const size_t mark = orvel.Log().size();
+    orvel.Key("Return");
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [gallery.art]", mark)) << orvel.Log();
+    // The gallery's animations play below its row of thumbnails: only the top is compared.
+    const std::initializer_list<Box> thumbnails = {kTitle, {40, 56, 700, 180}};
+    const Picture gallery = Still("gallery", thumbnails);
+
+    // Its first link, lit, is the aurora's thumbnail ("PIX:Orvel/gallery/aurora.png"): the
+    // viewer fades in and covers the window with the picture.
+    orvel.Key("Return");
+    const std::string aurora = SampleFile("textures/Orvel/gallery/aurora.png");
+    EXPECT_TRUE(OrvelSession::WaitFor([&] { return LargestCellDifference(Grab(orvel), aurora) < 24; }))
+        << "the picture never covered the window";
+    Keep("viewer");
+
+    // A right click beside every link closes it: the gallery as it was.
+    orvel.Click(790, 300, 3);
+    EXPECT_EQ(0, Differing(gallery, WaitForSame(orvel, gallery, thumbnails), thumbnails));
+    Keep("viewer_closed");
+    Leave();
+}
+
+} // namespace
