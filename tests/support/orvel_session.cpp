@@ -2,7 +2,7 @@
 
 #include "support/shell_output.h"
 
-#include <gtk/gtk.h>
+#include <gdk/gdk.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +20,9 @@ namespace
 {
 bool GdkReady()
 {
-    static const bool ready = []
-    {
-        gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr);
-    }();
+    // GDK alone reads windows; GTK's start would also load the accessibility bridge, which keeps
+    // blocks to the process's end that LeakSanitizer reports.
+    static const bool ready = gdk_init_check(nullptr, nullptr);
     return ready;
 }
 
