@@ -234,6 +234,39 @@ double NextSound(const std::string& path, size_t from, size_t count)
     return Rms(path, from, count);
 }
 
+// The value of a STRING key of a sample script ("Key" "STRING" <"value">), empty when absent.
+std::string ScriptString(const std::string& script, const std::string& key)
+{
+    const std::string text = ReadFileBytes(SampleFile(script));
+    const std::string head = "\"" + key + "\" \"STRING\" <\"";
+    const size_t at = text.find(head);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + head.size();
+    const size_t to = text.find("\">", from);
+    return to == std::string::npos ? std::string() : text.substr(from, to - from);
+}
+
+// What the outro loads and the sample does not hold yet: its covers, its module, and a material
+// script beside each of its seven scenes. Empty when everything is there.
+std::string MissingOutroData()
+{
+    std::string missing;
+    for (const char* file : {"textures/last_cover.png", "textures/endcover.jpg", "sound/outro.xm"})
+        if (!std::filesystem::exists(SampleFile(file)))
+            missing += std::string(" data/") + file;
+    for (const char* folder : {"lezak1", "lezak2", "lezak3", "lezak4", "dno", "pois", "end"})
+    {
+        bool material = false;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(SampleFile("scenes/") + folder, error))
+            material = material || entry.path().extension() == ".mat";
+        if (!material)
+            missing += std::string(" a material script in data/scenes/") + folder;
+    }
+    return missing;
+}
+
 class ReadingEndToEnd : public ::testing::Test
 {
   protected:
@@ -374,13 +407,17 @@ TEST_F(ReadingEndToEnd, MusicPlaysOnTheDiskAudioDriverAndTheNextTrackKeyChangesT
     ASSERT_FALSE(index.Empty());
 
     // The back-end logs every file it starts; the engine starts one only when the name changes.
-    ASSERT_NE(std::string::npos, orvel.WaitForLog("BASS::Play [data/sound/orvel_theme.xm]")) << orvel.Log();
+    const std::string first = ScriptString("Orvel/msx.script", "MusicNumber_0");
+    const std::string second = ScriptString("Orvel/msx.script", "MusicNumber_1");
+    ASSERT_FALSE(first.empty() || second.empty() || first == second);
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("BASS::Play [data/sound/" + first + "]")) << orvel.Log();
     EXPECT_GT(NextSound(audio, FileSize(audio), kSecond), kQuiet);
 
     // F8 ("KeyNextMusic"): the second track of msx.script, and it sounds.
     size_t mark = orvel.Log().size();
     orvel.Key("F8");
-    ASSERT_NE(std::string::npos, orvel.WaitForLog("BASS::Play [data/sound/round.xm]", mark)) << orvel.Log();
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("BASS::Play [data/sound/" + second + "]", mark))
+        << orvel.Log();
     EXPECT_GT(NextSound(audio, FileSize(audio), kSecond), kQuiet);
 
     // F5 pauses: the output goes on, silent; F6 resumes the same track, which sounds again.
@@ -471,6 +508,75 @@ TEST_F(ReadingEndToEnd, APictureLinkOpensTheViewerAndARightClickClosesIt)
     EXPECT_EQ(0, Differing(gallery, WaitForSame(orvel, gallery, thumbnails), thumbnails));
     Keep("viewer_closed");
     Leave();
+}
+
+// With intro and outro on: the intro's window first (Escape ends it), the cover, the magazine;
+// Escape there starts the outro, which plays its scenes and ends on its two covers by itself.
+class OutroEndToEnd : public ReadingEndToEnd
+{
+  protected:
+    void SetUp() override
+    {
+        ReadingEndToEnd::SetUp();
+        const std::string missing = MissingOutroData();
+        if (!missing.empty())
+            GTEST_SKIP() << "the sample has no outro yet, missing:" << missing;
+        orvel.setup.Setup.PlayIntroOutro = 1;
+    }
+
+    // Starts the run and leaves the magazine once the index is on screen; the outro's first
+    // picture, which is no longer the magazine's.
+    Picture StartTheOutro()
+    {
+        if (!orvel.Start())
+        {
+            ADD_FAILURE() << "the setup dialog never appeared\n" << orvel.Output();
+            return {};
+        }
+        if (!orvel.SkipIntro() || orvel.WaitForMagazine().empty())
+        {
+            ADD_FAILURE() << "the intro or the magazine never showed\n" << orvel.Output();
+            return {};
+        }
+        orvel.MoveMouse(790, 300);
+        // The cover stands for five seconds before the magazine.
+        EXPECT_TRUE(OrvelSession::WaitFor([&] { return IndexHeading(Grab(orvel)) > 300; }))
+            << "the index never showed";
+        const Picture index = Still("index");
+        orvel.Key("Escape");
+        Picture outro;
+        EXPECT_TRUE(OrvelSession::WaitFor(
+            [&]
+            {
+                outro = Grab(orvel);
+                return !outro.Empty() && IndexHeading(outro) == 0 && Differing(index, outro, kPage) > 100000;
+            }))
+            << "the outro never showed";
+        Keep("outro");
+        return outro;
+    }
+};
+
+TEST_F(OutroEndToEnd, EscapeLeavesThroughTheOutroWhichEndsOnItsCovers)
+{
+    ASSERT_FALSE(StartTheOutro().Empty());
+    // After the seven scenes the end cover fills the window, then the last cover fades in over it.
+    EXPECT_TRUE(OrvelSession::WaitFor(
+        [&] { return LargestCellDifference(Grab(orvel), SampleFile("textures/endcover.jpg")) < 24; }))
+        << "the end cover never showed";
+    Keep("end_cover");
+    EXPECT_TRUE(OrvelSession::WaitFor(
+        [&] { return LargestCellDifference(Grab(orvel), SampleFile("textures/last_cover.png")) < 24; }))
+        << "the last cover never showed";
+    Keep("last_cover");
+    EXPECT_EQ("", orvel.WaitForCleanEnd());
+}
+
+TEST_F(OutroEndToEnd, EscapeDuringTheOutroEndsTheRunAtOnce)
+{
+    ASSERT_FALSE(StartTheOutro().Empty());
+    orvel.Key("Escape");
+    EXPECT_EQ("", orvel.WaitForCleanEnd());
 }
 
 } // namespace
