@@ -443,6 +443,18 @@ uint32_t NightSky(int x, int y, int w, int h)
     return Lattice(x, y, 31) > 0.997 && v < 0.55 ? 0xFFE8F0FFu : lit;
 }
 
+// The picture upside down: the outro blits its covers from y 1 at the top to y 0, the way it blits
+// its copies of the frame buffer, whose first row is the bottom one.
+c_RGBA UpsideDown(const c_RGBA& img)
+{
+    c_RGBA out = img;
+    const size_t row = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+        std::copy_n(&img.px[static_cast<size_t>(y) * row], row,
+                    &out.px[static_cast<size_t>(img.height - 1 - y) * row]);
+    return out;
+}
+
 void AddSceneArt(std::vector<c_ART_FILE>& files, c_TEXT_PEN& pen)
 {
     auto add = [&](const std::string& name, std::vector<uint8_t> bytes) {
@@ -509,7 +521,7 @@ void AddSceneArt(std::vector<c_ART_FILE>& files, c_TEXT_PEN& pen)
     c_RGBA end = Paint(512, 384, [](int x, int y) { return NightSky(x, y, 512, 384); });
     pen.Draw(end, "thanks for reading", 256, 180, 44, 0xFFFFD27A, true);
     pen.Draw(end, "ORVEL issue one", 256, 230, 24, 0xFFE0E8FF, true);
-    add("endcover.jpg", zvWriteJpeg(Rgb(end), 90));
+    add("endcover.jpg", zvWriteJpeg(Rgb(UpsideDown(end)), 90));
     c_RGBA last = Paint(512, 384,
                         [](int x, int y)
                         {
@@ -518,7 +530,7 @@ void AddSceneArt(std::vector<c_ART_FILE>& files, c_TEXT_PEN& pen)
                         });
     pen.Draw(last, "ORVEL", 256, 190, 96, 0xFFFFD27A, true);
     pen.Draw(last, "see you in issue two", 256, 250, 28, 0xFFE0E8FF, true);
-    add("last_cover.png", Png(last));
+    add("last_cover.png", Png(UpsideDown(last)));
 
     // The window icon: a gold ring on night blue (24-bit, SDL_LoadBMP).
     add("EngineStuff/icon.bmp",

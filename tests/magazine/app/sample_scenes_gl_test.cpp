@@ -2,7 +2,8 @@
 // on a GL context: the panel ambient scene as the renderer's level with its settings, background
 // and blur, and each of the outro's seven scenes with its own octree, settings and post-pass, and
 // the two covers. Nothing may log a warning; every frame must show a picture, not a flat colour.
-// Screenshots: sample_ambient_<ms>.png, sample_outro_<n>.png, sample_covers.png.
+// Screenshots: sample_ambient_<ms>.png, sample_outro_<n>[_start].png, sample_end_cover.png,
+// sample_last_cover.png.
 #include "magazine/app/ambient_scene.h"
 #include "magazine/app/outro_scene.h"
 #include "magazine/app/vantel_scene_seam.h"
@@ -129,10 +130,22 @@ TEST_F(SampleScenesThroughVantel, EveryOutroScenePlaysOnItsOwnOctreeAndTheCovers
     const unsigned long last = Vantel_LoadGUITexture(lastCover, 0, 1, 1);
     ASSERT_NE(0u, end);
     ASSERT_NE(0u, last);
+    // The outro blits its covers upside down (y from 1 to 0): the pictures are stored so, and the
+    // gold title of the last cover shows in the upper half of the window.
     Vantel_DiscardStates();
     Vantel_BlittGuiTexture(0, 1, 1, 0, 1.0f, 0, end);
-    Vantel_BlittGuiTexture(0, 1, 1, 0, 0.5f, 0, last);
-    EXPECT_GT(Colours(Frame("sample_covers.png")), 100u);
+    EXPECT_GT(Colours(Frame("sample_end_cover.png")), 100u);
+    Vantel_BlittGuiTexture(0, 1, 1, 0, 1.0f, 0, last);
+    const std::vector<uint32_t> cover = Frame("sample_last_cover.png");
+    int gold[2] = {0, 0}; // rows bottom-up: [0] the lower half, [1] the upper
+    for (size_t i = 0; i < cover.size(); ++i)
+    {
+        const uint32_t c = cover[i];
+        if (((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 160)
+            ++gold[i / WIDTH >= HEIGHT / 2];
+    }
+    EXPECT_GT(gold[1], 2000);
+    EXPECT_GT(gold[1], 10 * gold[0]);
     Vantel_DeleteGUITexture(end);
     Vantel_DeleteGUITexture(last);
     glSolvik_AllocRaport();
