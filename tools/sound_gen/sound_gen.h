@@ -31,3 +31,10 @@ std::vector<uint8_t> zvGenOneVoiceModule(int channels, bool sounding);
 std::vector<uint8_t> zvGenRoundModule();
 // The theme module, as shipped.
 std::vector<uint8_t> zvGenThemeModule();
+// The outro's module, as shipped.
+std::vector<uint8_t> zvGenOutroModule();
+// The source of the MP3 track: "Greensleeves", 16-bit mono at 44,100 Hz, about 40 s.
+std::vector<int16_t> zvGenGreensleevesPcm();
+// The MP3 track as shipped: zvGenGreensleevesPcm encoded at kGreensleevesKbps.
+std::vector<uint8_t> zvGenGreensleevesMp3();
+constexpr int kGreensleevesKbps = 96;
