@@ -73,32 +73,28 @@ std::vector<uint8_t> zvGenGreensleevesMp3()
     return Mp3Write(zvGenGreensleevesPcm(), 1, kGreensleevesKbps);
 }
 
-std::vector<c_GEN_FILE> zvGenShippedFiles()
+std::vector<c_GEN_FILE> zvGenShippedFiles(bool withMp3)
 {
-    // Encoding the MP3 takes a good part of a second; tests ask for the files many times.
-    static const std::vector<c_GEN_FILE> shipped = []
-    {
-        std::vector<c_GEN_FILE> files = {
-            {"data/Orvel/msx.script",
-             Text("// The jukebox: music files below data/sound/, played in this order.\n"
-                  "{\n"
-                  "\"__TokenID__\" \"INT\" <\"-1\">\n"
-                  "\"NumberOfMods\" \"INT\" <\"5\">\n"
-                  "\"MusicNumber_0\" \"STRING\" <\"orvel_theme.xm\">\n"
-                  "\"MusicNumber_1\" \"STRING\" <\"greensleeves.mp3\">\n"
-                  "\"MusicNumber_2\" \"STRING\" <\"round.xm\">\n"
-                  "\"MusicNumber_3\" \"STRING\" <\"chimes.wav\">\n"
-                  "\"MusicNumber_4\" \"STRING\" <\"outro.xm\">\n"
-                  "}\n")},
-            {"data/sound/orvel_theme.xm", zvGenThemeModule()},
-            {"data/sound/greensleeves.mp3", zvGenGreensleevesMp3()},
-            {"data/sound/round.xm", zvGenRoundModule()},
-            {"data/sound/chimes.wav", Chimes()},
-            {"data/sound/outro.xm", zvGenOutroModule()},
-        };
-        for (c_GEN_FILE& f : GameSamples())
-            files.push_back(std::move(f));
-        return files;
-    }();
-    return shipped;
+    std::vector<c_GEN_FILE> files = {
+        {"data/Orvel/msx.script",
+         Text("// The jukebox: music files below data/sound/, played in this order.\n"
+              "{\n"
+              "\"__TokenID__\" \"INT\" <\"-1\">\n"
+              "\"NumberOfMods\" \"INT\" <\"5\">\n"
+              "\"MusicNumber_0\" \"STRING\" <\"orvel_theme.xm\">\n"
+              "\"MusicNumber_1\" \"STRING\" <\"greensleeves.mp3\">\n"
+              "\"MusicNumber_2\" \"STRING\" <\"round.xm\">\n"
+              "\"MusicNumber_3\" \"STRING\" <\"chimes.wav\">\n"
+              "\"MusicNumber_4\" \"STRING\" <\"outro.xm\">\n"
+              "}\n")},
+        {"data/sound/orvel_theme.xm", zvGenThemeModule()},
+        {"data/sound/round.xm", zvGenRoundModule()},
+        {"data/sound/chimes.wav", Chimes()},
+        {"data/sound/outro.xm", zvGenOutroModule()},
+    };
+    if (withMp3)
+        files.push_back({"data/sound/greensleeves.mp3", zvGenGreensleevesMp3()});
+    for (c_GEN_FILE& f : GameSamples())
+        files.push_back(std::move(f));
+    return files;
 }

@@ -14,8 +14,9 @@ struct c_GEN_FILE
 };
 
 // What the magazine ships: "data/Orvel/msx.script", the music tracks under "data/sound/" and the
-// game samples under "data/sound/game/".
-std::vector<c_GEN_FILE> zvGenShippedFiles();
+// game samples under "data/sound/game/". Without `withMp3`, all but the MP3 track, whose encoding
+// takes far longer than everything else together (for test trees that do not play it).
+std::vector<c_GEN_FILE> zvGenShippedFiles(bool withMp3 = true);
 
 // ---- fixtures for tests ----
 // 16-bit PCM WAV of `samples` (interleaved when channels is 2).

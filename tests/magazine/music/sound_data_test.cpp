@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, ShippedList, testing::Values(1, 0),
 TEST_P(ShippedList, EveryTrackPlaysAndTheMp3IsItsTune)
 {
     SoundTree tree;
+    // The shipped file, which the test above holds to what the generator writes.
+    const std::string mp3 = ReadFileBytes(std::string(ZV_SOURCE_ROOT) + "/data/sound/greensleeves.mp3");
+    tree.Music("greensleeves.mp3", std::vector<uint8_t>(mp3.begin(), mp3.end()));
     c_MUSIC_ENGINE engine(1, GetParam());
     const char* names[] = {"orvel_theme.xm", "greensleeves.mp3", "round.xm", "chimes.wav", "outro.xm"};
     for (int i = 0; i < 5; ++i)
