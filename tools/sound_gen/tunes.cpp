@@ -138,73 +138,21 @@ c_XM_SONG Round()
 c_XM_SONG Outro()
 {
     // Four rows to the beat, four beats to the bar; the tune starts on the intro bar's last beat.
-    const Phrase tune = {{"", 12},
-                         {"C-4", 4},
-                         {"F-4", 6},
-                         {"F-4", 2},
-                         {"F-4", 4},
-                         {"A-4", 4},
-                         {"G-4", 6},
-                         {"F-4", 2},
-                         {"G-4", 4},
-                         {"A-4", 2},
-                         {"G-4", 2},
-                         {"F-4", 6},
-                         {"F-4", 2},
-                         {"A-4", 4},
-                         {"C-5", 4},
-                         {"D-5", 12},
-                         {"D-5", 4},
-                         {"C-5", 6},
-                         {"A-4", 2},
-                         {"A-4", 4},
-                         {"F-4", 4},
-                         {"G-4", 6},
-                         {"F-4", 2},
-                         {"G-4", 4},
-                         {"A-4", 2},
-                         {"G-4", 2},
-                         {"F-4", 6},
-                         {"D-4", 2},
-                         {"D-4", 4},
-                         {"C-4", 4},
-                         {"F-4", 12},
-                         {"D-5", 4},
-                         {"C-5", 6},
-                         {"A-4", 2},
-                         {"A-4", 4},
-                         {"F-4", 4},
-                         {"G-4", 6},
-                         {"F-4", 2},
-                         {"G-4", 4},
-                         {"D-5", 4},
-                         {"C-5", 6},
-                         {"A-4", 2},
-                         {"A-4", 4},
-                         {"C-5", 4},
-                         {"D-5", 12},
-                         {"F-5", 4},
-                         {"C-5", 6},
-                         {"A-4", 2},
-                         {"A-4", 4},
-                         {"F-4", 4},
-                         {"G-4", 6},
-                         {"F-4", 2},
-                         {"G-4", 4},
-                         {"A-4", 2},
-                         {"G-4", 2},
-                         {"F-4", 6},
-                         {"D-4", 2},
-                         {"D-4", 4},
-                         {"C-4", 4},
-                         {"F-4", 16},
-                         // The last line once more, an octave up, then the closing chord.
-                         {"F-5", 6},
-                         {"D-5", 2},
-                         {"D-5", 4},
-                         {"C-5", 4},
-                         {"F-5", 16},
-                         {"F-4", 16}};
+    const Phrase firstLine = {{"F-4", 6}, {"F-4", 2}, {"F-4", 4}, {"A-4", 4}, {"G-4", 6},
+                              {"F-4", 2}, {"G-4", 4}, {"A-4", 2}, {"G-4", 2}, {"F-4", 6},
+                              {"F-4", 2}, {"A-4", 4}, {"C-5", 4}, {"D-5", 12}};
+    const Phrase chorusLine = {{"C-5", 6}, {"A-4", 2}, {"A-4", 4}, {"F-4", 4}, {"G-4", 6},
+                               {"F-4", 2}, {"G-4", 4}, {"D-5", 4}, {"C-5", 6}, {"A-4", 2},
+                               {"A-4", 4}, {"C-5", 4}, {"D-5", 12}};
+    const Phrase lastLine = {{"C-5", 6}, {"A-4", 2}, {"A-4", 4}, {"F-4", 4}, {"G-4", 6},
+                             {"F-4", 2}, {"G-4", 4}, {"A-4", 2}, {"G-4", 2}, {"F-4", 6},
+                             {"D-4", 2}, {"D-4", 4}, {"C-4", 4}};
+    // The last line's close once more, an octave up, then the closing chord.
+    const Phrase coda = {{"F-5", 6}, {"D-5", 2}, {"D-5", 4}, {"C-5", 4}, {"F-5", 16}, {"F-4", 16}};
+    Phrase tune = {{"", 12}, {"C-4", 4}};
+    for (const Phrase& part : {firstLine, Phrase{{"D-5", 4}}, lastLine, Phrase{{"F-4", 12}, {"D-5", 4}},
+                               chorusLine, Phrase{{"F-5", 4}}, lastLine, Phrase{{"F-4", 16}}, coda})
+        tune.insert(tune.end(), part.begin(), part.end());
     constexpr int kBars = 20, kChannels = 4;
     c_XM_SONG song;
     song.name = "Outro";
