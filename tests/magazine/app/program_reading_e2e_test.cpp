@@ -161,15 +161,28 @@ int IndexHeading(const Picture& p)
     return CountNear(p, {40, 60, 200, 50}, {0xFF, 0xD2, 0x7A});
 }
 
-// Mean colours of a grid of cells over the whole window against the same cells of a picture file
-// scaled to the window: the largest difference of a cell's mean in any channel.
-int LargestCellDifference(const Picture& shot, const std::string& file)
+enum class Rows
 {
-    GdkPixbuf* source = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    AsStored,
+    UpsideDown
+};
+
+// Mean colours of a grid of cells over the whole window against the same cells of a picture file
+// scaled to the window (its rows as stored, or bottom row first, as the outro blits its covers):
+// the largest difference of a cell's mean in any channel.
+int LargestCellDifference(const Picture& shot, const std::string& file, Rows rows = Rows::AsStored)
+{
+    GdkPixbuf* source = shot.Empty() ? nullptr : gdk_pixbuf_new_from_file(file.c_str(), nullptr);
     if (!source)
         return 255;
     GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, shot.w, shot.h, GDK_INTERP_BILINEAR);
     g_object_unref(source);
+    if (rows == Rows::UpsideDown)
+    {
+        GdkPixbuf* flipped = gdk_pixbuf_flip(scaled, FALSE);
+        g_object_unref(scaled);
+        scaled = flipped;
+    }
     const int stride = gdk_pixbuf_get_rowstride(scaled), channels = gdk_pixbuf_get_n_channels(scaled);
     const guchar* pixels = gdk_pixbuf_get_pixels(scaled);
     constexpr int kCells = 8;
@@ -510,6 +523,11 @@ TEST_F(ReadingEndToEnd, APictureLinkOpensTheViewerAndARightClickClosesIt)
     Leave();
 }
 
+bool ShowsCover(const Picture& shot, const char* file)
+{
+    return LargestCellDifference(shot, SampleFile(file), Rows::UpsideDown) < 24;
+}
+
 // With intro and outro on: the intro's window first (Escape ends it), the cover, the magazine;
 // Escape there starts the outro, which plays its scenes and ends on its two covers by itself.
 class OutroEndToEnd : public ReadingEndToEnd
@@ -538,8 +556,12 @@ class OutroEndToEnd : public ReadingEndToEnd
             ADD_FAILURE() << "the intro or the magazine never showed\n" << orvel.Output();
             return {};
         }
-        orvel.MoveMouse(790, 300);
         // The cover stands for five seconds before the magazine.
+        EXPECT_TRUE(OrvelSession::WaitFor(
+            [&] { return LargestCellDifference(Grab(orvel), SampleFile("textures/pellan_cover.png")) < 24; }))
+            << "the cover never showed";
+        Keep("cover");
+        orvel.MoveMouse(790, 300);
         EXPECT_TRUE(OrvelSession::WaitFor([&] { return IndexHeading(Grab(orvel)) > 300; }))
             << "the index never showed";
         const Picture index = Still("index");
@@ -561,12 +583,10 @@ TEST_F(OutroEndToEnd, EscapeLeavesThroughTheOutroWhichEndsOnItsCovers)
 {
     ASSERT_FALSE(StartTheOutro().Empty());
     // After the seven scenes the end cover fills the window, then the last cover fades in over it.
-    EXPECT_TRUE(OrvelSession::WaitFor(
-        [&] { return LargestCellDifference(Grab(orvel), SampleFile("textures/endcover.jpg")) < 24; }))
+    EXPECT_TRUE(OrvelSession::WaitFor([&] { return ShowsCover(Grab(orvel), "textures/endcover.jpg"); }))
         << "the end cover never showed";
     Keep("end_cover");
-    EXPECT_TRUE(OrvelSession::WaitFor(
-        [&] { return LargestCellDifference(Grab(orvel), SampleFile("textures/last_cover.png")) < 24; }))
+    EXPECT_TRUE(OrvelSession::WaitFor([&] { return ShowsCover(Grab(orvel), "textures/last_cover.png"); }))
         << "the last cover never showed";
     Keep("last_cover");
     EXPECT_EQ("", orvel.WaitForCleanEnd());
@@ -576,6 +596,17 @@ TEST_F(OutroEndToEnd, EscapeDuringTheOutroEndsTheRunAtOnce)
 {
     ASSERT_FALSE(StartTheOutro().Empty());
     orvel.Key("Escape");
+    // Watched until the window goes: the covers that follow the scenes never show.
+    bool cover = false;
+    EXPECT_TRUE(OrvelSession::WaitFor(
+        [&]
+        {
+            const Picture now = Grab(orvel);
+            cover = cover || ShowsCover(now, "textures/endcover.jpg");
+            return now.Empty();
+        }))
+        << "the window stayed";
+    EXPECT_FALSE(cover) << "the outro went on to its end cover";
     EXPECT_EQ("", orvel.WaitForCleanEnd());
 }
 
