@@ -26,6 +26,33 @@ GLenum TextureUnit(int unit)
 }
 } // namespace
 
+void ApplyCombiner(const c_COMBINER_SETUP& c)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, c.rgbOp);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, c.rgbSrc0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, c.rgbOperand0);
+    if (c.rgbOp != GL_REPLACE)
+    {
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, c.rgbSrc1);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, c.rgbOperand1);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, c.alphaOp);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, c.alphaSrc0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, c.alphaOperand0);
+    if (c.alphaOp != GL_REPLACE)
+    {
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_ARB, c.alphaSrc1);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA_ARB, c.alphaOperand1);
+    }
+}
+
+void SetEnvColour(float r, float g, float b, float a)
+{
+    const float colour[4] = {r, g, b, a};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+}
+
 float ClampUnit(float v)
 {
     if (v < 0.0f)
@@ -271,16 +298,9 @@ void c_MATERIAL_INTERFACE::RestoreTexturedExtras()
 
 void c_MATERIAL_INTERFACE::ResetCombiner()
 {
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
+    ApplyCombiner({GL_REPLACE, GL_TEXTURE, GL_SRC_COLOR, 0, 0, GL_REPLACE, GL_TEXTURE, GL_SRC_ALPHA, 0, 0});
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, black);
+    SetEnvColour(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void c_MATERIAL_INTERFACE::ApplyEyePlanes(const c_MATRIX& planes)
