@@ -8,6 +8,7 @@
 #include "renderer/materials/material_planes.h"
 #include "renderer/driver/driver_local.h"
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -24,27 +25,26 @@ GLenum TextureUnit(int unit)
 {
     return GL_TEXTURE0_ARB + unit;
 }
+
+// One channel of a combiner: names and values of its operation, source 0, operand 0, source 1 and
+// operand 1 (the last two only when the operation is not GL_REPLACE).
+void CombinerChannel(const std::array<GLenum, 5>& names, const std::array<GLenum, 5>& values)
+{
+    const int used = values[0] == GL_REPLACE ? 3 : 5;
+    for (int i = 0; i < used; ++i)
+        glTexEnvi(GL_TEXTURE_ENV, names[i], GLint(values[i]));
+}
 } // namespace
 
 void ApplyCombiner(const c_COMBINER_SETUP& c)
 {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, c.rgbOp);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, c.rgbSrc0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, c.rgbOperand0);
-    if (c.rgbOp != GL_REPLACE)
-    {
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, c.rgbSrc1);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, c.rgbOperand1);
-    }
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, c.alphaOp);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, c.alphaSrc0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, c.alphaOperand0);
-    if (c.alphaOp != GL_REPLACE)
-    {
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_ARB, c.alphaSrc1);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA_ARB, c.alphaOperand1);
-    }
+    CombinerChannel({GL_COMBINE_RGB_ARB, GL_SOURCE0_RGB_ARB, GL_OPERAND0_RGB_ARB, GL_SOURCE1_RGB_ARB,
+                     GL_OPERAND1_RGB_ARB},
+                    {c.rgbOp, c.rgbSrc0, c.rgbOperand0, c.rgbSrc1, c.rgbOperand1});
+    CombinerChannel({GL_COMBINE_ALPHA_ARB, GL_SOURCE0_ALPHA_ARB, GL_OPERAND0_ALPHA_ARB, GL_SOURCE1_ALPHA_ARB,
+                     GL_OPERAND1_ALPHA_ARB},
+                    {c.alphaOp, c.alphaSrc0, c.alphaOperand0, c.alphaSrc1, c.alphaOperand1});
 }
 
 void SetEnvColour(float r, float g, float b, float a)
