@@ -4,6 +4,7 @@
 #include "support/fatal_trap.h"
 #include "text_engine_fixture.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -214,6 +215,48 @@ TEST_F(EffectTest, SlideMovesTheOldPageOutAndTheNewOneIn)
     clock = engine->StateStart + 24;
     Frame(1); // a = 0.25: the new page (with "next") comes in from the left, b = 0.75
     EXPECT_EQ(-480, TextX("next"));
+}
+
+TEST_F(EffectTest, TwoColumnsScrolledByOnePageSlideByHalfAndDrawOnlyTheNewColumn)
+{
+    // Two columns of 39 lines; a one-page scroll moves by one column: 0-38 | 39-77 becomes
+    // 39-77 | 78-116, whose left column is the old right one.
+    WriteFile("data/Orvel/arts/cols.art",
+              "<#ALLOWCOLUMNS:[ALLOWONECOLUMN:0][ALLOWTWOCOLUMNS:1]#><#SCROLLS:[BYTWOPAGES:0]#>" +
+                  Lines(300));
+    auto drawn = [&](const std::string& text)
+    {
+        const std::vector<std::string> texts = renderer.Texts();
+        return std::count(texts.begin(), texts.end(), text);
+    };
+    Make(100);
+    Run("ART:cols.art");
+    FramesUntilReading();
+    Run("EVENT:30:2");
+    Frame();
+    Press(KEY_SCROLL_PAGE_DOWN);
+    Frame();
+    ASSERT_EQ(3, engine->State);
+    ASSERT_EQ(1, engine->CurrentArticle->effectSteps);
+    renderer.ClearCalls();
+    clock = engine->StateStart + 49;
+    Frame(1); // a = 0.5: the old page half-way out to the left, the new right column coming in
+    EXPECT_EQ(-160, TextX("line 0")); // -a x 0.5 of 640 font units
+    EXPECT_EQ(1, drawn("line 39"));   // the old right column only: the new left one is not drawn
+    EXPECT_EQ(1, drawn("line 78"));   // the new right column
+    EXPECT_EQ(0, drawn("line 117"));
+
+    FramesUntilReading();
+    Press(KEY_SCROLL_PAGE_UP);
+    Frame();
+    ASSERT_EQ(3, engine->State);
+    renderer.ClearCalls();
+    clock = engine->StateStart + 24;
+    Frame(1); // a = 0.25: the old page leaves to the right, the new left column comes in
+    EXPECT_EQ(80, TextX("line 39"));  // +a x 0.5
+    EXPECT_EQ(-240, TextX("line 0")); // -b x 0.5
+    EXPECT_EQ(1, drawn("line 39"));   // the old left column only: the new right one is not drawn
+    EXPECT_EQ(1, drawn("line 78"));
 }
 
 TEST_F(EffectTest, UnknownEffectStepIsFatal)
