@@ -90,12 +90,17 @@ TEST_F(EffectTest, ZoomAndSwirlSnapshotTheOldPageThenBlendItAway)
             ASSERT_EQ(1, Calls(blit));
             const s_FAKE_CALL b = renderer.Calls(blit)[0];
             EXPECT_EQ(engine->EffectTexture, b.handle);
-            EXPECT_GE(b.f[1], b.f[3]); // upside down (the zoom is shrunk to its centre by now)
+            // The fade is over (a = 1): the zoom is shrunk to the centre, the swirl has turned
+            // once forward (a page down) over the whole screen, upside down.
+            const float rect[2][4] = {{0.5f, 0.5f, 0.5f, 0.5f}, {0.0f, 1.0f, 1.0f, 0.0f}};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_FLOAT_EQ(rect[method - 3][i], b.f[i]) << i;
+            EXPECT_FLOAT_EQ(0.0f, b.alpha);
             if (method == 4)
             {
                 EXPECT_EQ(24, b.x);
                 EXPECT_EQ(24, b.y);
-                EXPECT_GE(b.f[4], 0.0f); // turning forward after a page down
+                EXPECT_FLOAT_EQ(6.283185307179586f, b.f[4]);
             }
             EXPECT_LT(IndexOf("DiscardStates"), IndexOf(blit));
         }
