@@ -26,6 +26,17 @@ class EffectTest : public TextEngineTest
         ASSERT_EQ(3, engine->State);
         renderer.ClearCalls();
     }
+    // Back in reading, `key` pressed, then the frame `elapsed` + 1 ms into the effect it starts.
+    void ScrollAgain(e_KEY_ACTION key, int elapsed)
+    {
+        FramesUntilReading();
+        Press(key);
+        Frame();
+        ASSERT_EQ(3, engine->State);
+        renderer.ClearCalls();
+        clock = engine->StateStart + elapsed;
+        Frame(1);
+    }
     // Position of the first call of `kind` in the record, or -1.
     int IndexOf(const std::string& kind) const
     {
@@ -212,13 +223,7 @@ TEST_F(EffectTest, SlideMovesTheOldPageOutAndTheNewOneIn)
     clock = engine->StateStart + 49;
     Frame(1); // a = 0.5 of 640 font units
     EXPECT_EQ(-320, TextX("next"));
-    FramesUntilReading();
-    Press(KEY_SCROLL_PAGE_UP);
-    Frame();
-    ASSERT_EQ(3, engine->State);
-    renderer.ClearCalls();
-    clock = engine->StateStart + 24;
-    Frame(1); // a = 0.25: the new page (with "next") comes in from the left, b = 0.75
+    ScrollAgain(KEY_SCROLL_PAGE_UP, 24); // a = 0.25: the new page (with "next") comes in from the left
     EXPECT_EQ(-480, TextX("next"));
 }
 
@@ -251,13 +256,8 @@ TEST_F(EffectTest, TwoColumnsScrolledByOnePageSlideByHalfAndDrawOnlyTheNewColumn
     EXPECT_EQ(1, drawn("line 78"));   // the new right column
     EXPECT_EQ(0, drawn("line 117"));
 
-    FramesUntilReading();
-    Press(KEY_SCROLL_PAGE_UP);
-    Frame();
-    ASSERT_EQ(3, engine->State);
-    renderer.ClearCalls();
-    clock = engine->StateStart + 24;
-    Frame(1); // a = 0.25: the old page leaves to the right, the new left column comes in
+    // a = 0.25: the old page leaves to the right, the new left column comes in.
+    ScrollAgain(KEY_SCROLL_PAGE_UP, 24);
     EXPECT_EQ(80, TextX("line 39"));  // +a x 0.5
     EXPECT_EQ(-240, TextX("line 0")); // -b x 0.5
     EXPECT_EQ(1, drawn("line 39"));   // the old left column only: the new right one is not drawn
