@@ -1,0 +1,193 @@
+#include "support/orvel_session.h"
+
+#include "support/shell_output.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+bool GdkReady()
+{
+    gtk_disable_setlocale();
+    return gtk_init_check(nullptr, nullptr);
+}
+
+GdkPixbuf* GrabWindow(const std::string& window)
+{
+    if (window.empty() || !GdkReady())
+        return nullptr;
+    int x = 0, y = 0, w = 0, h = 0;
+    const std::string geometry = ShellOutput("xdotool getwindowgeometry --shell " + window);
+    const char* at = std::strstr(geometry.c_str(), "X=");
+    if (!at || std::sscanf(at, "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &w, &h) != 4)
+        return nullptr;
+    return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
+}
+} // namespace
+
+OrvelSession::OrvelSession()
+{
+    SetupDefaults(&setup);
+    setup.Setup.Resolution = 3;
+    setup.Setup.UseAmbientScene = 0;
+    setup.Setup.PlayIntroOutro = 0;
+    std::snprintf(setup.AmbientScript, sizeof setup.AmbientScript, "%s", SETUP_DEFAULT_AMBIENT);
+}
+
+OrvelSession::~OrvelSession()
+{
+    if (child > 0)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+}
+
+std::string OrvelSession::Log() const
+{
+    return ReadFileBytes(dir.File("Hubrik.log"));
+}
+
+std::string OrvelSession::Output() const
+{
+    return ReadFileBytes(dir.File("stdout.txt"));
+}
+
+bool OrvelSession::Start(const char* audioDriver)
+{
+    if (SaveSetup(setup, dir.File(SETUP_FILE_NAME).c_str()) != 1)
+        return false;
+    if (symlink(ZV_SOURCE_ROOT "/data", dir.File("data").c_str()) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+    const std::string out = dir.File("stdout.txt");
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_APPEND, 0644);
+    char* argv[] = {const_cast<char*>(ZV_ORVEL), nullptr};
+    setenv("SDL_AUDIODRIVER", audioDriver, 1);
+    // GTK's dialog leaves fontconfig's and GLib's caches behind for the process's life; the
+    // program's own blocks are checked by the allocation report in the log instead.
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    const int spawned = posix_spawn(&child, ZV_ORVEL, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        child = -1;
+        return false;
+    }
+    const std::string dialog = ShellOutput(
+        "timeout 120 xdotool search --sync --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
+    if (dialog.empty())
+        return false;
+    // Real input events on a focused window: GTK ignores sent events.
+    ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
+    return true;
+}
+
+size_t OrvelSession::WaitForLog(const std::string& text, size_t from) const
+{
+    size_t found = std::string::npos;
+    WaitFor(
+        [&]
+        {
+            found = Log().find(text, from);
+            return found != std::string::npos;
+        });
+    return found == std::string::npos ? found : found + text.size();
+}
+
+const std::string& OrvelSession::WaitForMagazine()
+{
+    // The last load line comes right before the first frame.
+    if (WaitForLog("Get ready ...") != std::string::npos)
+        window =
+            ShellOutput("timeout 120 xdotool search --sync --onlyvisible --name '^Tarvex-3d$' | head -n 1");
+    return window;
+}
+
+void OrvelSession::Key(const char* key) const
+{
+    ShellOutput("xdotool windowfocus --sync " + window + " key " + key);
+}
+
+void OrvelSession::Type(const std::string& text) const
+{
+    ShellOutput("xdotool windowfocus --sync " + window + " type --delay 30 '" + text + "'");
+}
+
+void OrvelSession::Click(int x, int y, int button) const
+{
+    ShellOutput("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " +
+                std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+}
+
+void OrvelSession::Wheel(int steps, int x, int y) const
+{
+    const char* button = steps > 0 ? "4" : "5";
+    ShellOutput("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " +
+                std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
+                std::to_string(steps > 0 ? steps : -steps) + " " + button);
+}
+
+bool OrvelSession::SaveWindow(const std::string& path) const
+{
+    GdkPixbuf* shot = GrabWindow(window);
+    if (!shot)
+        return false;
+    const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+    return saved;
+}
+
+std::string OrvelSession::WindowPixels(int* width, int* height) const
+{
+    GdkPixbuf* shot = GrabWindow(window);
+    if (!shot)
+        return {};
+    *width = gdk_pixbuf_get_width(shot);
+    *height = gdk_pixbuf_get_height(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    std::string rgb;
+    rgb.reserve(size_t(*width) * *height * 3);
+    for (int y = 0; y < *height; ++y)
+        for (int x = 0; x < *width; ++x)
+            rgb.append(reinterpret_cast<const char*>(pixels + y * stride + x * channels), 3);
+    g_object_unref(shot);
+    return rgb;
+}
+
+bool OrvelSession::WaitForExit(int* status)
+{
+    if (child <= 0)
+        return false;
+    if (!WaitFor([&] { return waitpid(child, status, WNOHANG) == child; }))
+        return false;
+    child = -1;
+    return true;
+}
+
+bool OrvelSession::WaitFor(const std::function<bool()>& condition, int seconds)
+{
+    for (int i = 0; i < seconds * 20; ++i)
+    {
+        if (condition())
+            return true;
+        usleep(50 * 1000);
+    }
+    return false;
+}

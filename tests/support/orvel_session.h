@@ -1,0 +1,62 @@
+// One run of the real program Orvel under the test display, for end-to-end tests: a fresh folder
+// with a written "Orvel.cfg" and a link to the sample data, the setup dialog confirmed with Return
+// ("Go!"), real key presses, clicks and wheel turns through xdotool (XTEST) on the magazine's
+// window, screenshots, and the log. Every wait polls a condition; its bound only turns a hang
+// into a failure.
+#pragma once
+
+#include "magazine/app/engine_setup.h"
+#include "support/temp_dir.h"
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+class OrvelSession
+{
+  public:
+    OrvelSession();
+    // Kills a program the test left running.
+    ~OrvelSession();
+    OrvelSession(const OrvelSession&) = delete;
+    OrvelSession& operator=(const OrvelSession&) = delete;
+
+    // The setup the next Start writes; 800x600, ambient scene and intro/outro off by default.
+    c_PROGRAM_SETUP setup;
+
+    const TempDir& Dir() const { return dir; }
+    std::string Log() const;
+    std::string Output() const; // standard output and error of the program
+
+    // Writes "Orvel.cfg", starts the program with the given SDL audio driver ("dummy", or "disk"
+    // with SDL_DISKAUDIOFILE set by the caller's environment), confirms the dialog. False when the
+    // dialog never appeared.
+    bool Start(const char* audioDriver = "dummy");
+    // Waits for `text` in the log from offset `from`; the offset just after it, or npos.
+    size_t WaitForLog(const std::string& text, size_t from = 0) const;
+    // Waits for the magazine's window (after "Get ready ..."); its xdotool id, empty on failure.
+    const std::string& WaitForMagazine();
+
+    // Input to the magazine's window: an xdotool key name ("Escape", "Next", "a"), a click of a
+    // mouse button at window pixel (x, y), `steps` wheel turns at (x, y) (positive up).
+    void Key(const char* key) const;
+    void Type(const std::string& text) const;
+    void Click(int x, int y, int button = 1) const;
+    void Wheel(int steps, int x, int y) const;
+
+    // Saves the magazine's window as a PNG; false when it could not be read or written.
+    bool SaveWindow(const std::string& path) const;
+    // The window's pixels as 8-bit RGB rows, width and height; empty on failure.
+    std::string WindowPixels(int* width, int* height) const;
+
+    // Waits for the program to end; true with its exit status in `status`.
+    bool WaitForExit(int* status);
+
+    // Polls `condition` every 50 ms for up to `seconds`.
+    static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);
+
+  private:
+    TempDir dir;
+    pid_t child = -1;
+    std::string window;
+};
