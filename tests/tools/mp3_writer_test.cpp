@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,17 @@ TEST(Mp3Writer, RatesAndChannelsDecodeAtLengthAndLevel)
             EXPECT_GT(Snr(source, d.pcm, c.channels, ch), c.minSnr) << "channel " << ch;
         }
     }
+}
+
+TEST(Mp3Writer, RefusesWhatItCannotWrite)
+{
+    const std::vector<int16_t> pcm(1152, 0);
+    EXPECT_THROW(Mp3Write(pcm, 1, 100), std::invalid_argument); // not a Layer III rate
+    EXPECT_THROW(Mp3Write(pcm, 3, 128), std::invalid_argument);
+    EXPECT_THROW(Mp3Write(pcm, 1, 128, 4), std::invalid_argument); // tables 4 and 14 do not exist
+    EXPECT_THROW(Mp3Write(pcm, 1, 128, 32), std::invalid_argument);
+    // A frame of samples and one for the delay; 128 kb/s frames are 417.96 bytes, so the second is padded.
+    EXPECT_EQ(417u + 418u, Mp3Write(pcm, 1, 128).size());
 }
 
 // The shipped track: a clean file of 30 to 60 seconds, well under a megabyte, that gives the tune

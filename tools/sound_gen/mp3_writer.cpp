@@ -138,9 +138,9 @@ int CodeGranule(c_GRANULE& g, int onlyTable)
     for (int b = 0; b < 22; ++b)
         if (bandMax[b] > kMaxValue)
             return INT_MAX;
-    // Running bit counts over the pairs for every table.
-    static thread_local std::vector<int> prefix;
-    prefix.assign(static_cast<size_t>(32 * (pairs + 1)), 0);
+    // Running bit counts over the pairs for every table; a pair a table cannot hold counts as
+    // nothing, as a region is only given a table that holds its largest value.
+    std::vector<int> prefix(static_cast<size_t>(32 * (pairs + 1)), 0);
     for (int t = 1; t < 32; ++t)
     {
         const c_MP3_HUFFMAN_TABLE& table = kMp3BigValueTables[t];
@@ -150,7 +150,7 @@ int CodeGranule(c_GRANULE& g, int onlyTable)
         for (int i = 0; i < pairs; ++i)
         {
             int x = v[static_cast<size_t>(2 * i)], y = v[static_cast<size_t>(2 * i + 1)];
-            p[i + 1] = p[i] + (Holds(table, std::max(x, y)) ? PairBits(table, x, y) : 1 << 20);
+            p[i + 1] = p[i] + (Holds(table, std::max(x, y)) ? PairBits(table, x, y) : 0);
         }
     }
     auto regionCost = [&](int firstBand, int lastBand, int from, int to, int* table)

@@ -63,9 +63,13 @@ TEST(SampleSceneSettings, EveryFileSetsWhatItsSceneIsMeantToHave)
         EXPECT_STREQ("Camera01", s.initialCameraName);
         // Opaque fog and clear colours, and every jitter layer a faint, small shift.
         if (e.fog)
+        {
             EXPECT_FLOAT_EQ(1.0f, s.fogColor.w);
+        }
         if (e.clear)
+        {
             EXPECT_FLOAT_EQ(1.0f, s.clearScreenColor.w);
+        }
         EXPECT_EQ(e.jitters, s.jitters.Count());
         int swirled = 0;
         for (bool more = s.jitters.First(); more; more = s.jitters.Next())
