@@ -1,10 +1,10 @@
 // The reader's paths through the real program Orvel under the test display, each run ending with
 // exit 0, no fatal error and an empty allocation report: the index article on screen, paging,
 // following a link and coming back, the music on SDL's disk audio driver, the search box, the
-// picture viewer, and the way out through the outro. Pictures are compared by regions of the
-// 800x600 window (the panel's title strip, text area and scroll bar; never the clock, the
-// equalizer or the beacon, which move on their own); every wait polls the window or the log.
-// ORVEL_E2E_SHOTS=<folder> keeps a PNG of every step there.
+// picture viewer, and with intro and outro on the intro, the cover and the way out through the
+// outro. Pictures are compared by regions of the 800x600 window (the panel's title strip, text
+// area and scroll bar; never the clock, the equalizer or the beacon, which move on their own);
+// every wait polls the window or the log. ORVEL_E2E_SHOTS=<folder> keeps a PNG of every step.
 #include "support/orvel_session.h"
 #include "support/temp_dir.h"
 
@@ -291,22 +291,31 @@ class ReadingEndToEnd : public ::testing::Test
         orvel.setup.Setup.AlphaFadeTime = 250;
     }
 
-    // Starts the program and waits for the index to stand still on screen, the pointer parked
-    // beside the text area, off every link.
-    Picture Open(const char* audioDriver = "dummy")
+    // Starts the program, through the intro when it is on; false when the magazine's window
+    // never appeared.
+    bool Launch(const char* audioDriver = "dummy")
     {
         if (!orvel.Start(audioDriver))
         {
             ADD_FAILURE() << "the setup dialog never appeared\n" << orvel.Output();
-            return {};
+            return false;
         }
         if (orvel.setup.Setup.PlayIntroOutro && !orvel.SkipIntro())
             ADD_FAILURE() << "the intro's window never appeared or never closed\n" << orvel.Output();
         if (orvel.WaitForMagazine().empty())
         {
             ADD_FAILURE() << "the magazine's window never appeared\n" << orvel.Output();
-            return {};
+            return false;
         }
+        return true;
+    }
+
+    // Starts the program and waits for the index to stand still on screen, the pointer parked
+    // beside the text area, off every link.
+    Picture Open(const char* audioDriver = "dummy")
+    {
+        if (!Launch(audioDriver))
+            return {};
         orvel.MoveMouse(790, 300);
         return Still("index");
     }
@@ -546,16 +555,8 @@ class OutroEndToEnd : public ReadingEndToEnd
     // picture, which is no longer the magazine's.
     Picture StartTheOutro()
     {
-        if (!orvel.Start())
-        {
-            ADD_FAILURE() << "the setup dialog never appeared\n" << orvel.Output();
+        if (!Launch())
             return {};
-        }
-        if (!orvel.SkipIntro() || orvel.WaitForMagazine().empty())
-        {
-            ADD_FAILURE() << "the intro or the magazine never showed\n" << orvel.Output();
-            return {};
-        }
         // The cover stands for five seconds before the magazine.
         EXPECT_TRUE(OrvelSession::WaitFor(
             [&] { return LargestCellDifference(Grab(orvel), SampleFile("textures/pellan_cover.png")) < 24; }))
