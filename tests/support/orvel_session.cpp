@@ -2,12 +2,15 @@
 
 #include "support/shell_output.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,6 +39,48 @@ GdkPixbuf* GrabWindow(const std::string& window)
 }
 } // namespace
 
+// Counts the window's presented frames: every buffer swap damages the window, and re-arming the
+// damage after each report turns the reports into a frame count (frames swapped between two reads
+// count once, so a wait only grows longer).
+struct OrvelSession::c_FRAME_COUNTER
+{
+    Display* display = nullptr;
+    Damage damage = 0;
+    int eventBase = 0;
+
+    explicit c_FRAME_COUNTER(const std::string& window)
+    {
+        int errorBase = 0;
+        display = XOpenDisplay(nullptr);
+        if (!display || !XDamageQueryExtension(display, &eventBase, &errorBase))
+            return;
+        damage = XDamageCreate(display, Window(std::stoul(window)), XDamageReportNonEmpty);
+        XFlush(display);
+    }
+    ~c_FRAME_COUNTER()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    // Reports read so far, each re-armed.
+    int Drain()
+    {
+        int n = 0;
+        while (XPending(display))
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == eventBase + XDamageNotify)
+            {
+                XDamageSubtract(display, damage, None, None);
+                ++n;
+            }
+        }
+        XFlush(display);
+        return n;
+    }
+};
+
 OrvelSession::OrvelSession()
 {
     SetupDefaults(&setup);
@@ -47,6 +92,7 @@ OrvelSession::OrvelSession()
 
 OrvelSession::~OrvelSession()
 {
+    frames.reset();
     if (child > 0)
     {
         kill(child, SIGKILL);
@@ -81,7 +127,23 @@ bool OrvelSession::Start(const char* audioDriver)
     // GTK's dialog leaves fontconfig's and GLib's caches behind for the process's life; the
     // program's own blocks are checked by the allocation report in the log instead.
     setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-    const int spawned = posix_spawn(&child, ZV_ORVEL, &actions, nullptr, argv, environ);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+    {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& [name, value] : environment)
+            replaced = replaced || entry.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced)
+            variables.push_back(entry);
+    }
+    for (const auto& [name, value] : environment)
+        variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawn(&child, ZV_ORVEL, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
     {
@@ -115,6 +177,8 @@ const std::string& OrvelSession::WaitForMagazine()
     if (WaitForLog("Get ready ...") != std::string::npos)
         window =
             ShellOutput("timeout 120 xdotool search --sync --onlyvisible --name '^Tarvex-3d$' | head -n 1");
+    if (!window.empty())
+        frames = std::make_unique<c_FRAME_COUNTER>(window);
     return window;
 }
 
@@ -169,6 +233,22 @@ std::string OrvelSession::WindowPixels(int* width, int* height) const
             rgb.append(reinterpret_cast<const char*>(pixels + y * stride + x * channels), 3);
     g_object_unref(shot);
     return rgb;
+}
+
+bool OrvelSession::WaitForFrames(int count)
+{
+    if (!frames || !frames->damage)
+        return false;
+    int seen = frames->Drain();
+    // A bound that only turns a program that stopped drawing into a failure.
+    for (int idle = 0; seen < count && idle < 2400;)
+    {
+        pollfd fd{ConnectionNumber(frames->display), POLLIN, 0};
+        if (poll(&fd, 1, 50) <= 0)
+            ++idle;
+        seen += frames->Drain();
+    }
+    return seen >= count;
 }
 
 bool OrvelSession::WaitForExit(int* status)

@@ -9,8 +9,11 @@
 #include "support/temp_dir.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 class OrvelSession
 {
@@ -23,6 +26,8 @@ class OrvelSession
 
     // The setup the next Start writes; 800x600, ambient scene and intro/outro off by default.
     c_PROGRAM_SETUP setup;
+    // Variables set (or replaced) in the program's environment by the next Start.
+    std::vector<std::pair<std::string, std::string>> environment;
 
     const TempDir& Dir() const { return dir; }
     std::string Log() const;
@@ -49,6 +54,11 @@ class OrvelSession
     // The window's pixels as 8-bit RGB rows, width and height; empty on failure.
     std::string WindowPixels(int* width, int* height) const;
 
+    // Waits until the window has presented `count` more frames since the last call (or since the
+    // magazine appeared). Input sent before the call has been read by the time two frames have
+    // gone by; false when the program stopped drawing.
+    bool WaitForFrames(int count);
+
     // Waits for the program to end; true with its exit status in `status`.
     bool WaitForExit(int* status);
 
@@ -59,4 +69,6 @@ class OrvelSession
     TempDir dir;
     pid_t child = -1;
     std::string window;
+    struct c_FRAME_COUNTER;
+    std::unique_ptr<c_FRAME_COUNTER> frames;
 };
