@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,8 +23,12 @@ namespace
 {
 bool GdkReady()
 {
-    gtk_disable_setlocale();
-    return gtk_init_check(nullptr, nullptr);
+    static const bool ready = []
+    {
+        gtk_disable_setlocale();
+        return gtk_init_check(nullptr, nullptr);
+    }();
+    return ready;
 }
 
 GdkPixbuf* GrabWindow(const std::string& window)
@@ -36,6 +41,33 @@ GdkPixbuf* GrabWindow(const std::string& window)
     if (!at || std::sscanf(at, "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &w, &h) != 4)
         return nullptr;
     return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
+}
+// Links to every entry of `from` in the new folder `to` but the one named `except`.
+bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path& to, const char* except)
+{
+    std::error_code error;
+    if (!std::filesystem::create_directory(to, error))
+        return false;
+    for (const auto& entry : std::filesystem::directory_iterator(from, error))
+        if (entry.path().filename() != except)
+        {
+            std::filesystem::create_symlink(entry.path(), to / entry.path().filename(), error);
+            if (error)
+                return false;
+        }
+    return !error;
+}
+
+// The sample data as links, with a folder of the run's own for the search results
+// (data/Orvel/arts/SETemp): no run writes into the source tree or into another run's files.
+bool LinkSampleData(const TempDir& dir)
+{
+    const std::filesystem::path from = ZV_SOURCE_ROOT "/data";
+    const std::filesystem::path to = dir.File("data");
+    std::error_code error;
+    return LinkEntries(from, to, "Orvel") && LinkEntries(from / "Orvel", to / "Orvel", "arts") &&
+           LinkEntries(from / "Orvel/arts", to / "Orvel/arts", "SETemp") &&
+           std::filesystem::create_directory(to / "Orvel/arts/SETemp", error);
 }
 } // namespace
 
@@ -114,7 +146,7 @@ bool OrvelSession::Start(const char* audioDriver)
 {
     if (SaveSetup(setup, dir.File(SETUP_FILE_NAME).c_str()) != 1)
         return false;
-    if (symlink(ZV_SOURCE_ROOT "/data", dir.File("data").c_str()) != 0)
+    if (!LinkSampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
         return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -159,6 +191,17 @@ bool OrvelSession::Start(const char* audioDriver)
     return true;
 }
 
+bool OrvelSession::SkipIntro() const
+{
+    const std::string intro = ShellOutput(
+        "timeout 120 xdotool search --sync --onlyvisible --name '^The Zunda: Intro$' | head -n 1");
+    if (intro.empty())
+        return false;
+    ShellOutput("xdotool windowfocus --sync " + intro + " key Escape");
+    return WaitFor(
+        [&] { return ShellOutput("xdotool search --onlyvisible --name '^The Zunda: Intro$'").empty(); });
+}
+
 size_t OrvelSession::WaitForLog(const std::string& text, size_t from) const
 {
     size_t found = std::string::npos;
@@ -190,6 +233,11 @@ void OrvelSession::Key(const char* key) const
 void OrvelSession::Type(const std::string& text) const
 {
     ShellOutput("xdotool windowfocus --sync " + window + " type --delay 30 '" + text + "'");
+}
+
+void OrvelSession::MoveMouse(int x, int y) const
+{
+    ShellOutput("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void OrvelSession::Click(int x, int y, int button) const
@@ -259,6 +307,26 @@ bool OrvelSession::WaitForExit(int* status)
         return false;
     child = -1;
     return true;
+}
+
+std::string OrvelSession::WaitForCleanEnd()
+{
+    int status = 0;
+    std::string problems;
+    if (!WaitForExit(&status))
+        problems += "the program did not end\n";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        problems += "exit status " + std::to_string(status) + "\n";
+    const std::string log = Log();
+    if (log.find("FATAL") != std::string::npos)
+        problems += "a FATAL line in the log\n";
+    if (log.find("FinalAllocRaport: [0] blocks, [0] bytes still allocated") == std::string::npos)
+        problems += "the allocation report is missing or not empty\n";
+    std::string last = log.substr(0, log.find_last_not_of('\n') + 1);
+    last = last.substr(last.find_last_of('\n') + 1);
+    if (last.find("App finished normaly !") == std::string::npos)
+        problems += "the log does not end with \"App finished normaly !\"\n";
+    return problems.empty() ? problems : problems + "--- log ---\n" + log + "--- output ---\n" + Output();
 }
 
 bool OrvelSession::WaitFor(const std::function<bool()>& condition, int seconds)

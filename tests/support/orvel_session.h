@@ -1,5 +1,5 @@
 // One run of the real program Orvel under the test display, for end-to-end tests: a fresh folder
-// with a written "Orvel.cfg" and a link to the sample data, the setup dialog confirmed with Return
+// with a written "Orvel.cfg" and links to the sample data, the setup dialog confirmed with Return
 // ("Go!"), real key presses, clicks and wheel turns through xdotool (XTEST) on the magazine's
 // window, screenshots, and the log. Every wait polls a condition; its bound only turns a hang
 // into a failure.
@@ -33,20 +33,25 @@ class OrvelSession
     std::string Log() const;
     std::string Output() const; // standard output and error of the program
 
-    // Writes "Orvel.cfg", starts the program with the given SDL audio driver ("dummy", or "disk"
-    // with SDL_DISKAUDIOFILE set by the caller's environment), confirms the dialog. False when the
-    // dialog never appeared.
+    // Writes "Orvel.cfg", links the sample data and the intro's data pack, starts the program with
+    // the given SDL audio driver ("dummy", or "disk" with SDL_DISKAUDIOFILE set by the caller's
+    // environment), confirms the dialog. False when the dialog never appeared.
     bool Start(const char* audioDriver = "dummy");
+    // With the intro on: waits for the intro's window, ends the intro with Escape and waits for
+    // the window to go. False when it never appeared or never went.
+    bool SkipIntro() const;
     // Waits for `text` in the log from offset `from`; the offset just after it, or npos.
     size_t WaitForLog(const std::string& text, size_t from = 0) const;
     // Waits for the magazine's window (after "Get ready ..."); its xdotool id, empty on failure.
     const std::string& WaitForMagazine();
 
     // Input to the magazine's window: an xdotool key name ("Escape", "Next", "a"), a click of a
-    // mouse button at window pixel (x, y), `steps` wheel turns at (x, y) (positive up).
+    // mouse button at window pixel (x, y), `steps` wheel turns at (x, y) (positive up), the
+    // pointer moved to (x, y).
     void Key(const char* key) const;
     void Type(const std::string& text) const;
     void Click(int x, int y, int button = 1) const;
+    void MoveMouse(int x, int y) const;
     void Wheel(int steps, int x, int y) const;
 
     // Saves the magazine's window as a PNG; false when it could not be read or written.
@@ -61,6 +66,10 @@ class OrvelSession
 
     // Waits for the program to end; true with its exit status in `status`.
     bool WaitForExit(int* status);
+    // Waits for the end and checks that it was clean: exit status 0, no "FATAL" in the log, an
+    // allocation report of nothing left and "App finished normaly !" as the log's last line.
+    // Empty when clean, else what was wrong, followed by the log.
+    std::string WaitForCleanEnd();
 
     // Polls `condition` every 50 ms for up to `seconds`.
     static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);
