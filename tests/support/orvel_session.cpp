@@ -3,8 +3,9 @@
 #include "support/shell_output.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
-#include <gtk/gtk.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,27 +22,41 @@ extern char** environ;
 
 namespace
 {
-bool GdkReady()
+// The window's pixels as 8-bit RGB rows through Xlib (GTK in the test process would keep its
+// caches past the end, which LeakSanitizer reports); empty when it cannot be read.
+std::string GrabWindow(const std::string& window, int* width, int* height)
 {
-    static const bool ready = []
+    if (window.empty())
+        return {};
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    std::string rgb;
+    XWindowAttributes attributes;
+    const Window id = Window(std::stoul(window));
+    XImage* image = XGetWindowAttributes(display, id, &attributes)
+                        ? XGetImage(display, id, 0, 0, unsigned(attributes.width),
+                                    unsigned(attributes.height), AllPlanes, ZPixmap)
+                        : nullptr;
+    if (image && image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->blue_mask == 0xFF)
     {
-        gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr);
-    }();
-    return ready;
+        *width = image->width;
+        *height = image->height;
+        rgb.reserve(size_t(*width) * size_t(*height) * 3);
+        for (int y = 0; y < image->height; ++y)
+        {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(image->data + size_t(y) * image->bytes_per_line);
+            for (int x = 0; x < image->width; ++x)
+                rgb += {char(row[x] >> 16), char(row[x] >> 8), char(row[x])};
+        }
+    }
+    if (image)
+        XDestroyImage(image);
+    XCloseDisplay(display);
+    return rgb;
 }
 
-GdkPixbuf* GrabWindow(const std::string& window)
-{
-    if (window.empty() || !GdkReady())
-        return nullptr;
-    int x = 0, y = 0, w = 0, h = 0;
-    const std::string geometry = ShellOutput("xdotool getwindowgeometry --shell " + window);
-    const char* at = std::strstr(geometry.c_str(), "X=");
-    if (!at || std::sscanf(at, "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &w, &h) != 4)
-        return nullptr;
-    return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
-}
 // Links to every entry of `from` in the new folder `to` but the one named `except`.
 bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path& to, const char* except)
 {
@@ -256,38 +271,35 @@ void OrvelSession::Wheel(int steps, int x, int y) const
 
 bool OrvelSession::SaveWindow(const std::string& path) const
 {
-    GdkPixbuf* shot = GrabWindow(window);
-    if (!shot)
+    int width = 0, height = 0;
+    const std::string rgb = GrabWindow(window, &width, &height);
+    if (rgb.empty())
         return false;
-    const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
-    g_object_unref(shot);
-    return saved;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
 std::string OrvelSession::WindowPixels(int* width, int* height) const
 {
-    GdkPixbuf* shot = GrabWindow(window);
-    if (!shot)
-        return {};
-    *width = gdk_pixbuf_get_width(shot);
-    *height = gdk_pixbuf_get_height(shot);
-    const int stride = gdk_pixbuf_get_rowstride(shot);
-    const int channels = gdk_pixbuf_get_n_channels(shot);
-    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-    std::string rgb;
-    rgb.reserve(size_t(*width) * *height * 3);
-    for (int y = 0; y < *height; ++y)
-        for (int x = 0; x < *width; ++x)
-            rgb.append(reinterpret_cast<const char*>(pixels + y * stride + x * channels), 3);
-    g_object_unref(shot);
-    return rgb;
+    return GrabWindow(window, width, height);
+}
+
+bool OrvelSession::LinkData(const TempDir& dir)
+{
+    return LinkSampleData(dir);
 }
 
 bool OrvelSession::WaitForFrames(int count)
 {
     if (!frames || !frames->damage)
         return false;
-    int seen = frames->Drain();
+    // Frames reported before this call may have been drawn before the input arrived.
+    frames->Drain();
+    int seen = 0;
     // A bound that only turns a program that stopped drawing into a failure.
     for (int idle = 0; seen < count && idle < 2400;)
     {

@@ -59,9 +59,9 @@ class OrvelSession
     // The window's pixels as 8-bit RGB rows, width and height; empty on failure.
     std::string WindowPixels(int* width, int* height) const;
 
-    // Waits until the window has presented `count` more frames since the last call (or since the
-    // magazine appeared). Input sent before the call has been read by the time two frames have
-    // gone by; false when the program stopped drawing.
+    // Waits until the window has presented `count` frames after this call began. Input sent before
+    // the call has been read and drawn by the time two frames have gone by; false when the program
+    // stopped drawing.
     bool WaitForFrames(int count);
 
     // Waits for the program to end; true with its exit status in `status`.
@@ -70,6 +70,10 @@ class OrvelSession
     // allocation report of nothing left and "App finished normaly !" as the log's last line.
     // Empty when clean, else what was wrong, followed by the log.
     std::string WaitForCleanEnd();
+
+    // The sample data as the program sees it, in `dir`/data (links, and a search-result folder of
+    // its own); for a model of the program run beside it. False on failure.
+    static bool LinkData(const TempDir& dir);
 
     // Polls `condition` every 50 ms for up to `seconds`.
     static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);

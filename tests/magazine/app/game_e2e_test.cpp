@@ -33,7 +33,6 @@ void Press(OrvelSession& orvel, const char* key)
 TEST(GameEndToEnd, TheGameKeyPlaysARallyInsideTheMagazineAndLeavesBackToTheArticle)
 {
     OrvelSession orvel;
-    orvel.setup.Setup.AlphaFadeTime = 1;
     ASSERT_TRUE(orvel.Start()) << "the setup dialog never appeared\n" << orvel.Output();
     ASSERT_FALSE(orvel.WaitForMagazine().empty()) << orvel.Output();
     ASSERT_TRUE(orvel.WaitForFrames(SETTLE_FRAMES));

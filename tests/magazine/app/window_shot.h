@@ -42,15 +42,25 @@ inline int DifferingPixels(const WindowShot& a, const WindowShot& b, const Windo
 {
     if (a.width != b.width || a.height != b.height || a.Empty())
         return area.Area();
+    const WindowRect r{std::max(0, area.x0), std::max(0, area.y0), std::min(a.width, area.x1),
+                       std::min(a.height, area.y1)};
+    if (r.Area() == 0)
+        return 0;
+    const int w = r.x1 - r.x0;
+    std::vector<char> skipped(size_t(r.Area()), 0);
+    for (const WindowRect& s : skip)
+        for (int y = std::max(s.y0, r.y0); y < std::min(s.y1, r.y1); ++y)
+            for (int x = std::max(s.x0, r.x0); x < std::min(s.x1, r.x1); ++x)
+                skipped[size_t(y - r.y0) * size_t(w) + size_t(x - r.x0)] = 1;
     int n = 0;
-    for (int y = std::max(0, area.y0); y < std::min(a.height, area.y1); ++y)
-        for (int x = std::max(0, area.x0); x < std::min(a.width, area.x1); ++x)
-        {
-            const unsigned char *p = a.At(x, y), *q = b.At(x, y);
-            if (std::abs(p[0] - q[0]) <= 24 && std::abs(p[1] - q[1]) <= 24 && std::abs(p[2] - q[2]) <= 24)
-                continue;
-            if (std::none_of(skip.begin(), skip.end(), [&](const WindowRect& r) { return r.Holds(x, y); }))
+    for (int y = r.y0; y < r.y1; ++y)
+    {
+        const unsigned char *p = a.At(r.x0, y), *q = b.At(r.x0, y);
+        const char* masked = &skipped[size_t(y - r.y0) * size_t(w)];
+        for (int x = 0; x < w * 3; x += 3)
+            if (!masked[x / 3] && (std::abs(p[x] - q[x]) > 24 || std::abs(p[x + 1] - q[x + 1]) > 24 ||
+                                   std::abs(p[x + 2] - q[x + 2]) > 24))
                 ++n;
-        }
+    }
     return n;
 }
