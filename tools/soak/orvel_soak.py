@@ -20,7 +20,7 @@ and memory is flat after the first minute: the least-squares slope of RSS over t
 more than --flat-mb (default 8 MB) above the one-minute value. The figures (start time "Go!" to
 "Get ready ...", RSS at 1 min and at the end, peak, slope) are printed and written to
 <out>/summary.txt; <out>/start_profile.txt gives each log line of the load with the time it showed
-after "Go!". Exit status 0 when every check passed, 1 otherwise, 2 on a set-up failure.
+after "Go!"; shot_*.png show the window after the fade-in, at one minute and at the end. Exit status 0 when every check passed, 1 otherwise, 2 on a set-up failure.
 
 Not part of the test run: it takes 10 minutes by default (--seconds 60 for a quick look).
 """
@@ -112,6 +112,28 @@ def search_window(name_regex, seconds):
     except subprocess.TimeoutExpired:
         return ""
     return out.splitlines()[0] if out else ""
+
+
+SHOT = """
+import sys, gi
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk
+x, y, w, h = map(int, sys.argv[2:6])
+shot = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, w, h)
+sys.exit(0 if shot and shot.savev(sys.argv[1], "png", [], []) else 1)
+"""
+
+
+def screenshot(window, path):
+    """The window as a PNG through GDK (Debian's python3-gi); False when that is not at hand."""
+    geometry = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", window).splitlines()
+                    if "=" in line)
+    try:
+        return subprocess.run(["/usr/bin/python3", "-c", SHOT, path, geometry["X"], geometry["Y"],
+                               geometry["WIDTH"], geometry["HEIGHT"]], stderr=subprocess.DEVNULL,
+                              timeout=30).returncode == 0
+    except (OSError, KeyError, subprocess.TimeoutExpired):
+        return False
 
 
 def read_text(path):
@@ -316,14 +338,21 @@ def main():
     sampler.start()
     driver = Driver(window, width, height, read_keyboard_map(os.path.join(ROOT, "data/Orvel/keyboard.script")),
                     read_exit_buttons(os.path.join(ROOT, "data/Orvel/panels.script"), width, height), rng)
+    time.sleep(1.5)  # past the index article's fade-in
+    screenshot(window, os.path.join(out, "shot_start.png"))
     driver.focus()
     steps = 0
+    shots = [60.0]
     while time.monotonic() - ready < args.seconds and proc.poll() is None:
         if steps % 25 == 0:
             driver.focus()
         driver.step()
         steps += 1
+        if shots and time.monotonic() - ready >= shots[0]:
+            screenshot(window, os.path.join(out, f"shot_{int(shots.pop(0))}s.png"))
     crashed = proc.poll() is not None
+    if not crashed:
+        screenshot(window, os.path.join(out, "shot_end.png"))
     # Leave the search box or the game first where the last steps left one open.
     escapes = 0
     if not crashed:
