@@ -20,7 +20,7 @@ and memory is flat after the first minute: the least-squares slope of RSS over t
 more than --flat-mb (default 8 MB) above the one-minute value. The figures (start time "Go!" to
 "Get ready ...", RSS at 1 min and at the end, peak, slope) are printed and written to
 <out>/summary.txt; <out>/start_profile.txt gives each log line of the load with the time it showed
-after "Go!"; shot_*.png show the window after the fade-in, at one minute and at the end. Exit status 0 when every check passed, 1 otherwise, 2 on a set-up failure.
+after "Go!"; input.csv every input step with its time; shot_*.png show the window after the fade-in, at one minute and at the end. Exit status 0 when every check passed, 1 otherwise, 2 on a set-up failure.
 
 Not part of the test run: it takes 10 minutes by default (--seconds 60 for a quick look).
 """
@@ -193,8 +193,9 @@ class Sampler(threading.Thread):
 class Driver:
     """Random input to the magazine's window."""
 
-    def __init__(self, window, width, height, keys, exit_rects, rng):
+    def __init__(self, window, width, height, keys, exit_rects, rng, journal, t0):
         self.window, self.width, self.height, self.rng = window, width, height, rng
+        self.journal, self.t0 = journal, t0
         self.exit_rects = exit_rects
         exit_key = keys.get("KeyExit", 27)
         self.search_key = SDL_TO_X.get(keys.get("KeySearchEngine", 0))
@@ -205,8 +206,10 @@ class Driver:
         self.keys = sorted(mapped - {self.search_key, self.game_key})
         self.counts = {}
 
-    def count(self, what):
-        self.counts[what] = self.counts.get(what, 0) + 1
+    def note(self, kind, detail):
+        self.counts[kind] = self.counts.get(kind, 0) + 1
+        self.journal.write(f"{time.monotonic() - self.t0:.1f},{kind},{detail}\n")
+        self.journal.flush()
 
     def focus(self):
         xdo("windowfocus", "--sync", self.window)
@@ -220,38 +223,41 @@ class Driver:
             if not self.inside_exit(x, y):
                 return x, y
 
-    def step(self):
-        r = self.rng.random()
-        if r < 0.55:
-            key = self.rng.choice(self.keys)
-            xdo("key", key)
-            self.count("key")
-        elif r < 0.75:
+    # Each kind of input with its share of the steps.
+    KINDS = {"key": 0.55, "click": 0.2, "wheel": 0.12, "search": 0.09, "game": 0.04}
+
+    def step(self, kinds):
+        kind = self.rng.choices(kinds, weights=[self.KINDS[k] for k in kinds])[0]
+        detail = ""
+        if kind == "key":
+            detail = self.rng.choice(self.keys)
+            xdo("key", detail)
+        elif kind == "click":
             x, y = self.point()
-            xdo("mousemove", "--window", self.window, x, y, "click", self.rng.choice([1, 1, 1, 3]))
-            self.count("click")
-        elif r < 0.87:
+            button = self.rng.choice([1, 1, 1, 3])
+            detail = f"{button} at {x} {y}"
+            xdo("mousemove", "--window", self.window, x, y, "click", button)
+        elif kind == "wheel":
             x, y = self.point()
-            xdo("mousemove", "--window", self.window, x, y, "click", "--repeat", self.rng.randint(1, 4),
-                self.rng.choice([4, 5]))
-            self.count("wheel")
-        elif r < 0.96 and self.search_key:
-            word = self.rng.choice(WORDS)
+            turns, button = self.rng.randint(1, 4), self.rng.choice([4, 5])
+            detail = f"{turns}x{button} at {x} {y}"
+            xdo("mousemove", "--window", self.window, x, y, "click", "--repeat", turns, button)
+        elif kind == "search" and self.search_key:
+            detail = self.rng.choice(WORDS)
             xdo("key", self.search_key)
             time.sleep(0.2)
-            xdo("type", "--delay", 40, word)
+            xdo("type", "--delay", 40, detail)
             if self.rng.random() < 0.3:
                 xdo("key", "BackSpace")
             xdo("key", "Return")
-            self.count("search")
-        elif self.game_key:
+        elif kind == "game" and self.game_key:
             xdo("key", self.game_key)
             end = time.monotonic() + self.rng.uniform(1.0, 4.0)
             while time.monotonic() < end:
                 xdo("key", self.rng.choice(["Left", "Right", "Up", "Down", "space", "Return"]))
                 time.sleep(0.05)
             xdo("key", self.game_key)
-            self.count("game")
+        self.note(kind, detail)
         time.sleep(self.rng.uniform(0.02, 0.15))
 
 
@@ -263,6 +269,10 @@ def main():
     ap.add_argument("--out", default=None, help="folder for rss.csv, summary.txt and the run (default: temp)")
     ap.add_argument("--resolution", type=int, default=4, choices=sorted(RESOLUTIONS))
     ap.add_argument("--ambient", action="store_true", help="turn the panel ambient scene on")
+    ap.add_argument("--only", default=",".join(Driver.KINDS),
+                    help="kinds of input to send, of " + ",".join(Driver.KINDS) + " (to find what grows)")
+    ap.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                    help="extra environment for the program (e.g. allocator settings)")
     ap.add_argument("--flat-mb-per-min", type=float, default=0.25)
     ap.add_argument("--flat-mb", type=float, default=8.0)
     args = ap.parse_args()
@@ -278,6 +288,10 @@ def main():
         return 2
     if not os.path.isdir(os.path.join(ROOT, "data", "fonts")):
         print("soak: data/fonts is missing; build the target sample_fonts", file=sys.stderr)
+        return 2
+    kinds = [k for k in args.only.split(",") if k]
+    if not kinds or any(k not in Driver.KINDS for k in kinds):
+        print(f"soak: --only takes some of {','.join(Driver.KINDS)}", file=sys.stderr)
         return 2
     seed = args.seed if args.seed is not None else int(time.time())
     rng = random.Random(seed)
@@ -296,6 +310,7 @@ def main():
 
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", PATH=stub + os.pathsep + os.environ.get("PATH", ""),
                LSAN_OPTIONS="detect_leaks=0")
+    env.update(item.split("=", 1) for item in args.env if "=" in item)
     log_path = os.path.join(run, "Hubrik.log")
     output = open(os.path.join(run, "stdout.txt"), "wb")
     started = time.monotonic()
@@ -336,8 +351,11 @@ def main():
 
     sampler = Sampler(proc.pid, ready, os.path.join(out, "rss.csv"))
     sampler.start()
+    journal = open(os.path.join(out, "input.csv"), "w")
+    journal.write("seconds,kind,detail\n")
     driver = Driver(window, width, height, read_keyboard_map(os.path.join(ROOT, "data/Orvel/keyboard.script")),
-                    read_exit_buttons(os.path.join(ROOT, "data/Orvel/panels.script"), width, height), rng)
+                    read_exit_buttons(os.path.join(ROOT, "data/Orvel/panels.script"), width, height), rng,
+                    journal, ready)
     time.sleep(1.5)  # past the index article's fade-in
     screenshot(window, os.path.join(out, "shot_start.png"))
     driver.focus()
@@ -346,25 +364,27 @@ def main():
     while time.monotonic() - ready < args.seconds and proc.poll() is None:
         if steps % 25 == 0:
             driver.focus()
-        driver.step()
+        driver.step(kinds)
         steps += 1
         if shots and time.monotonic() - ready >= shots[0]:
             screenshot(window, os.path.join(out, f"shot_{int(shots.pop(0))}s.png"))
     crashed = proc.poll() is not None
     if not crashed:
         screenshot(window, os.path.join(out, "shot_end.png"))
-    # Leave the search box or the game first where the last steps left one open.
+    # Escape leaves from the reading state. The search box ends on Return, the game on its key and
+    # the picture viewer on Backspace; an Escape pressed meanwhile stays latched for the reader.
     escapes = 0
     if not crashed:
-        for attempt in range(6):
+        for unstick in ["Return", driver.game_key, "BackSpace"] * 2:
             xdo("windowfocus", "--sync", window, "key", "Escape")
             escapes += 1
             try:
-                proc.wait(timeout=10)
+                proc.wait(timeout=8)
                 break
             except subprocess.TimeoutExpired:
-                xdo("key", driver.game_key if attempt % 2 == 0 and driver.game_key else "BackSpace")
-                time.sleep(0.5)
+                if unstick:
+                    xdo("key", unstick)
+                time.sleep(3)
     try:
         status = proc.wait(timeout=60)
     except subprocess.TimeoutExpired:
@@ -372,6 +392,7 @@ def main():
         status = proc.wait()
     sampler.stop.set()
     sampler.join()
+    journal.close()
     output.close()
 
     log = read_text(log_path)
@@ -395,7 +416,7 @@ def main():
         checks.append((f"RSS after 1 min within {args.flat_mb} MB of the 1-min value", rise <= args.flat_mb))
     load = read_text("/proc/loadavg").split()[:3]
     summary = [
-        f"seed {seed}; {samples[-1][0] if samples else 0:.0f} s of input, {steps} steps {driver.counts}; "
+        f"seed {seed}; {samples[-1][0] if samples else 0:.0f} s sampled, {steps} input steps {driver.counts}; "
         f"{escapes} Escape press(es); {len(read_text(launches).splitlines())} xdg-open launch(es)",
         f"dialog shown {dialog_shown:.2f} s after the process start; \"Go!\" to \"Get ready ...\": "
         f"{ready - go:.3f} s",
