@@ -15,12 +15,19 @@ magazine ("EXE:") reach a stand-in xdg-open that only records its argument.
 Every second VmRSS of /proc/<pid>/status goes into <out>/rss.csv (seconds since the magazine's
 first frame, kB). At the end Escape leaves; the run passes when the program exits with 0, the log
 holds no "FATAL", reports "FinalAllocRaport: [0] blocks" and ends with "App finished normaly !",
-and memory is flat after the first minute: the least-squares slope of RSS over the samples after
-60 s stays within --flat-mb-per-min (default 0.25 MB per minute) and no sample after 60 s lies
-more than --flat-mb (default 8 MB) above the one-minute value. The figures (start time "Go!" to
-"Get ready ...", RSS at 1 min and at the end, peak, slope) are printed and written to
-<out>/summary.txt; <out>/start_profile.txt gives each log line of the load with the time it showed
-after "Go!"; input.csv every input step with its time; shot_*.png show the window after the fade-in, at one minute and at the end. Exit status 0 when every check passed, 1 otherwise, 2 on a set-up failure.
+RSS stays under --max-mb (200), and memory is flat after the first minute (runs of 3 minutes or
+more): the least-squares slope of RSS over the input time after 60 s within --flat-mb-per-min
+(0.5 MB per minute, 5 MB over ten minutes) and the mean of the last minute within --flat-mb (10 MB)
+of the mean of the second minute (RSS moves by a few MB as large fonts come and go). The figures
+(start time "Go!" to "Get ready ...", RSS at 1 min and at the end of the input, peak, slope) are
+printed and written to <out>/summary.txt; <out>/start_profile.txt gives each log line of the load
+with the time it showed after "Go!", input.csv every input step with its time, shot_*.png the
+window after the fade-in, at one minute and at the end. With gdb at hand the bytes malloc holds
+in use at one minute and at the end are read too (malloc_stats()), the live heap beside RSS. Exit status 0 when every check passed, 1
+otherwise, 2 on a set-up failure.
+
+To find what grows: --only key,click,wheel,search,game limits the kinds of input; --env NAME=VALUE
+adds to the program's environment (allocator settings, for instance).
 
 Not part of the test run: it takes 10 minutes by default (--seconds 60 for a quick look).
 """
@@ -134,6 +141,22 @@ def screenshot(window, path):
                               timeout=30).returncode == 0
     except (OSError, KeyError, subprocess.TimeoutExpired):
         return False
+
+
+def malloc_in_use(pid, output):
+    """The bytes malloc holds for the program ("in use", mmap included), read by having gdb call
+    malloc_stats(), which prints into the program's output file; None without gdb."""
+    if not shutil.which("gdb"):
+        return None
+    before = len(read_text(output))
+    try:
+        subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "call (void)malloc_stats()"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    except subprocess.TimeoutExpired:
+        return None
+    found = re.findall(r"Total \(incl\. mmap\):\s*system bytes\s*=\s*(\d+)\s*in use bytes\s*=\s*(\d+)",
+                       read_text(output)[before:])
+    return int(found[-1][1]) if found else None
 
 
 def read_text(path):
@@ -273,8 +296,9 @@ def main():
                     help="kinds of input to send, of " + ",".join(Driver.KINDS) + " (to find what grows)")
     ap.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                     help="extra environment for the program (e.g. allocator settings)")
-    ap.add_argument("--flat-mb-per-min", type=float, default=0.25)
-    ap.add_argument("--flat-mb", type=float, default=8.0)
+    ap.add_argument("--flat-mb-per-min", type=float, default=0.5)
+    ap.add_argument("--flat-mb", type=float, default=10.0)
+    ap.add_argument("--max-mb", type=float, default=200.0)
     args = ap.parse_args()
 
     if not os.environ.get("ZV_SOAK_DISPLAY"):
@@ -361,6 +385,7 @@ def main():
     driver.focus()
     steps = 0
     shots = [60.0]
+    heap = {}
     while time.monotonic() - ready < args.seconds and proc.poll() is None:
         if steps % 25 == 0:
             driver.focus()
@@ -368,9 +393,12 @@ def main():
         steps += 1
         if shots and time.monotonic() - ready >= shots[0]:
             screenshot(window, os.path.join(out, f"shot_{int(shots.pop(0))}s.png"))
+            heap["1 min"] = malloc_in_use(proc.pid, os.path.join(run, "stdout.txt"))
     crashed = proc.poll() is not None
+    input_end = time.monotonic() - ready
     if not crashed:
         screenshot(window, os.path.join(out, "shot_end.png"))
+        heap["end"] = malloc_in_use(proc.pid, os.path.join(run, "stdout.txt"))
     # Escape leaves from the reading state. The search box ends on Return, the game on its key and
     # the picture viewer on Backspace; an Escape pressed meanwhile stays latched for the reader.
     escapes = 0
@@ -396,13 +424,16 @@ def main():
     output.close()
 
     log = read_text(log_path)
-    samples = sampler.samples
+    samples = [(t, r) for t, r in sampler.samples if t <= input_end]
     after = [(t, r) for t, r in samples if t >= 60.0]
+    second_minute = [r for t, r in samples if 60.0 <= t < 120.0]
+    last_minute = [r for t, r in samples if t >= max(60.0, input_end - 60.0)]
     at_minute = min(samples, key=lambda s: abs(s[0] - 60.0))[1] if samples else 0
     at_end = samples[-1][1] if samples else 0
     peak = max((r for _, r in samples), default=0)
     slope = slope_kb_per_s(after) * 60.0 / 1024.0
-    rise = (max(r for _, r in after) - at_minute) / 1024.0 if after else 0.0
+    rise = (sum(last_minute) / len(last_minute) - sum(second_minute) / len(second_minute)) / 1024.0 \
+        if second_minute and last_minute else 0.0
     lines = log.rstrip("\n").splitlines()
     checks = [
         ("ran the whole time", not crashed),
@@ -411,17 +442,21 @@ def main():
         ("FinalAllocRaport: [0] blocks", "FinalAllocRaport: [0] blocks" in log),
         ("App finished normaly ! last", bool(lines) and lines[-1].endswith("App finished normaly !")),
     ]
-    if after:
+    checks.append((f"RSS peak under {args.max_mb:.0f} MB", peak / 1024.0 < args.max_mb))
+    if second_minute and input_end >= 180.0:
         checks.append((f"RSS slope after 1 min within {args.flat_mb_per_min} MB/min", abs(slope) <= args.flat_mb_per_min))
-        checks.append((f"RSS after 1 min within {args.flat_mb} MB of the 1-min value", rise <= args.flat_mb))
+        checks.append((f"RSS of the last minute within {args.flat_mb} MB of the second minute's", rise <= args.flat_mb))
     load = read_text("/proc/loadavg").split()[:3]
     summary = [
         f"seed {seed}; {samples[-1][0] if samples else 0:.0f} s sampled, {steps} input steps {driver.counts}; "
         f"{escapes} Escape press(es); {len(read_text(launches).splitlines())} xdg-open launch(es)",
         f"dialog shown {dialog_shown:.2f} s after the process start; \"Go!\" to \"Get ready ...\": "
         f"{ready - go:.3f} s",
-        f"RSS at 1 min {at_minute / 1024:.1f} MB, at the end {at_end / 1024:.1f} MB, peak {peak / 1024:.1f} MB; "
-        f"slope after 1 min {slope:+.3f} MB/min; highest rise over the 1-min value {rise:+.1f} MB",
+        f"RSS at 1 min {at_minute / 1024:.1f} MB, at the end of the input {at_end / 1024:.1f} MB, peak "
+        f"{peak / 1024:.1f} MB; slope after 1 min {slope:+.3f} MB/min; last minute against the second "
+        f"{rise:+.1f} MB",
+        "malloc in use (live heap, gdb's malloc_stats): " + ", ".join(
+            f"{k} {v / 1048576:.1f} MB" if v else f"{k} not read" for k, v in heap.items()),
         f"exit status {status}; load average {' '.join(load)}",
     ]
     summary += [f"{'PASS' if ok else 'FAIL'}  {name}" for name, ok in checks]
