@@ -93,7 +93,8 @@ void c_ENGINE_STUFF::LoadEngineStuff()
     env.softCursor = s.SoftCursor;
     env.now = [this] { return int(Now()); };
     env.launcher = &launcher;
-    textEngine = new c_TEXT_ENGINE(s.TwoColumns, s.AlphaFadeTime, s.MouseFadeTime, music, env);
+    CreateTextEngine(s.TwoColumns, s.AlphaFadeTime, s.MouseFadeTime, music, env);
+    textEngine = TextEngine;
     Console("+ Text engine & panels created.");
 
     Console("+ Intro/Outro stuff.");
@@ -153,7 +154,7 @@ void c_ENGINE_STUFF::DestroyEngineStuff()
     Console("+ Intro/Outro stuff destruction done.");
 
     Console("+ Text engine & panels.");
-    delete textEngine;
+    DestroyTextEngine();
     textEngine = nullptr;
     Console("+ Text engine & panels destruction done.");
 
