@@ -109,15 +109,16 @@ def write_setup(path, resolution, ambient):
 
 
 def xdo(*args, timeout=30):
-    return subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          text=True, timeout=timeout).stdout.strip()
+    """xdotool's output; empty when it fails or hangs past the timeout."""
+    try:
+        return subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              text=True, timeout=timeout).stdout.strip()
+    except subprocess.TimeoutExpired:
+        return ""
 
 
 def search_window(name_regex, seconds):
-    try:
-        out = xdo("search", "--sync", "--onlyvisible", "--name", name_regex, timeout=seconds)
-    except subprocess.TimeoutExpired:
-        return ""
+    out = xdo("search", "--sync", "--onlyvisible", "--name", name_regex, timeout=seconds)
     return out.splitlines()[0] if out else ""
 
 
