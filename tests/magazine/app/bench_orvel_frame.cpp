@@ -1,7 +1,7 @@
 // The magazine's frame in one process, as the program runs it: the 1024 x 768 window, the whole
-// load sequence on the sample data (sound off, the panel ambient scene only with
-// ORVEL_BENCH_AMBIENT=1, since the sample needs its scene files for it), then the index article
-// full page with its panels, each frame the stage frame with its buffer swap. Against it the same
+// load sequence on the sample data (sound off, the panel ambient scene on unless
+// ORVEL_BENCH_AMBIENT=0), then the index article full page with its panels over the ambient
+// scene, each frame the stage frame with its buffer swap. Against it the same
 // window's bare clear-and-swap frame; the ratio line's goal is 2x. Counters of the magazine frame:
 // load_ms (window open to "Get ready ...", the renderer's closing pause included) and
 // first_frame_ms (the first stage frame). Run under .ci/with-display after building sample_fonts.
@@ -60,7 +60,7 @@ struct c_MAGAZINE_RUN
         SetupDefaults(&setup);
         setup.Setup.Resolution = 4;
         const char* ambient = std::getenv("ORVEL_BENCH_AMBIENT");
-        setup.Setup.UseAmbientScene = ambient && ambient[0] == '1';
+        setup.Setup.UseAmbientScene = !(ambient && ambient[0] == '0');
         std::snprintf(setup.AmbientScript, sizeof setup.AmbientScript, "%s", SETUP_DEFAULT_AMBIENT);
 
         const Clock::time_point start = Clock::now();
