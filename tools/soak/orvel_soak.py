@@ -12,8 +12,8 @@ letters and Return, the game key and back, clicks inside the window (away from t
 buttons, read from data/Orvel/panels.script) and wheel turns. Links that open outside the
 magazine ("EXE:") reach a stand-in xdg-open that only records its argument.
 
-Every second VmRSS of /proc/<pid>/status goes into <out>/rss.csv (seconds since the magazine's
-first frame, kB). At the end Escape leaves; the run passes when the program exits with 0, the log
+Every second VmRSS and RssAnon of /proc/<pid>/status go into <out>/rss.csv (seconds since the
+magazine's first frame, kB; RssAnon leaves out file pages such as llvmpipe's libLLVM code). At the end Escape leaves; the run passes when the program exits with 0, the log
 holds no "FATAL", reports "FinalAllocRaport: [0] blocks" and ends with "App finished normaly !",
 RSS stays under --max-mb (200), and memory is flat after the first minute (runs of 3 minutes or
 more): the least-squares slope of RSS over the input time after 60 s within --flat-mb-per-min
@@ -168,15 +168,19 @@ def read_text(path):
         return ""
 
 
-def vm_rss_kb(pid):
+def resident_kb(pid):
+    """(VmRSS, RssAnon) in kB: all resident memory, and the private part of it without the pages
+    of files such as the libraries' code; None once the process is gone."""
+    fields = {}
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
+                key, _, value = line.partition(":")
+                if key in ("VmRSS", "RssAnon"):
+                    fields[key] = int(value.split()[0])
+    except (OSError, ValueError):
+        return None
+    return (fields["VmRSS"], fields.get("RssAnon", 0)) if "VmRSS" in fields else None
 
 
 def slope_kb_per_s(samples):
@@ -196,19 +200,22 @@ class Sampler(threading.Thread):
         super().__init__(daemon=True)
         self.pid, self.t0, self.csv_path = pid, t0, csv_path
         self.samples = []
+        self.anon = []
         self.stop = threading.Event()
 
     def run(self):
         with open(self.csv_path, "w") as csv:
-            csv.write("seconds,rss_kb\n")
+            csv.write("seconds,rss_kb,rss_anon_kb\n")
             next_at = time.monotonic()
             while not self.stop.is_set():
-                rss = vm_rss_kb(self.pid)
-                if rss is None:
+                resident = resident_kb(self.pid)
+                if resident is None:
                     return
                 t = time.monotonic() - self.t0
+                rss, anon = resident
                 self.samples.append((t, rss))
-                csv.write(f"{t:.1f},{rss}\n")
+                self.anon.append((t, anon))
+                csv.write(f"{t:.1f},{rss},{anon}\n")
                 csv.flush()
                 next_at += 1.0
                 self.stop.wait(max(0.0, next_at - time.monotonic()))
@@ -431,6 +438,9 @@ def main():
     last_minute = [r for t, r in samples if t >= max(60.0, input_end - 60.0)]
     at_minute = min(samples, key=lambda s: abs(s[0] - 60.0))[1] if samples else 0
     at_end = samples[-1][1] if samples else 0
+    anon = [(t, r) for t, r in sampler.anon if t <= input_end]
+    anon_minute = min(anon, key=lambda s: abs(s[0] - 60.0))[1] if anon else 0
+    anon_end = anon[-1][1] if anon else 0
     peak = max((r for _, r in samples), default=0)
     slope = slope_kb_per_s(after) * 60.0 / 1024.0
     rise = (sum(last_minute) / len(last_minute) - sum(second_minute) / len(second_minute)) / 1024.0 \
@@ -456,6 +466,8 @@ def main():
         f"RSS at 1 min {at_minute / 1024:.1f} MB, at the end of the input {at_end / 1024:.1f} MB, peak "
         f"{peak / 1024:.1f} MB; slope after 1 min {slope:+.3f} MB/min; last minute against the second "
         f"{rise:+.1f} MB",
+        f"RssAnon (RSS without file pages such as the libraries' code) at 1 min {anon_minute / 1024:.1f} MB, "
+        f"at the end of the input {anon_end / 1024:.1f} MB",
         "malloc in use (live heap, gdb's malloc_stats): " + ", ".join(
             f"{k} {v / 1048576:.1f} MB" if v else f"{k} not read" for k, v in heap.items()),
         f"exit status {status}; load average {' '.join(load)}",
