@@ -61,9 +61,9 @@ class SamplePanelDraw : public PanelTest
         std::vector<std::array<int, 4>> out;
         for (const Blit& b : Blits())
             if (b.texture == texture)
-                out.push_back({static_cast<int>(std::lround(b.x0 * 800)), static_cast<int>(std::lround(b.y0 * 600)),
-                               static_cast<int>(std::lround(b.x1 * 800)),
-                               static_cast<int>(std::lround(b.y1 * 600))});
+                out.push_back(
+                    {static_cast<int>(std::lround(b.x0 * 800)), static_cast<int>(std::lround(b.y0 * 600)),
+                     static_cast<int>(std::lround(b.x1 * 800)), static_cast<int>(std::lround(b.y1 * 600))});
         return out;
     }
 };
