@@ -70,7 +70,8 @@ class SamplePanelDraw : public PanelTest
 } // namespace
 
 // Buttons draw only while lit, so each one's plate is a strip at its place and the button itself
-// is the lit plate: at rest every plate shows, under the pointer its lit picture covers it.
+// is the lit plate: at rest every plate shows, under the pointer its lit picture covers it. The
+// exit button lights up through a frame animation.
 TEST_F(SamplePanelDraw, EveryButtonRestsAsItsPlateAndLightsUnderThePointer)
 {
     c_PANELS_MENAGER panels(&owner, "data/Orvel/panels.script");
@@ -93,7 +94,29 @@ TEST_F(SamplePanelDraw, EveryButtonRestsAsItsPlateAndLightsUnderThePointer)
             owner.mouseY = (place[1] + 16) / 600.0f;
             owner.renderer.ClearCalls();
             p->DrawForeground(2000, 0.0f, 1.0f);
-            EXPECT_EQ((std::vector<std::array<int, 4>>{place}), Drawn(plate + "_lit.png")) << names[b];
+            if (std::string(names[b]) != "exit")
+            {
+                EXPECT_EQ((std::vector<std::array<int, 4>>{place}), Drawn(plate + "_lit.png")) << names[b];
+                continue;
+            }
+            // The exit button's frames run forward 40 ms apart and hold the lit one.
+            for (const auto& [time, frame] : std::vector<std::pair<int, std::string>>{
+                     {2000, "_0"}, {2039, "_0"}, {2040, "_1"}, {2120, "_3"}, {5000, "_3"}})
+            {
+                owner.renderer.ClearCalls();
+                p->DrawForeground(time, 0.0f, 1.0f);
+                EXPECT_EQ((std::vector<std::array<int, 4>>{place}), Drawn(plate + frame + ".png")) << time;
+            }
+            // Off the button they run back and the button vanishes.
+            owner.mouseX = owner.mouseY = 1e8f;
+            for (const auto& [time, frame] : std::vector<std::pair<int, std::string>>{
+                     {6000, "_3"}, {6040, "_2"}, {6159, "_0"}, {6160, ""}})
+            {
+                owner.renderer.ClearCalls();
+                p->DrawForeground(time, 0.0f, 1.0f);
+                for (const char* f : {"_0", "_1", "_2", "_3"})
+                    EXPECT_EQ(frame == f ? 1u : 0u, Drawn(plate + f + ".png").size()) << time << f;
+            }
         }
         owner.mouseX = owner.mouseY = 1e8f;
         p->DrawForeground(3000, 0.0f, 1.0f);
