@@ -362,11 +362,12 @@ bool ReadKeyLine(c_TEX_CURSOR& c, const char* key, long lineStart, long lineEnd,
 }
 
 // Finds `key` in `block` and reads its line up to the value. True when it is there with the type
-// word of `type`; a key with another word is logged and counts as missing.
-bool LocateValue(c_TEX_CURSOR& c, const char* key, c_TEX_BLOCK& block, int type)
+// word of `type`; a key with another word is logged and counts as missing, as is every key when
+// there is no block (null).
+bool LocateValue(c_TEX_CURSOR& c, const char* key, c_TEX_BLOCK* block, int type)
 {
     long lineStart, lineEnd;
-    if (!FindKey(c.Image(), key, block, &lineStart, &lineEnd))
+    if (!block || !FindKey(c.Image(), key, *block, &lineStart, &lineEnd))
         return false;
     return ReadKeyLine(c, key, lineStart, lineEnd, type);
 }
@@ -438,7 +439,7 @@ namespace
 // Reads the "__TokenID__" INT key at the own level of `block`; missing or malformed is fatal.
 int ReadToken(c_TEX_CURSOR& c, c_TEX_BLOCK& block)
 {
-    if (!LocateValue(c, TOKEN_KEY, block, KEY_TYPE_INT))
+    if (!LocateValue(c, TOKEN_KEY, &block, KEY_TYPE_INT))
         MALFORMED();
     char text[VALUE_TEXT_SIZE];
     ReadValueText(c, text, sizeof text);
@@ -508,11 +509,8 @@ c_TEX_BLOCK* c_TEX_FORM::CurrentBlock(const c_SCRIPT_PARSER& p)
 
 bool c_TEX_FORM::ValueText(c_SCRIPT_PARSER& p, const char* key, int type, char* text)
 {
-    c_TEX_BLOCK* block = CurrentBlock(p);
-    if (!block)
-        return false;
     c_TEX_CURSOR c(*p.image);
-    if (!LocateValue(c, key, *block, type))
+    if (!LocateValue(c, key, CurrentBlock(p), type))
         return false;
     ReadValueText(c, text, VALUE_TEXT_SIZE);
     return true;
@@ -664,7 +662,7 @@ int c_TEX_FORM::GetMatrix(c_SCRIPT_PARSER& p, const char* key, c_MATRIX* out, in
     {
         char rowKey[ZV_NAME_SIZE + 16];
         c_SCRIPT_PARSER::PrintToString(rowKey, sizeof rowKey, "%s_ROW%i", key, i);
-        if (!LocateValue(c, rowKey, *block, KEY_TYPE_MATRIX))
+        if (!LocateValue(c, rowKey, block, KEY_TYPE_MATRIX))
             return NotFound(key, required);
         char text[VALUE_TEXT_SIZE];
         ReadValueText(c, text, sizeof text);
@@ -678,12 +676,9 @@ int c_TEX_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
 {
     if (size < 2)
         MALFORMED();
-    c_TEX_BLOCK* block = CurrentBlock(p);
-    if (!block)
-        return NotFound(key, required);
     c_TEX_CURSOR c(*p.image);
     // The type is checked before the destination is touched: a key of another type leaves it as it was.
-    if (!LocateValue(c, key, *block, KEY_TYPE_STRING))
+    if (!LocateValue(c, key, CurrentBlock(p), KEY_TYPE_STRING))
         return NotFound(key, required);
     c_GETTER_BUFFER dest(*buffer, size, size);
     char* out = dest.Bytes();
@@ -711,11 +706,8 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
 {
     if (size < 1)
         MALFORMED();
-    c_TEX_BLOCK* block = CurrentBlock(p);
-    if (!block)
-        return NotFound(key, required);
     c_TEX_CURSOR c(*p.image);
-    if (!LocateValue(c, key, *block, KEY_TYPE_DATA))
+    if (!LocateValue(c, key, CurrentBlock(p), KEY_TYPE_DATA))
         return NotFound(key, required);
     c_GETTER_BUFFER dest(*buffer, size, size);
     unsigned char* out = reinterpret_cast<unsigned char*>(dest.Bytes());
@@ -751,11 +743,8 @@ int c_TEX_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
 
 int c_TEX_FORM::GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
-    c_TEX_BLOCK* block = CurrentBlock(p);
-    if (!block)
-        return NotFound(key, required);
     c_TEX_CURSOR c(*p.image);
-    if (!LocateValue(c, key, *block, KEY_TYPE_DATA))
+    if (!LocateValue(c, key, CurrentBlock(p), KEY_TYPE_DATA))
         return NotFound(key, required);
     // Two digits per byte, a single digit before the closing mark being the last byte (as GetData).
     long digits = 0;

@@ -28,6 +28,16 @@ int ShadowSizeCode(int texels)
         return 4;
     return 5;
 }
+
+// Spawns a record the light made, once: nothing without one or while it is spawned.
+template <class R>
+void SpawnOnce(c_FRAMER_RENDERER* renderer, void (c_FRAMER_RENDERER::*spawn)(R*), R* record, int& spawned)
+{
+    if (!record || spawned)
+        return;
+    spawned = 1;
+    (renderer->*spawn)(record);
+}
 } // namespace
 
 c_LIGHT_OBJECT::~c_LIGHT_OBJECT()
@@ -255,26 +265,10 @@ void c_LIGHT_OBJECT::Render()
         projector->UpdateFlag = 1;
     }
     c_FRAMER_RENDERER* r = scene->Renderer();
-    if (shadow && !shadowSpawned)
-    {
-        shadowSpawned = 1;
-        r->SpawnShadowEmiter(shadow);
-    }
-    if (light && !lightSpawned)
-    {
-        lightSpawned = 1;
-        r->SpawnLight(light);
-    }
-    if (flare && !flareSpawned)
-    {
-        flareSpawned = 1;
-        r->SpawnFlare(flare);
-    }
-    if (projector && !projectorSpawned)
-    {
-        projectorSpawned = 1;
-        r->SpawnProjector(projector);
-    }
+    SpawnOnce(r, &c_FRAMER_RENDERER::SpawnShadowEmiter, shadow, shadowSpawned);
+    SpawnOnce(r, &c_FRAMER_RENDERER::SpawnLight, light, lightSpawned);
+    SpawnOnce(r, &c_FRAMER_RENDERER::SpawnFlare, flare, flareSpawned);
+    SpawnOnce(r, &c_FRAMER_RENDERER::SpawnProjector, projector, projectorSpawned);
 }
 
 void c_LIGHT_OBJECT::Unspawn()

@@ -38,10 +38,13 @@ void DecodeRecord(const unsigned char in[RECORD_BYTES], c_ENGINE_SETUP* setup)
     std::memcpy(setup, words, RECORD_BYTES);
 }
 
-// Old files may hold the two small sizes the dialog no longer offers, or any other number.
-int NearestOfferedResolution(int resolution)
+// 1 to 4 stay (the dialog shows a stored small size checked); any other number would end the run
+// at the first pointer conversion, so it becomes the nearest size the dialog offers.
+int NearestValidResolution(int resolution)
 {
-    return resolution >= 4 ? 4 : 3;
+    if (resolution > 4)
+        return 4;
+    return resolution < 1 ? 3 : resolution;
 }
 
 void ReadStringBlock(FILE* file, char* destination)
@@ -80,7 +83,7 @@ void LoadSetup(c_PROGRAM_SETUP* setup, const char* path)
     }
     DecodeRecord(record, &setup->Setup);
     c_ENGINE_SETUP& s = setup->Setup;
-    s.Resolution = NearestOfferedResolution(s.Resolution);
+    s.Resolution = NearestValidResolution(s.Resolution);
     // NaN fails both comparisons: it becomes 0, which leaves the display alone.
     s.Gamma = s.Gamma >= 0.0f ? std::min(s.Gamma, 1.0f) : 0.0f;
     ReadStringBlock(file.get(), setup->AmbientScript);

@@ -43,8 +43,8 @@ void SetupDefaults(c_PROGRAM_SETUP* setup);
 
 // Reads `path` over the defaults already in `setup`: a record shorter than 60 bytes gives the
 // defaults, each string block replaces its string only when read whole. Strings always end inside
-// their buffer; the resolution becomes the nearest one the dialog offers (800x600 or 1024x768)
-// and the gamma is clamped to 0..1. A missing file leaves the defaults without a word.
+// their buffer; a resolution outside 1..4 becomes the nearest one the dialog offers (800x600 or
+// 1024x768) and the gamma is clamped to 0..1. A missing file leaves the defaults without a word.
 void LoadSetup(c_PROGRAM_SETUP* setup, const char* path = SETUP_FILE_NAME);
 
 // Writes the 2108 bytes; 1 when written whole, else 0 after a "WARNING::..." log line.

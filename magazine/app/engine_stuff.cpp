@@ -93,7 +93,8 @@ void c_ENGINE_STUFF::LoadEngineStuff()
     env.softCursor = s.SoftCursor;
     env.now = [this] { return int(Now()); };
     env.launcher = &launcher;
-    textEngine = new c_TEXT_ENGINE(s.TwoColumns, s.AlphaFadeTime, s.MouseFadeTime, music, env);
+    CreateTextEngine(s.TwoColumns, s.AlphaFadeTime, s.MouseFadeTime, music, env);
+    textEngine = TextEngine;
     Console("+ Text engine & panels created.");
 
     Console("+ Intro/Outro stuff.");
@@ -120,9 +121,14 @@ void c_ENGINE_STUFF::LoadEngineStuff()
     Console("Get ready ...");
 }
 
+c_STAGES c_ENGINE_STUFF::MakeStages()
+{
+    return c_STAGES(sceneSeam, *this, ambient, outro);
+}
+
 void c_ENGINE_STUFF::RunStages()
 {
-    c_STAGES stages(sceneSeam, *this, ambient, outro);
+    c_STAGES stages = MakeStages();
     RunFrameLoop(stages, [this] { return Now(); });
 }
 
@@ -148,7 +154,7 @@ void c_ENGINE_STUFF::DestroyEngineStuff()
     Console("+ Intro/Outro stuff destruction done.");
 
     Console("+ Text engine & panels.");
-    delete textEngine;
+    DestroyTextEngine();
     textEngine = nullptr;
     Console("+ Text engine & panels destruction done.");
 

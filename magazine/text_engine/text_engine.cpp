@@ -190,9 +190,9 @@ int c_TEXT_ENGINE::TextEngineFrame(int)
     return Frame(Now());
 }
 
-float c_TEXT_ENGINE::Fade(int start) const
+float c_TEXT_ENGINE::Fade(int start, int t) const
 {
-    return std::clamp(static_cast<float>(Now() - start) / static_cast<float>(AlphaFadeTime), 0.0f, 1.0f);
+    return std::clamp(static_cast<float>(t - start) / static_cast<float>(AlphaFadeTime), 0.0f, 1.0f);
 }
 
 void c_TEXT_ENGINE::EnterState(int state)
@@ -308,10 +308,11 @@ int c_TEXT_ENGINE::StateReading()
 
 void c_TEXT_ENGINE::StatePanelFade()
 {
-    const float a = Fade(StateStart);
+    const int t = Now();
+    const float a = Fade(StateStart, t);
     DrawView(PanelOld, CurrentArticle, VIEW_PREVIOUS, RULE_DEACTIVATE, 1.0f - a);
     DrawView(PanelNew, CurrentArticle, VIEW_CURRENT, RULE_DEACTIVATE, a);
-    if (FadeOver(StateStart))
+    if (FadeOver(StateStart, t))
     {
         PanelOld = PanelNew;
         EnterState(1);
@@ -320,14 +321,15 @@ void c_TEXT_ENGINE::StatePanelFade()
 
 void c_TEXT_ENGINE::StateArticleFade()
 {
-    const float a = Fade(StateStart);
+    const int t = Now();
+    const float a = Fade(StateStart, t);
     c_PANEL* panel = BeginPanel(PanelNew, RULE_ACTIVATE, 1.0f);
     ChooseView(PreviousArticle, VIEW_CURRENT);
     const float f0 = DrawTitleAndText(panel, PreviousArticle, 1.0f - a, 1.0f - a);
     ChooseView(CurrentArticle, VIEW_CURRENT);
     const float f1 = DrawTitleAndText(panel, CurrentArticle, a, a);
     panel->DrawForeground(Now(), f0 + (f1 - f0) * a, 1.0f);
-    if (!FadeOver(StateStart))
+    if (!FadeOver(StateStart, t))
         return;
     if (State == 4)
     {
@@ -350,8 +352,8 @@ void c_TEXT_ENGINE::StateSearch()
     {
     case 1:
     {
-        float alpha = Fade(Search->boxStateStart);
-        if (FadeOver(Search->boxStateStart))
+        float alpha = Fade(Search->boxStateStart, t);
+        if (FadeOver(Search->boxStateStart, t))
         {
             Search->boxState = 3;
             Search->boxStateStart = t;
@@ -370,7 +372,7 @@ void c_TEXT_ENGINE::StateSearch()
         }
         break;
     case 2:
-        if (FadeOver(Search->boxStateStart))
+        if (FadeOver(Search->boxStateStart, t))
         {
             const char* name = Search->GetResult();
             if (!name)
@@ -384,7 +386,7 @@ void c_TEXT_ENGINE::StateSearch()
             Search->Draw(t, 0.0f);
         }
         else
-            Search->Draw(t, 1.0f - Fade(Search->boxStateStart));
+            Search->Draw(t, 1.0f - Fade(Search->boxStateStart, t));
         Search->Type(Keyboard, Mouse);
         break;
     default:
@@ -409,7 +411,8 @@ void c_TEXT_ENGINE::DrawViewerPicture(float alpha)
 
 void c_TEXT_ENGINE::StateViewer()
 {
-    const float a = Fade(StateStart);
+    const int t = Now();
+    const float a = Fade(StateStart, t);
     if (State == 13)
     {
         DrawViewerPicture(1.0f);
@@ -425,7 +428,7 @@ void c_TEXT_ENGINE::StateViewer()
     }
     DrawView(PanelNew, CurrentArticle, VIEW_CURRENT, RULE_DEACTIVATE, 1.0f);
     DrawViewerPicture(State == 12 ? a : 1.0f - a);
-    if (!FadeOver(StateStart))
+    if (!FadeOver(StateStart, t))
         return;
     if (State == 12)
         EnterState(13);

@@ -116,9 +116,10 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     };
 
     int Now() const { return now(); }
-    // a = elapsed / AlphaFadeTime clamped to 0..1.
-    float Fade(int start) const;
-    int FadeOver(int start) const { return Now() - start > AlphaFadeTime; }
+    // a = (t - start) / AlphaFadeTime clamped to 0..1. A state takes t once a frame for both, so
+    // the frame that ends a fade is the one drawn with a = 1.
+    float Fade(int start, int t) const;
+    int FadeOver(int start, int t) const { return t - start > AlphaFadeTime; }
     void EnterState(int state);
     c_ARTICLE* OpenArticle(const char* name, c_NAVIGATION_RECORD* record);
 

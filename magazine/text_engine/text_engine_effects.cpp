@@ -67,7 +67,8 @@ void c_TEXT_ENGINE::StateEffect()
 
 void c_TEXT_ENGINE::EffectFade(int slide)
 {
-    const float a = Fade(StateStart);
+    const int t = Now();
+    const float a = Fade(StateStart, t);
     const float b = 1.0f - a;
     c_ARTICLE* article = CurrentArticle;
     const int pageUp = article->effectKind == 1;
@@ -96,7 +97,7 @@ void c_TEXT_ENGINE::EffectFade(int slide)
     article->slide = 0.0f;
 
     panel->DrawForeground(Now(), f0 + (f1 - f0) * a, 1.0f);
-    if (FadeOver(StateStart))
+    if (FadeOver(StateStart, t))
         EnterState(1);
 }
 
@@ -126,7 +127,8 @@ void c_TEXT_ENGINE::EffectSnapshot()
 
 void c_TEXT_ENGINE::EffectBlend(int swirl)
 {
-    const float a = Fade(StateStart);
+    const int t = Now();
+    const float a = Fade(StateStart, t);
     const float b = 1.0f - a;
     if (++EffectFrames > 2)
         SkipBufferSwap = 0;
@@ -143,6 +145,6 @@ void c_TEXT_ENGINE::EffectBlend(int swirl)
         const float s = b * 0.5f;
         renderer->BlittGuiTexture(0.5f - s, 0.5f + s, 0.5f + s, 0.5f - s, b, 0, EffectTexture);
     }
-    if (FadeOver(StateStart) && EffectFrames > 2)
+    if (FadeOver(StateStart, t) && EffectFrames > 2)
         EnterState(1);
 }

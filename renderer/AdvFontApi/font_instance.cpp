@@ -7,7 +7,7 @@
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/texmap.h"
 #include "renderer/driver/driver_local.h"
-#include "renderer/gui/screen_2d.h"
+#include "renderer/driver/screen_2d.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,12 +20,13 @@ c_FONT_INSTANCE::c_FONT_INSTANCE(c_FONT_MENAGER* manager, GlyphTesselator* sourc
     texture = source->Tesselate(glyphs, sizeX, sizeY, italic, bold, underline, filter);
     if (!texture)
         ZV_FATAL_NOMSG();
+    ownsPictures = source->PicturesPerFont();
     letters.reserve(INITIAL_CACHE);
 }
 
 c_FONT_INSTANCE::~c_FONT_INSTANCE()
 {
-    delete texture;
+    GlyphTesselator::ReleaseFontTexture(texture, ownsPictures);
 }
 
 int c_FONT_INSTANCE::OutText(const char* text, int x, int y, unsigned long colour, int blend, float spacing,

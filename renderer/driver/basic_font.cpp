@@ -1,10 +1,11 @@
-// The basic font: cell lookup and quads over the font picture, and its own 2D GL set-up.
+// The basic font: cell lookup and quads over the font picture, drawn in GUI space.
 // Characters are indexed as unsigned bytes; codes whose cell row lies below the picture are
 // skipped (the pen still moves), so no code selects a wrong cell.
 #include "renderer/driver/basic_font.h"
 
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/driver_local.h"
+#include "renderer/driver/screen_2d.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,29 +74,11 @@ void c_BASIC_FONT::Setup2D()
 {
     if (glDriver->state2D == c_GLDRIVER::STATE2D_BASIC_FONT)
         return;
-    c_GLDRIVER::RestoreBaseState();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
+    SetupTexturedScreen2D();
     texture->Bind();
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_Q);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_COLOR_MATERIAL);
     glColor4fv(colour);
     std::copy(colour, colour + 4, lastColour);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glScalef(1, -1, 1);
-    glTranslatef(0, -1, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     glDriver->state2D = c_GLDRIVER::STATE2D_BASIC_FONT;
 }
 

@@ -3,7 +3,7 @@
 
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/driver_local.h"
-#include "renderer/gui/screen_2d.h"
+#include "renderer/driver/screen_2d.h"
 
 #include <cmath>
 #include <cstdio>

@@ -41,11 +41,9 @@ struct c_VANTEL_LIBRARY
 };
 extern c_VANTEL_LIBRARY vantel;
 
-// Redraws the loading picture and the console three times (one per buffer of a swap chain); only
-// with the driver, the GUI handler and a flip procedure.
-void ShowLoadingScreen();
 // With a flip procedure: the text (at most 1023 characters) as a new or the current console line,
-// then the loading screen. Without one nothing.
+// then the loading picture and the console redrawn three times (one per buffer of a swap chain).
+// Without one nothing.
 void ShowLoadingProgress(int replace, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The background over the whole screen; 1 when one was drawn.
 int RenderBackground();

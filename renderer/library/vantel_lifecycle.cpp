@@ -17,32 +17,23 @@ c_VANTEL_LIBRARY vantel;
 
 namespace
 {
-// A console line of create, only with a flip procedure.
-void Console(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Console(const char* format, ...)
+// The formatted text (cut at 1023 characters) as a new or the current console line; only with a
+// flip procedure and the driver. True when the line was written.
+bool ProgressLine(int replace, const char* format, va_list args)
 {
-    if (!vantel.flipProcedure)
-        return;
+    if (!vantel.flipProcedure || !vantel.driver)
+        return false;
     char text[ZV_NAME_SIZE];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    vantel.driver->AddConsoleLine(text);
-}
-} // namespace
-
-void RequireParameter(const void* p)
-{
-    if (!p)
-        ZV_FATAL("NULL parameter !");
+    if (replace)
+        vantel.driver->ReplaceConsoleLine(text);
+    else
+        vantel.driver->AddConsoleLine(text);
+    return true;
 }
 
-void c_VANTEL_ENGINE_SERVICES::ShowLoadingProgress(const char* text, int replace)
-{
-    ::ShowLoadingProgress(replace, "%s", text);
-}
-
+// Redraws the loading picture and the console three times (one per buffer of a swap chain); only
+// with the driver, the GUI handler and a flip procedure.
 void ShowLoadingScreen()
 {
     if (!vantel.driver || !vantel.guiHandler || !vantel.flipProcedure)
@@ -61,20 +52,43 @@ void ShowLoadingScreen()
     }
 }
 
-void ShowLoadingProgress(int replace, const char* format, ...)
+// A pre-setting changes only while the library is not created.
+template <class T, class V> void PreSetting(T& setting, V value)
 {
-    if (!vantel.flipProcedure || !vantel.driver)
-        return;
-    char text[ZV_NAME_SIZE];
+    if (!vantel.initialised)
+        setting = value;
+}
+
+// A console line of create without the loading screen.
+void Console(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Console(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    ProgressLine(0, format, args);
     va_end(args);
-    if (replace)
-        vantel.driver->ReplaceConsoleLine(text);
-    else
-        vantel.driver->AddConsoleLine(text);
-    ShowLoadingScreen();
+}
+} // namespace
+
+void RequireParameter(const void* p)
+{
+    if (!p)
+        ZV_FATAL("NULL parameter !");
+}
+
+void c_VANTEL_ENGINE_SERVICES::ShowLoadingProgress(const char* text, int replace)
+{
+    ::ShowLoadingProgress(replace, "%s", text);
+}
+
+void ShowLoadingProgress(int replace, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const bool written = ProgressLine(replace, format, args);
+    va_end(args);
+    if (written)
+        ShowLoadingScreen();
 }
 
 int RenderBackground()
@@ -119,28 +133,22 @@ void Vantel_Create(int width, int height, char* levelName)
     vantel.basicFont = new c_BASIC_FONT("EngineStuff/Vantel_Font.gif");
     Console("Basic font handler initialized.");
     vantel.guiHandler = new c_GUI_HANDLER();
-    Console("GUI handler initialized.");
-    ShowLoadingScreen();
+    ShowLoadingProgress(0, "GUI handler initialized.");
 
     vantel.engineServices = new c_VANTEL_ENGINE_SERVICES();
     vantel.levelFiles = new c_LEVEL_FILES();
     vantel.engineServices->levelLoader = vantel.levelFiles;
     vantel.engineServices->backgroundHook = RenderBackground;
     vantel.engine = new c_RENDER_ENGINE(vantel.engineServices);
-    Console("Main renderer class initialized.");
-    ShowLoadingScreen();
+    ShowLoadingProgress(0, "Main renderer class initialized.");
 
-    Console("Preloading level script from [%s].", levelName);
-    ShowLoadingScreen();
+    ShowLoadingProgress(0, "Preloading level script from [%s].", levelName);
     vantel.engine->LoadLevel(levelName);
 
-    Console("Initialising TTF font menager.");
-    ShowLoadingScreen();
+    ShowLoadingProgress(0, "Initialising TTF font menager.");
     vantel.fontManager = new c_FONT_MENAGER(&vantel.fontServices);
-    Console("TTF font menager initialized OK.");
-    ShowLoadingScreen();
-    Console("Loading procedure complete.");
-    ShowLoadingScreen();
+    ShowLoadingProgress(0, "TTF font menager initialized OK.");
+    ShowLoadingProgress(0, "Loading procedure complete.");
 
     if (vantelPreSettings.loadingPauseMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(vantelPreSettings.loadingPauseMs));
@@ -213,42 +221,34 @@ void Vantel_ResetRendercache()
 
 void Vantel_PRE_EnableNVVAR()
 {
-    if (!vantel.initialised)
-        vantelPreSettings.nvVertexArrayRange = 1;
+    PreSetting(vantelPreSettings.nvVertexArrayRange, 1);
 }
 void Vantel_PRE_DisableNVVAR()
 {
-    if (!vantel.initialised)
-        vantelPreSettings.nvVertexArrayRange = 0;
+    PreSetting(vantelPreSettings.nvVertexArrayRange, 0);
 }
 void Vantel_PRE_EnableTexCompresion()
 {
-    if (!vantel.initialised)
-        vantelPreSettings.textureCompression = 1;
+    PreSetting(vantelPreSettings.textureCompression, 1);
 }
 void Vantel_PRE_DisableTexCompresion()
 {
-    if (!vantel.initialised)
-        vantelPreSettings.textureCompression = 0;
+    PreSetting(vantelPreSettings.textureCompression, 0);
 }
 void Vantel_PRE_EnableSIMD()
 {
-    if (!vantel.initialised)
-        vantelPreSettings.UseSimd = 1;
+    PreSetting(vantelPreSettings.UseSimd, 1);
 }
 void Vantel_PRE_DisableSIMD()
 {
-    if (!vantel.initialised)
-        vantelPreSettings.UseSimd = 0;
+    PreSetting(vantelPreSettings.UseSimd, 0);
 }
 void Vantel_PRE_SetFlippProc(void (*flip)(void))
 {
-    if (!vantel.initialised)
-        vantel.flipProcedure = flip;
+    PreSetting(vantel.flipProcedure, flip);
 }
 void Vantel_PRE_SetRendererType(_c_VANTEL_HW_TYPE type)
 {
-    if (!vantel.initialised)
-        vantelPreSettings.rendererType = type;
+    PreSetting(vantelPreSettings.rendererType, type);
 }
 }

@@ -8,6 +8,7 @@
 #include "renderer/materials/material_planes.h"
 #include "renderer/driver/driver_local.h"
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -24,7 +25,33 @@ GLenum TextureUnit(int unit)
 {
     return GL_TEXTURE0_ARB + unit;
 }
+
+// One channel of a combiner: names and values of its operation, source 0, operand 0, source 1 and
+// operand 1 (the last two only when the operation is not GL_REPLACE).
+void CombinerChannel(const std::array<GLenum, 5>& names, const std::array<GLenum, 5>& values)
+{
+    const int used = values[0] == GL_REPLACE ? 3 : 5;
+    for (int i = 0; i < used; ++i)
+        glTexEnvi(GL_TEXTURE_ENV, names[i], GLint(values[i]));
+}
 } // namespace
+
+void ApplyCombiner(const c_COMBINER_SETUP& c)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    CombinerChannel({GL_COMBINE_RGB_ARB, GL_SOURCE0_RGB_ARB, GL_OPERAND0_RGB_ARB, GL_SOURCE1_RGB_ARB,
+                     GL_OPERAND1_RGB_ARB},
+                    {c.rgbOp, c.rgbSrc0, c.rgbOperand0, c.rgbSrc1, c.rgbOperand1});
+    CombinerChannel({GL_COMBINE_ALPHA_ARB, GL_SOURCE0_ALPHA_ARB, GL_OPERAND0_ALPHA_ARB, GL_SOURCE1_ALPHA_ARB,
+                     GL_OPERAND1_ALPHA_ARB},
+                    {c.alphaOp, c.alphaSrc0, c.alphaOperand0, c.alphaSrc1, c.alphaOperand1});
+}
+
+void SetEnvColour(float r, float g, float b, float a)
+{
+    const float colour[4] = {r, g, b, a};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+}
 
 float ClampUnit(float v)
 {
@@ -271,16 +298,9 @@ void c_MATERIAL_INTERFACE::RestoreTexturedExtras()
 
 void c_MATERIAL_INTERFACE::ResetCombiner()
 {
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
+    ApplyCombiner({GL_REPLACE, GL_TEXTURE, GL_SRC_COLOR, 0, 0, GL_REPLACE, GL_TEXTURE, GL_SRC_ALPHA, 0, 0});
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, black);
+    SetEnvColour(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void c_MATERIAL_INTERFACE::ApplyEyePlanes(const c_MATRIX& planes)

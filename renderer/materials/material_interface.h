@@ -164,3 +164,13 @@ class c_MATERIAL_INTERFACE
 
 // Clamps to 0..1 (below 0 gives 0, 1 or more gives 1).
 float ClampUnit(float v);
+
+// One GL_COMBINE_ARB set-up of the active unit (the materials' passes, the render pool's units):
+// rgb = op(src0, src1) and alpha likewise, each with its operand; src1 of a GL_REPLACE is not used.
+struct c_COMBINER_SETUP
+{
+    GLenum rgbOp, rgbSrc0, rgbOperand0, rgbSrc1, rgbOperand1;
+    GLenum alphaOp, alphaSrc0, alphaOperand0, alphaSrc1, alphaOperand1;
+};
+void ApplyCombiner(const c_COMBINER_SETUP& c);
+void SetEnvColour(float r, float g, float b, float a);

@@ -15,33 +15,6 @@ int IsIdentity(const c_MATRIX& m)
 }
 } // namespace
 
-void ApplyCombiner(const c_COMBINER_SETUP& c)
-{
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, c.rgbOp);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, c.rgbSrc0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, c.rgbOperand0);
-    if (c.rgbOp != GL_REPLACE)
-    {
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, c.rgbSrc1);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, c.rgbOperand1);
-    }
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, c.alphaOp);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, c.alphaSrc0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, c.alphaOperand0);
-    if (c.alphaOp != GL_REPLACE)
-    {
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_ARB, c.alphaSrc1);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA_ARB, c.alphaOperand1);
-    }
-}
-
-void SetEnvColour(float r, float g, float b, float a)
-{
-    const float colour[4] = {r, g, b, a};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
-}
-
 c_MATERIAL_TEXTURED::c_MATERIAL_TEXTURED(c_RENDER_ENGINE* engine, int typeID)
     : c_MATERIAL_INTERFACE(engine, typeID), AlphaTested(0)
 {

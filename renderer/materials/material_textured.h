@@ -56,13 +56,3 @@ class c_MATERIAL_TEXTURED : public c_MATERIAL_INTERFACE
     // active and the rest of the neutral state.
     void EndTwoUnits();
 };
-
-// One GL_COMBINE_ARB set-up of the active unit: rgb = op(src0, src1) and alpha likewise, each
-// with its operand; src1 of a GL_REPLACE is not used.
-struct c_COMBINER_SETUP
-{
-    GLenum rgbOp, rgbSrc0, rgbOperand0, rgbSrc1, rgbOperand1;
-    GLenum alphaOp, alphaSrc0, alphaOperand0, alphaSrc1, alphaOperand1;
-};
-void ApplyCombiner(const c_COMBINER_SETUP& c);
-void SetEnvColour(float r, float g, float b, float a);

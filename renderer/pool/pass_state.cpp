@@ -1,6 +1,7 @@
 // The shadow and projector passes' shared GL state (see pass_state.h).
 #include "renderer/pool/pass_state.h"
 #include "renderer/engine/engine_services.h"
+#include "renderer/materials/material_interface.h"
 #include "renderer/driver/driver_local.h"
 
 namespace
@@ -23,18 +24,9 @@ void MaterialColours(float ambientDiffuse, float specular, float emission, float
 void NeutralUnit(int unit)
 {
     ActivePassUnit(unit);
-    const GLfloat black[4] = {0, 0, 0, 1};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, black);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_PREVIOUS_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_ARB, GL_PREVIOUS_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA_ARB, GL_SRC_ALPHA);
+    SetEnvColour(0, 0, 0, 1);
+    ApplyCombiner({GL_MODULATE, GL_TEXTURE, GL_SRC_COLOR, GL_PREVIOUS_ARB, GL_SRC_COLOR, GL_MODULATE,
+                   GL_TEXTURE, GL_SRC_ALPHA, GL_PREVIOUS_ARB, GL_SRC_ALPHA});
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     DisableEyeLinearTexgen();
     glMatrixMode(GL_TEXTURE);

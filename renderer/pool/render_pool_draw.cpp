@@ -90,47 +90,39 @@ void c_RENDER_POOL::DrawStage()
         glDisable(GL_LIGHT0 + i);
 }
 
+namespace
+{
+// The material calls of the stage draw.
+struct c_STAGE_PASSES
+{
+    c_RENDER_POOL& pool;
+    static int Count(c_MATERIAL_INTERFACE* m) { return m->GetNumOfPasses(); }
+    static int UsesMapping2(c_MATERIAL_INTERFACE* m, int pass) { return m->PassUsesMapping2(pass); }
+    static void Begin(const c_PASS_KEY& k, int pass)
+    {
+        k.Material->BeginPass(pass, k.Factor, k.Alpha, k.HasColours, k.Opaque);
+    }
+    static void End(const c_PASS_KEY& k, int pass) { k.Material->EndPass(pass); }
+    void Draw(c_MESH* mesh, c_MATERIAL_INTERFACE* m, int pass, const c_MATRIX* matrix)
+    {
+        pool.DrawPass(mesh, m, pass, matrix);
+    }
+};
+} // namespace
+
 void c_RENDER_POOL::DrawEntries(int first, int last)
 {
-    auto begin = [](const c_PASS_KEY& k)
-    { k.Material->BeginPass(0, k.Factor, k.Alpha, k.HasColours, k.Opaque); };
-    auto end = [](const c_PASS_KEY& k) { k.Material->EndPass(0); };
-    c_PASS_BATCH<decltype(begin), decltype(end)> batch(begin, end);
+    c_STAGE_PASSES passes{*this};
     const c_POOL_ENTRY* lastLit = nullptr;
-    for (int i = first; i < last; ++i)
-    {
-        c_POOL_ENTRY& e = entries[i];
-        if (lightCount != 0 && e.LightAffected && !SameLights(&e, lastLit))
-        {
-            SetHardwareLights(e);
-            lastLit = &e;
-        }
-        c_MATERIAL_INTERFACE* material = e.Material;
-        c_MESH* mesh = e.Entity->Mesh;
-        const c_MATRIX matrix = e.Entity->Matrix;
-        const int passes = material->GetNumOfPasses();
-        if (passes <= 0)
-            ZV_FATAL_NOMSG();
-        if (passes == 1)
-        {
-            batch.Open(c_PASS_KEY::Of(e));
-            const int mapping2 = material->PassUsesMapping2(0);
-            SetupArrays(mesh, mapping2);
-            DrawPass(mesh, material, 0, &matrix);
-            EndArrays(mesh, mapping2);
-            continue;
-        }
-        batch.Close();
-        const c_PASS_KEY key = c_PASS_KEY::Of(e);
-        SetupArrays(mesh, 1);
-        for (int p = 0; p < passes; ++p)
-        {
-            material->BeginPass(p, key.Factor, key.Alpha, key.HasColours, key.Opaque);
-            DrawPass(mesh, material, p, &matrix);
-            material->EndPass(p);
-        }
-        EndArrays(mesh, 1);
-    }
+    DrawEntryPasses(*this, first, last, passes,
+                    [&](const c_POOL_ENTRY& e)
+                    {
+                        if (lightCount != 0 && e.LightAffected && !SameLights(&e, lastLit))
+                        {
+                            SetHardwareLights(e);
+                            lastLit = &e;
+                        }
+                    });
 }
 
 void c_RENDER_POOL::DrawFlareEntity(c_ENTITY* entity)

@@ -36,29 +36,16 @@ void ClearToWhite(GLbitfield buffers)
 // Unit 0 passes the stored value on as alpha (and the primary colour as colour).
 void StoredValueUnit()
 {
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_PRIMARY_COLOR_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
+    ApplyCombiner(
+        {GL_REPLACE, GL_PRIMARY_COLOR_ARB, GL_SRC_COLOR, 0, 0, GL_REPLACE, GL_TEXTURE, GL_SRC_ALPHA, 0, 0});
 }
 
 // Unit 1: colour = the constant (0.5, 0.5, 0.5), alpha = (1 - stored) + range - 0.5.
 void CompareUnit()
 {
-    const GLfloat half[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, half);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_CONSTANT_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_ADD_SIGNED_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_PREVIOUS_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_ONE_MINUS_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA_ARB, GL_SRC_ALPHA);
+    SetEnvColour(0.5f, 0.5f, 0.5f, 1.0f);
+    ApplyCombiner({GL_REPLACE, GL_CONSTANT_ARB, GL_SRC_COLOR, 0, 0, GL_ADD_SIGNED_ARB, GL_PREVIOUS_ARB,
+                   GL_ONE_MINUS_SRC_ALPHA, GL_TEXTURE, GL_SRC_ALPHA});
 }
 
 // NVIDIA: alpha = range (unit 1) - stored (unit 0) into spare 0; colour = constant 1 (0.5 grey).
@@ -85,6 +72,20 @@ void SetupShadowCombiners()
     glEnable(GL_REGISTER_COMBINERS_NV);
 }
 
+// The material calls of the shadow-buffer caster draw.
+struct c_CASTER_PASSES
+{
+    c_RENDER_POOL& pool;
+    float bias;
+    static int Count(c_MATERIAL_INTERFACE* m) { return m->GetNumOfShadowPasses(); }
+    static int UsesMapping2(c_MATERIAL_INTERFACE* m, int pass) { return m->ShadowPassUsesMapping2(pass); }
+    void Begin(const c_PASS_KEY& k, int pass) { k.Material->BeginShadowPass(pass, k.Factor, k.Alpha, bias); }
+    static void End(const c_PASS_KEY& k, int pass) { k.Material->EndShadowPass(pass); }
+    void Draw(c_MESH* mesh, c_MATERIAL_INTERFACE* m, int pass, const c_MATRIX* matrix)
+    {
+        pool.DrawShadowPass(mesh, m, pass, matrix);
+    }
+};
 } // namespace
 
 void c_RENDER_POOL::RenderShadowCasters(float bias)
@@ -105,37 +106,8 @@ void c_RENDER_POOL::RenderShadowCasters(float bias)
     SetupPassRaster(0, 0);
     DisableHardwareLights(MaxLights());
 
-    auto begin = [bias](const c_PASS_KEY& k) { k.Material->BeginShadowPass(0, k.Factor, k.Alpha, bias); };
-    auto end = [](const c_PASS_KEY& k) { k.Material->EndShadowPass(0); };
-    c_PASS_BATCH<decltype(begin), decltype(end)> batch(begin, end);
-    for (int i = 0; i < entryCount; ++i)
-    {
-        c_POOL_ENTRY& e = entries[i];
-        c_MATERIAL_INTERFACE* material = e.Material;
-        c_MESH* mesh = e.Entity->Mesh;
-        const c_MATRIX matrix = e.Entity->Matrix;
-        const int passes = material->GetNumOfShadowPasses();
-        if (passes <= 0)
-            ZV_FATAL_NOMSG();
-        if (passes == 1)
-        {
-            batch.Open(c_PASS_KEY::Of(e));
-            const int mapping2 = material->ShadowPassUsesMapping2(0);
-            SetupArrays(mesh, mapping2);
-            DrawShadowPass(mesh, material, 0, &matrix);
-            EndArrays(mesh, mapping2);
-            continue;
-        }
-        batch.Close();
-        SetupArrays(mesh, 1);
-        for (int p = 0; p < passes; ++p)
-        {
-            material->BeginShadowPass(p, e.Entity->Factor, e.Entity->AlphaFactor, bias);
-            DrawShadowPass(mesh, material, p, &matrix);
-            material->EndShadowPass(p);
-        }
-        EndArrays(mesh, 1);
-    }
+    c_CASTER_PASSES passes{*this, bias};
+    DrawEntryPasses(*this, 0, entryCount, passes, [](const c_POOL_ENTRY&) {});
 }
 
 void c_RENDER_POOL::RenderBufferCasters(float bias)

@@ -59,24 +59,19 @@ TEST_F(BinaryForm, RootOnlyFileOpensAndFindsNothing)
 {
     const std::string bytes("\x9F\x99\x66\xF6\x02\x08\x00\x00\x00\xFF\xFF\xFF\xFF", 13);
     auto p = OpenBinary(bytes);
-    int i = 3;
-    float f = 3;
-    c_VECTOR v;
-    c_MATRIX m;
-    char s[4] = "abc";
-    unsigned char d[1] = {7};
-    EXPECT_EQ(0, p->GetBool("k", &i, 0));
-    EXPECT_EQ(0, p->GetInt("k", &i, 0));
-    EXPECT_EQ(0, p->GetFloat("k", &f, 0));
-    EXPECT_EQ(0, p->GetVector("k", &v, 0));
-    EXPECT_EQ(0, p->GetMatrix("k", &m, 0));
-    EXPECT_EQ(0, p->GetString("k", s, sizeof s, 0));
-    EXPECT_EQ(0, p->GetData("k", d, sizeof d, 0));
+    EveryType r;
+    r.b = r.i = 3;
+    r.f = 3;
+    std::strcpy(r.s, "abc");
+    r.d[0] = 7;
+    ExpectNoKeyOfAnyType(*p, "k", r);
     EXPECT_EQ(0, p->HasBlock(1));
     EXPECT_EQ(0, p->EnterBlock(1));
-    EXPECT_EQ(3, i);
-    EXPECT_STREQ("abc", s);
-    EXPECT_EQ(7, d[0]);
+    EXPECT_EQ(3, r.b);
+    EXPECT_EQ(3, r.i);
+    EXPECT_EQ(3.0f, r.f);
+    EXPECT_STREQ("abc", r.s);
+    EXPECT_EQ(7, r.d[0]);
 }
 
 TEST_F(BinaryForm, ReadsEveryTypeFromHandWrittenRecords)
@@ -90,28 +85,16 @@ TEST_F(BinaryForm, ReadsEveryTypeFromHandWrittenRecords)
                      KeyRecord("v", KEY_TYPE_VECTOR, Float(1) + Float(2) + Float(3) + Float(4)) +
                      KeyRecord("m", KEY_TYPE_MATRIX, matrix) + KeyRecord("s", KEY_TYPE_STRING, "text") +
                      KeyRecord("d", KEY_TYPE_DATA, std::string("\x00\x01\xFF", 3))));
-    int b = 0, i = 0;
-    float f = 0;
-    c_VECTOR v;
-    c_MATRIX m;
-    char s[8];
-    unsigned char d[3];
-    EXPECT_EQ(1, p->GetBool("b", &b, 1));
-    EXPECT_EQ(1, p->GetInt("i", &i, 1));
-    EXPECT_EQ(1, p->GetFloat("f", &f, 1));
-    EXPECT_EQ(1, p->GetVector("v", &v, 1));
-    EXPECT_EQ(1, p->GetMatrix("m", &m, 1));
-    EXPECT_EQ(1, p->GetString("s", s, sizeof s, 1));
-    EXPECT_EQ(1, p->GetData("d", d, sizeof d, 1));
-    EXPECT_EQ(1, b);
-    EXPECT_EQ(-9, i);
-    EXPECT_EQ(2.5f, f);
-    EXPECT_EQ(1.0f, v.x);
-    EXPECT_EQ(4.0f, v.w);
+    const EveryType r = ReadKeysOfEveryType(*p);
+    EXPECT_EQ(1, r.b);
+    EXPECT_EQ(-9, r.i);
+    EXPECT_EQ(2.5f, r.f);
+    EXPECT_EQ(1.0f, r.v.x);
+    EXPECT_EQ(4.0f, r.v.w);
     for (int k = 0; k < 16; ++k)
-        EXPECT_EQ((float)k, m.m[k]);
-    EXPECT_STREQ("text", s);
-    EXPECT_EQ(0, std::memcmp(d, "\x00\x01\xFF", 3));
+        EXPECT_EQ((float)k, r.m.m[k]);
+    EXPECT_STREQ("text", r.s);
+    EXPECT_EQ(0, std::memcmp(r.d, "\x00\x01\xFF", 3));
 }
 
 TEST_F(BinaryForm, KeyOfAnotherTypeIsSkippedSilently)

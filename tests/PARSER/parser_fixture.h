@@ -1,5 +1,5 @@
 // Shared helpers of the parser tests: scripts written into a temporary folder and opened for
-// reading, and small builders of text-form fixtures.
+// reading, small builders of text-form fixtures, and the reads of one key of every type.
 #pragma once
 
 #include "PARSER/script_parser.h"
@@ -32,6 +32,44 @@ class ParserTest : public testing::Test
     TempDir dir;
     int count = 0;
 };
+
+// A destination of every type the getters read into.
+struct EveryType
+{
+    int b = 0, i = 0;
+    float f = 0;
+    c_VECTOR v;
+    c_MATRIX m; // identity
+    char s[16] = "";
+    unsigned char d[3] = {};
+};
+
+// Reads the required keys "b", "i", "f", "v", "m", "s" and "d", each of the type its name starts,
+// and expects every read to find its key.
+inline EveryType ReadKeysOfEveryType(c_SCRIPT_PARSER& p)
+{
+    EveryType r;
+    EXPECT_EQ(1, p.GetBool("b", &r.b, 1));
+    EXPECT_EQ(1, p.GetInt("i", &r.i, 1));
+    EXPECT_EQ(1, p.GetFloat("f", &r.f, 1));
+    EXPECT_EQ(1, p.GetVector("v", &r.v, 1));
+    EXPECT_EQ(1, p.GetMatrix("m", &r.m, 1));
+    EXPECT_EQ(1, p.GetString("s", r.s, sizeof r.s, 1));
+    EXPECT_EQ(1, p.GetData("d", r.d, sizeof r.d, 1));
+    return r;
+}
+
+// Asks for the optional `key` as every type into `into` and expects every read to find nothing.
+inline void ExpectNoKeyOfAnyType(c_SCRIPT_PARSER& p, const char* key, EveryType& into)
+{
+    EXPECT_EQ(0, p.GetBool(key, &into.b, 0));
+    EXPECT_EQ(0, p.GetInt(key, &into.i, 0));
+    EXPECT_EQ(0, p.GetFloat(key, &into.f, 0));
+    EXPECT_EQ(0, p.GetVector(key, &into.v, 0));
+    EXPECT_EQ(0, p.GetMatrix(key, &into.m, 0));
+    EXPECT_EQ(0, p.GetString(key, into.s, sizeof into.s, 0));
+    EXPECT_EQ(0, p.GetData(key, into.d, sizeof into.d, 0));
+}
 
 // One text key line: "name" "TYPE" <"value">
 inline std::string Key(const std::string& name, const std::string& type, const std::string& value)

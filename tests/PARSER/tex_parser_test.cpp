@@ -21,32 +21,20 @@ TEST_F(TextForm, ReadsOneKeyOfEveryType)
                                  Key("d", "DATA", "0102ff") + Key("m_ROW0", "MATRIX", "1 2 3 4") +
                                  Key("m_ROW1", "MATRIX", "5 6 7 8") + Key("m_ROW2", "MATRIX", "9 10 11 12") +
                                  Key("m_ROW3", "MATRIX", "13 14 15 16")));
-    int b = 0, i = 0;
-    float f = 0;
-    c_VECTOR v;
-    c_MATRIX m;
-    char s[16];
-    unsigned char d[3];
-    EXPECT_EQ(1, p->GetBool("b", &b, 1));
-    EXPECT_EQ(1, p->GetInt("i", &i, 1));
-    EXPECT_EQ(1, p->GetFloat("f", &f, 1));
-    EXPECT_EQ(1, p->GetVector("v", &v, 1));
-    EXPECT_EQ(1, p->GetMatrix("m", &m, 1));
-    EXPECT_EQ(1, p->GetString("s", s, sizeof s, 1));
-    EXPECT_EQ(1, p->GetData("d", d, sizeof d, 1));
-    EXPECT_EQ(1, b);
-    EXPECT_EQ(42, i);
-    EXPECT_EQ(0.5f, f);
-    EXPECT_EQ(1.0f, v.x);
-    EXPECT_EQ(2.0f, v.y);
-    EXPECT_EQ(3.0f, v.z);
-    EXPECT_EQ(4.0f, v.w);
+    const EveryType r = ReadKeysOfEveryType(*p);
+    EXPECT_EQ(1, r.b);
+    EXPECT_EQ(42, r.i);
+    EXPECT_EQ(0.5f, r.f);
+    EXPECT_EQ(1.0f, r.v.x);
+    EXPECT_EQ(2.0f, r.v.y);
+    EXPECT_EQ(3.0f, r.v.z);
+    EXPECT_EQ(4.0f, r.v.w);
     for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(float(k + 1), m.m[k]) << k; // rows fill memory in order, row 0 first
-    EXPECT_STREQ("hello", s);
-    EXPECT_EQ(0x01, d[0]);
-    EXPECT_EQ(0x02, d[1]);
-    EXPECT_EQ(0xFF, d[2]);
+        EXPECT_EQ(float(k + 1), r.m.m[k]) << k; // rows fill memory in order, row 0 first
+    EXPECT_STREQ("hello", r.s);
+    EXPECT_EQ(0x01, r.d[0]);
+    EXPECT_EQ(0x02, r.d[1]);
+    EXPECT_EQ(0xFF, r.d[2]);
 }
 
 struct IntCase

@@ -5,6 +5,7 @@
 //     draw, swap) beside the bare clear-and-swap frame. Needs a display (.ci/with-display).
 #include "kestra_3ds.h"
 #include "kestra_local.h"
+#include "support/bench_frames.h"
 #include "tds_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -104,14 +105,7 @@ bool OpenWindow()
 
 void BM_FrameClearAndSwap(benchmark::State& state)
 {
-    if (!OpenWindow())
-        return state.SkipWithError("no window (run under .ci/with-display)");
-    for (auto _ : state)
-    {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        KestraSwapBuffers();
-        glFinish();
-    }
+    BenchClearAndSwapFrames(state, OpenWindow(), KestraSwapBuffers);
 }
 BENCHMARK(BM_FrameClearAndSwap)->Unit(benchmark::kMillisecond);
 

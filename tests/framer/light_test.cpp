@@ -2,6 +2,7 @@
 // projector names), the refused values, and the flare whose material could not be had.
 #include "framer/light_object.h"
 #include "framer_fixture.h"
+#include "support/expect_vector.h"
 
 namespace
 {
@@ -35,10 +36,7 @@ TEST_F(Light, AnglesAndColours)
         EXPECT_FLOAT_EQ(c.shadowAngle, light->shadow->Angle);
         EXPECT_FLOAT_EQ(c.projectorAngle, light->projector->Angle);
         const c_VECTOR d = light->light->Diffuse, s = light->light->Specular;
-        EXPECT_FLOAT_EQ(1, d.x);
-        EXPECT_FLOAT_EQ(1, d.y);
-        EXPECT_FLOAT_EQ(0, d.z);
-        EXPECT_FLOAT_EQ(1, d.w);
+        ExpectVector(d, 1, 1, 0, 1);
         EXPECT_FLOAT_EQ(0.25f, s.x);
         EXPECT_FLOAT_EQ(0.125f, s.y);
         EXPECT_FLOAT_EQ(0, s.z);

@@ -3,29 +3,16 @@
 // terminated argument.
 #include "magazine/text_engine/action_parse.h"
 
-#include "hubrik.h"
+#include "fuzz_fatal.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-namespace
-{
-struct FuzzFatal
-{
-};
-
-void ThrowFatal(const char*, const char*, int)
-{
-    throw FuzzFatal{};
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    zvSetLogFile(nullptr);
-    zvSetFatalHandler(ThrowFatal);
+    FuzzFatalInit();
     return 0;
 }
 

@@ -4,21 +4,12 @@
 #include "magazine/article/article.h"
 #include "support/fake_owner.h"
 
-#include "hubrik.h"
+#include "fuzz_fatal.h"
 
 #include <cstdint>
 
 namespace
 {
-struct FuzzFatal
-{
-};
-
-void ThrowFatal(const char*, const char*, int)
-{
-    throw FuzzFatal{};
-}
-
 void Exercise(c_FAKE_OWNER& owner, const uint8_t* data, size_t size, int twoColumns)
 {
     try
@@ -52,8 +43,7 @@ void Exercise(c_FAKE_OWNER& owner, const uint8_t* data, size_t size, int twoColu
 // saved, so the history is only read (its lines of "fuzz.art" are already listed).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    zvSetLogFile(nullptr);
-    zvSetFatalHandler(ThrowFatal);
+    FuzzFatalInit();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // leaks nothing) and refuses tables beyond a pool-like limit. A fatal error is a normal end.
 #include "framer/any_object.h"
 #include "framer/framer_scene.h"
-#include "hubrik.h"
+#include "fuzz_fatal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +15,6 @@
 
 namespace
 {
-struct FuzzFatal
-{
-};
-
-void ThrowFatal(const char*, const char*, int)
-{
-    throw FuzzFatal{};
-}
-
 class c_POOL_RENDERER : public c_FRAMER_RENDERER
 {
   public:
@@ -161,8 +152,7 @@ s_SCENE_SLOT& Slot()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    zvSetLogFile(nullptr);
-    zvSetFatalHandler(ThrowFatal);
+    FuzzFatalInit();
     s_SCENE_SLOT& slot = Slot();
     for (const char* folder : {"data", "data/scenes"})
         if (!std::filesystem::exists(folder))

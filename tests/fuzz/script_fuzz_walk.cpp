@@ -3,6 +3,8 @@
 // however the input ends, so leak detection sees only the parser's own leaks.
 #include "script_fuzz_walk.h"
 
+#include "fuzz_fatal.h"
+
 #include "PARSER/script_parser.h"
 #include "hubrik.h"
 
@@ -13,15 +15,6 @@
 
 namespace
 {
-struct FuzzFatal
-{
-};
-
-void ThrowFatal(const char*, const char*, int)
-{
-    throw FuzzFatal{};
-}
-
 struct DebugFree
 {
     void operator()(void* block) const { ZV_FREE(block); }
@@ -95,8 +88,7 @@ void Walk(c_SCRIPT_PARSER& p, int depth)
 
 void ScriptFuzzInit()
 {
-    zvSetLogFile(nullptr);
-    zvSetFatalHandler(ThrowFatal);
+    FuzzFatalInit();
 }
 
 void ScriptFuzzRun(const uint8_t* data, size_t size, int format)

@@ -26,11 +26,12 @@ std::string GetFloats(GLenum name, int n)
     return Floats(v, n);
 }
 
+// The first value of the state; room for the few that have more (GL_POLYGON_MODE has two).
 std::string GetInt(GLenum name)
 {
-    GLint v = 0;
-    glGetIntegerv(name, &v);
-    return std::to_string(v);
+    GLint v[4] = {};
+    glGetIntegerv(name, v);
+    return std::to_string(v[0]);
 }
 
 struct Named

@@ -28,7 +28,7 @@ TEST(SampleArt, CommittedPicturesAreWhatTheGeneratorWrites)
         EXPECT_TRUE(ReadBytes(std::string(ZV_SOURCE_DIR) + "/" + f.path) == f.bytes)
             << f.path << ": run sample_art on the tree";
     }
-    EXPECT_EQ((std::set<std::string>{".ani", ".gif", ".jpg", ".png"}), kinds);
+    EXPECT_EQ((std::set<std::string>{".ani", ".bmp", ".gif", ".jpg", ".png"}), kinds);
 }
 
 TEST(SampleArt, EveryPictureLoadsThroughOstrel)
@@ -37,7 +37,7 @@ TEST(SampleArt, EveryPictureLoadsThroughOstrel)
     int pictures = 0;
     for (const c_ART_FILE& f : zvSampleArtFiles())
     {
-        if (f.path.ends_with(".ani"))
+        if (f.path.ends_with(".ani") || f.path.ends_with(".bmp"))
             continue;
         const std::string path = std::string(ZV_SOURCE_DIR) + "/" + f.path;
         int w = 0, h = 0;
@@ -50,4 +50,28 @@ TEST(SampleArt, EveryPictureLoadsThroughOstrel)
     }
     EXPECT_GT(pictures, 40);
     zvOstrelDeInit();
+}
+
+// The window icon is a small uncompressed 24-bit BMP, the kind SDL_LoadBMP reads.
+TEST(SampleArt, WindowIconIsA32By32BitmapOf24Bits)
+{
+    std::vector<uint8_t> icon;
+    for (const c_ART_FILE& f : zvSampleArtFiles())
+        if (f.path == "data/textures/EngineStuff/icon.bmp")
+            icon = f.bytes;
+    ASSERT_EQ(54u + 32 * 32 * 3, icon.size());
+    auto word = [&](size_t at)
+    {
+        return uint32_t(icon[at]) | uint32_t(icon[at + 1]) << 8 | uint32_t(icon[at + 2]) << 16 |
+               uint32_t(icon[at + 3]) << 24;
+    };
+    EXPECT_EQ('B', icon[0]);
+    EXPECT_EQ('M', icon[1]);
+    EXPECT_EQ(icon.size(), word(2));
+    EXPECT_EQ(32u, word(18));
+    EXPECT_EQ(32u, word(22));
+    EXPECT_EQ(24, icon[28]);
+    EXPECT_EQ(0u, word(30)); // no compression
+    EXPECT_EQ(std::set<uint8_t>(icon.begin() + 54, icon.end()).size() > 8, true)
+        << "a picture, not a flat colour";
 }

@@ -7,8 +7,8 @@
 // its descender the rows below, inside a one-texel border; the baseline follows from the ascender.
 #include "tools/basic_font/font_picture.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "tools/freetype_face/freetype_face.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -25,20 +25,6 @@ bool Drawn(int code)
 {
     return (code >= 33 && code <= 126) || (code >= 161 && code <= 255);
 }
-
-// Owns the FreeType library and face for one Render call.
-struct c_FREETYPE
-{
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~c_FREETYPE()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
 
 // Copies the rendered glyph bitmap into its cell, keeping inside the border; returns the
 // number of inked texels that fell outside it.
@@ -81,13 +67,13 @@ void AppendUtf8(std::string& s, int code)
 
 bool Render(const std::string& fontPath, c_FONT_PICTURE& out, std::string& error)
 {
-    c_FREETYPE ft;
-    if (FT_Init_FreeType(&ft.library) || FT_New_Face(ft.library, fontPath.c_str(), 0, &ft.face))
+    c_FREETYPE_FACE ft;
+    if (!ft.Open(fontPath))
     {
         error = "cannot open the font " + fontPath;
         return false;
     }
-    FT_Face face = ft.face;
+    FT_Face face = ft.Face();
     if (!FT_IS_SCALABLE(face) || face->ascender <= 0 || face->descender >= 0 || face->max_advance_width <= 0)
     {
         error = "not a scalable font with usable metrics: " + fontPath;

@@ -1,8 +1,8 @@
 // The font generator: FreeType renders the glyphs, libpng writes the grey picture.
 #include "font_gen.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "tools/freetype_face/freetype_face.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -13,27 +13,13 @@ namespace font_gen
 {
 namespace
 {
-struct c_FACE
+bool OpenFace(c_FREETYPE_FACE& face, const std::string& path, std::string& error)
 {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~c_FACE()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-    bool Open(const std::string& path, std::string& error)
-    {
-        if (FT_Init_FreeType(&library) || FT_New_Face(library, path.c_str(), 0, &face))
-        {
-            error = "FreeType cannot open " + path;
-            return false;
-        }
+    if (face.Open(path))
         return true;
-    }
-};
+    error = "FreeType cannot open " + path;
+    return false;
+}
 
 bool WritePng(const std::string& path, const std::vector<unsigned char>& grey, int width, int height,
               std::string& error)
@@ -81,10 +67,10 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
 bool WriteBitmapFont(const std::string& facePath, const std::string& dir, const std::string& name,
                      const c_BITMAP_FONT_SPEC& spec, std::string& error)
 {
-    c_FACE face;
-    if (!face.Open(facePath, error))
+    c_FREETYPE_FACE face;
+    if (!OpenFace(face, facePath, error))
         return false;
-    if (FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(spec.pixelHeight)))
+    if (FT_Set_Pixel_Sizes(face.Face(), 0, FT_UInt(spec.pixelHeight)))
     {
         error = "FreeType cannot size " + facePath;
         return false;
@@ -93,16 +79,16 @@ bool WriteBitmapFont(const std::string& facePath, const std::string& dir, const 
     if (charset.empty())
         for (int c = 33; c <= 126; ++c)
             charset += char(c);
-    const int ascender = int(face.face->size->metrics.ascender / 64);
-    const int descender = int(-face.face->size->metrics.descender / 64);
+    const int ascender = int(face.Face()->size->metrics.ascender / 64);
+    const int descender = int(-face.Face()->size->metrics.descender / 64);
     const int height = ascender + descender;
     const int width = int(charset.size()) * spec.frameSize;
     std::vector<unsigned char> grey(size_t(width) * size_t(height), 0);
     for (size_t i = 0; i < charset.size(); ++i)
     {
-        if (FT_Load_Char(face.face, static_cast<unsigned char>(charset[i]), FT_LOAD_RENDER))
+        if (FT_Load_Char(face.Face(), static_cast<unsigned char>(charset[i]), FT_LOAD_RENDER))
             continue;
-        const FT_GlyphSlot g = face.face->glyph;
+        const FT_GlyphSlot g = face.Face()->glyph;
         const int left = int(i) * spec.frameSize + (g->bitmap_left > 0 ? g->bitmap_left : 0);
         const int top = ascender - g->bitmap_top;
         for (int y = 0; y < int(g->bitmap.rows); ++y)
@@ -133,14 +119,14 @@ bool WriteRemapFile(const std::string& facePath, std::string& error)
                      {0xF3, 0xF3},  {0x9C, 0x15B}, {0x9F, 0x17A}, {0xBF, 0x17C}, {0xA5, 0x104},
                      {0xC6, 0x106}, {0xCA, 0x118}, {0xA3, 0x141}, {0xD1, 0x143}, {0xD3, 0xD3},
                      {0x8C, 0x15A}, {0x8F, 0x179}, {0xAF, 0x17B}};
-    c_FACE face;
-    if (!face.Open(facePath, error))
+    c_FREETYPE_FACE face;
+    if (!OpenFace(face, facePath, error))
         return false;
     std::string text;
     for (const auto& l : letters)
     {
         char line[32];
-        std::snprintf(line, sizeof line, "%c %u\n", l.code, FT_Get_Char_Index(face.face, l.unicode));
+        std::snprintf(line, sizeof line, "%c %u\n", l.code, FT_Get_Char_Index(face.Face(), l.unicode));
         text += line;
     }
     std::string path = facePath;

@@ -344,6 +344,12 @@ void Quad(c_TDS_MESH& m, c_TDS_V3 a, c_TDS_V3 b, c_TDS_V3 c, c_TDS_V3 d)
     m.faces.push_back({base, (uint16_t)(base + 2), (uint16_t)(base + 3)});
 }
 constexpr float TWO_PI = 6.28318530718f;
+
+// The point at angle `a` (radians) on the circle of radius `r` round the y axis, at height `y`.
+c_TDS_V3 OnCircle(float r, float a, float y)
+{
+    return {r * std::cos(a), y, r * std::sin(a)};
+}
 } // namespace
 
 c_TDS_MESH TdsBox(const std::string& name, float sx, float sy, float sz)
@@ -367,12 +373,12 @@ c_TDS_MESH TdsCylinder(const std::string& name, float r, float h, int sides)
     for (int i = 0; i < sides; ++i)
     {
         float a0 = TWO_PI * i / sides, a1 = TWO_PI * (i + 1) / sides;
-        c_TDS_V3 p0{r * std::cos(a0), 0, r * std::sin(a0)}, p1{r * std::cos(a1), 0, r * std::sin(a1)};
-        Quad(m, {p0.x, -h / 2, p0.z}, {p1.x, -h / 2, p1.z}, {p1.x, h / 2, p1.z}, {p0.x, h / 2, p0.z});
+        const c_TDS_V3 top0 = OnCircle(r, a0, h / 2), top1 = OnCircle(r, a1, h / 2);
+        Quad(m, OnCircle(r, a0, -h / 2), OnCircle(r, a1, -h / 2), top1, top0);
         uint16_t base = (uint16_t)m.vertices.size();
         m.vertices.push_back({0, h / 2, 0});
-        m.vertices.push_back({p0.x, h / 2, p0.z});
-        m.vertices.push_back({p1.x, h / 2, p1.z});
+        m.vertices.push_back(top0);
+        m.vertices.push_back(top1);
         m.mapping.push_back({0.5f, 0.5f});
         m.mapping.push_back({0.5f + 0.5f * std::cos(a0), 0.5f + 0.5f * std::sin(a0)});
         m.mapping.push_back({0.5f + 0.5f * std::cos(a1), 0.5f + 0.5f * std::sin(a1)});
@@ -388,9 +394,8 @@ c_TDS_MESH TdsRing(const std::string& name, float inner, float outer, int sides)
     for (int i = 0; i < sides; ++i)
     {
         float a0 = TWO_PI * i / sides, a1 = TWO_PI * (i + 1) / sides;
-        Quad(m, {inner * std::cos(a0), 0, inner * std::sin(a0)},
-             {outer * std::cos(a0), 0, outer * std::sin(a0)}, {outer * std::cos(a1), 0, outer * std::sin(a1)},
-             {inner * std::cos(a1), 0, inner * std::sin(a1)});
+        Quad(m, OnCircle(inner, a0, 0), OnCircle(outer, a0, 0), OnCircle(outer, a1, 0),
+             OnCircle(inner, a1, 0));
     }
     return m;
 }

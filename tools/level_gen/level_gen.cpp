@@ -16,17 +16,7 @@ namespace levelgen
 {
 namespace
 {
-struct s_VERTEX
-{
-    float p[4], c[4], uv[4], n[4];
-};
-struct s_TRIANGLE
-{
-    s_VERTEX v[3];
-    int material;
-};
-
-const char* const ROOM_MATERIALS[3] = {"floor.mat", "pillar.mat", "chrome.mat"};
+const std::vector<std::string> ROOM_MATERIALS = {"floor.mat", "pillar.mat", "chrome.mat"};
 
 void MakeFolders(const std::string& file)
 {
@@ -39,25 +29,13 @@ std::string FolderOf(const std::string& level)
     return slash == std::string::npos ? std::string() : level.substr(0, slash + 1);
 }
 
-s_VERTEX Vertex(float x, float y, float z, float u, float v, float nx, float ny, float nz)
-{
-    return s_VERTEX{{x, y, z, 1}, {1, 1, 1, 1}, {u, v, 0, 1}, {nx, ny, nz, 0}};
-}
-
 float FloorHeight(float x, float y)
 {
     return 0.4f * std::sin(x * 0.35f) * std::cos(y * 0.27f);
 }
 
-void AddQuad(std::vector<s_TRIANGLE>& out, const s_VERTEX& a, const s_VERTEX& b, const s_VERTEX& c,
-             const s_VERTEX& d, int material)
-{
-    out.push_back({{a, b, c}, material});
-    out.push_back({{a, c, d}, material});
-}
-
 // A floor grid of at least `triangles` triangles, counter-clockwise seen from above (+z).
-void AddFloor(std::vector<s_TRIANGLE>& out, int triangles, float size)
+void AddFloor(std::vector<s_LEVEL_TRIANGLE>& out, int triangles, float size)
 {
     const int cells = std::max(1, static_cast<int>(std::ceil(std::sqrt(triangles / 2.0))));
     const float step = size / cells, half = size * 0.5f;
@@ -67,28 +45,10 @@ void AddFloor(std::vector<s_TRIANGLE>& out, int triangles, float size)
             auto at = [&](int di, int dj)
             {
                 const float x = -half + (i + di) * step, y = -half + (j + dj) * step;
-                return Vertex(x, y, FloorHeight(x, y), (i + di) * 0.25f, (j + dj) * 0.25f, 0, 0, 1);
+                return LevelVertex(x, y, FloorHeight(x, y), (i + di) * 0.25f, (j + dj) * 0.25f, 0, 0, 1);
             };
             AddQuad(out, at(0, 0), at(1, 0), at(1, 1), at(0, 1), 0);
         }
-}
-
-// An upright box from (x0, y0, z0) to (x1, y1, z1), faces outward.
-void AddBox(std::vector<s_TRIANGLE>& out, float x0, float y0, float z0, float x1, float y1, float z1,
-            int material)
-{
-    auto v = [](float x, float y, float z, float u, float w, float nx, float ny, float nz)
-    { return Vertex(x, y, z, u, w, nx, ny, nz); };
-    AddQuad(out, v(x0, y0, z0, 0, 0, 0, -1, 0), v(x1, y0, z0, 1, 0, 0, -1, 0), v(x1, y0, z1, 1, 1, 0, -1, 0),
-            v(x0, y0, z1, 0, 1, 0, -1, 0), material);
-    AddQuad(out, v(x1, y0, z0, 0, 0, 1, 0, 0), v(x1, y1, z0, 1, 0, 1, 0, 0), v(x1, y1, z1, 1, 1, 1, 0, 0),
-            v(x1, y0, z1, 0, 1, 1, 0, 0), material);
-    AddQuad(out, v(x1, y1, z0, 0, 0, 0, 1, 0), v(x0, y1, z0, 1, 0, 0, 1, 0), v(x0, y1, z1, 1, 1, 0, 1, 0),
-            v(x1, y1, z1, 0, 1, 0, 1, 0), material);
-    AddQuad(out, v(x0, y1, z0, 0, 0, -1, 0, 0), v(x0, y0, z0, 1, 0, -1, 0, 0), v(x0, y0, z1, 1, 1, -1, 0, 0),
-            v(x0, y1, z1, 0, 1, -1, 0, 0), material);
-    AddQuad(out, v(x0, y0, z1, 0, 0, 0, 0, 1), v(x1, y0, z1, 1, 0, 0, 0, 1), v(x1, y1, z1, 1, 1, 0, 0, 1),
-            v(x0, y1, z1, 0, 1, 0, 0, 1), material);
 }
 
 struct s_BOX
@@ -96,11 +56,11 @@ struct s_BOX
     float lo[3], hi[3];
 };
 
-s_BOX BoxOf(const std::vector<const s_TRIANGLE*>& tris)
+s_BOX BoxOf(const std::vector<const s_LEVEL_TRIANGLE*>& tris)
 {
     s_BOX b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-    for (const s_TRIANGLE* t : tris)
-        for (const s_VERTEX& v : t->v)
+    for (const s_LEVEL_TRIANGLE* t : tris)
+        for (const s_LEVEL_VERTEX& v : t->v)
             for (int k = 0; k < 3; ++k)
             {
                 b.lo[k] = std::min(b.lo[k], v.p[k]);
@@ -109,20 +69,27 @@ s_BOX BoxOf(const std::vector<const s_TRIANGLE*>& tris)
     return b;
 }
 
-void WriteLeafMeshes(c_SCRIPT_WRITER& w, const std::vector<const s_TRIANGLE*>& tris)
+struct s_OCTREE_OUTPUT
+{
+    const std::vector<std::string>& materials;
+    int leafTriangles, maxDepth;
+};
+
+void WriteLeafMeshes(c_SCRIPT_WRITER& w, const std::vector<const s_LEVEL_TRIANGLE*>& tris,
+                     const std::vector<std::string>& materials)
 {
     int meshes = 0;
-    for (int m = 0; m < 3; ++m)
+    for (int m = 0; m < int(materials.size()); ++m)
     {
-        std::vector<s_VERTEX> verts;
-        for (const s_TRIANGLE* t : tris)
+        std::vector<s_LEVEL_VERTEX> verts;
+        for (const s_LEVEL_TRIANGLE* t : tris)
             if (t->material == m)
                 verts.insert(verts.end(), t->v, t->v + 3);
         if (verts.empty())
             continue;
         std::vector<float> pos, col, uv, nrm;
         std::vector<uint32_t> faces;
-        for (const s_VERTEX& v : verts)
+        for (const s_LEVEL_VERTEX& v : verts)
         {
             pos.insert(pos.end(), v.p, v.p + 4);
             col.insert(col.end(), v.c, v.c + 4);
@@ -133,7 +100,7 @@ void WriteLeafMeshes(c_SCRIPT_WRITER& w, const std::vector<const s_TRIANGLE*>& t
         w.EnterBlock(meshes++);
         w.AddInt("OctVertNum", static_cast<int>(verts.size()));
         w.AddInt("OctFacesNum", static_cast<int>(faces.size()));
-        w.AddString("OctMatFname", ROOM_MATERIALS[m]);
+        w.AddString("OctMatFname", materials[size_t(m)]);
         w.AddBool("OctDecalSpawn", m == 0);
         w.AddData("OctVertexTab", pos.data(), pos.size() * 4);
         w.AddData("OctColorTab", col.data(), col.size() * 4);
@@ -146,8 +113,8 @@ void WriteLeafMeshes(c_SCRIPT_WRITER& w, const std::vector<const s_TRIANGLE*>& t
 }
 
 // Writes the node of `tris` as block `token`; returns the nodes written.
-int WriteNode(c_SCRIPT_WRITER& w, int token, const std::vector<const s_TRIANGLE*>& tris,
-              const s_OCTREE_LEVEL& spec, int depth)
+int WriteNode(c_SCRIPT_WRITER& w, int token, const std::vector<const s_LEVEL_TRIANGLE*>& tris,
+              const s_OCTREE_OUTPUT& spec, int depth)
 {
     const s_BOX box = BoxOf(tris);
     w.EnterBlock(token);
@@ -157,13 +124,13 @@ int WriteNode(c_SCRIPT_WRITER& w, int token, const std::vector<const s_TRIANGLE*
     w.AddVector("OctBB_Max", c_VECTOR(box.hi[0], box.hi[1], box.hi[2], 0));
     int nodes = 1;
     if (leaf)
-        WriteLeafMeshes(w, tris);
+        WriteLeafMeshes(w, tris, spec.materials);
     else
     {
         const float mid[3] = {(box.lo[0] + box.hi[0]) * 0.5f, (box.lo[1] + box.hi[1]) * 0.5f,
                               (box.lo[2] + box.hi[2]) * 0.5f};
-        std::vector<const s_TRIANGLE*> octant[8];
-        for (const s_TRIANGLE* t : tris)
+        std::vector<const s_LEVEL_TRIANGLE*> octant[8];
+        for (const s_LEVEL_TRIANGLE* t : tris)
         {
             int o = 0;
             for (int k = 0; k < 3; ++k)
@@ -179,18 +146,6 @@ int WriteNode(c_SCRIPT_WRITER& w, int token, const std::vector<const s_TRIANGLE*
     }
     w.LeaveBlock();
     return nodes;
-}
-
-// Every generated material has a dull highlight: the defaults (specular 1, shininess 0) would
-// light every surface white.
-void WriteMaterial(const std::string& path, const std::function<void(c_SCRIPT_WRITER&)>& keys)
-{
-    c_SCRIPT_WRITER w;
-    keys(w);
-    w.AddVector("specular", c_VECTOR(0.15f, 0.15f, 0.15f, 1));
-    w.AddFloat("shininess", 24.0f);
-    MakeFolders(path);
-    w.WriteText(path);
 }
 
 void WriteRoomMaterials(const std::string& root, const std::string& folder)
@@ -234,6 +189,62 @@ void WriteRoomMaterials(const std::string& root, const std::string& folder)
 }
 } // namespace
 
+s_LEVEL_VERTEX LevelVertex(float x, float y, float z, float u, float v, float nx, float ny, float nz)
+{
+    return s_LEVEL_VERTEX{{x, y, z, 1}, {1, 1, 1, 1}, {u, v, 0, 1}, {nx, ny, nz, 0}};
+}
+
+void AddQuad(std::vector<s_LEVEL_TRIANGLE>& out, const s_LEVEL_VERTEX& a, const s_LEVEL_VERTEX& b,
+             const s_LEVEL_VERTEX& c, const s_LEVEL_VERTEX& d, int material)
+{
+    out.push_back({{a, b, c}, material});
+    out.push_back({{a, c, d}, material});
+}
+
+// An upright box from (x0, y0, z0) to (x1, y1, z1), faces outward.
+void AddBox(std::vector<s_LEVEL_TRIANGLE>& out, float x0, float y0, float z0, float x1, float y1, float z1,
+            int material)
+{
+    auto v = [](float x, float y, float z, float u, float w, float nx, float ny, float nz)
+    { return LevelVertex(x, y, z, u, w, nx, ny, nz); };
+    AddQuad(out, v(x0, y0, z0, 0, 0, 0, -1, 0), v(x1, y0, z0, 1, 0, 0, -1, 0), v(x1, y0, z1, 1, 1, 0, -1, 0),
+            v(x0, y0, z1, 0, 1, 0, -1, 0), material);
+    AddQuad(out, v(x1, y0, z0, 0, 0, 1, 0, 0), v(x1, y1, z0, 1, 0, 1, 0, 0), v(x1, y1, z1, 1, 1, 1, 0, 0),
+            v(x1, y0, z1, 0, 1, 1, 0, 0), material);
+    AddQuad(out, v(x1, y1, z0, 0, 0, 0, 1, 0), v(x0, y1, z0, 1, 0, 0, 1, 0), v(x0, y1, z1, 1, 1, 0, 1, 0),
+            v(x1, y1, z1, 0, 1, 0, 1, 0), material);
+    AddQuad(out, v(x0, y1, z0, 0, 0, -1, 0, 0), v(x0, y0, z0, 1, 0, -1, 0, 0), v(x0, y0, z1, 1, 1, -1, 0, 0),
+            v(x0, y1, z1, 0, 1, -1, 0, 0), material);
+    AddQuad(out, v(x0, y0, z1, 0, 0, 0, 0, 1), v(x1, y0, z1, 1, 0, 0, 0, 1), v(x1, y1, z1, 1, 1, 0, 0, 1),
+            v(x0, y1, z1, 0, 1, 0, 0, 1), material);
+}
+
+// Every generated material has a dull highlight: the defaults (specular 1, shininess 0) would
+// light every surface white.
+void WriteMaterial(const std::string& path, const std::function<void(c_SCRIPT_WRITER&)>& keys)
+{
+    c_SCRIPT_WRITER w;
+    keys(w);
+    w.AddVector("specular", c_VECTOR(0.15f, 0.15f, 0.15f, 1));
+    w.AddFloat("shininess", 24.0f);
+    MakeFolders(path);
+    w.WriteText(path);
+}
+
+int WriteOctree(const std::string& path, const std::vector<s_LEVEL_TRIANGLE>& tris,
+                const std::vector<std::string>& materials, int leafTriangles, int maxDepth)
+{
+    std::vector<const s_LEVEL_TRIANGLE*> all;
+    for (const s_LEVEL_TRIANGLE& t : tris)
+        all.push_back(&t);
+    c_SCRIPT_WRITER w;
+    const int nodes = WriteNode(w, 0, all, s_OCTREE_OUTPUT{materials, leafTriangles, maxDepth}, 0);
+    w.AddInt("OctTotalNodes", nodes);
+    MakeFolders(path);
+    w.WriteBinary(path);
+    return nodes;
+}
+
 std::vector<uint32_t> Checker(int side, int cell, uint32_t a, uint32_t b)
 {
     std::vector<uint32_t> pixels(size_t(side) * side);
@@ -266,7 +277,7 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
 
 int WriteOctreeLevel(const std::string& root, const s_OCTREE_LEVEL& spec)
 {
-    std::vector<s_TRIANGLE> tris;
+    std::vector<s_LEVEL_TRIANGLE> tris;
     AddFloor(tris, spec.triangles, spec.size);
     const float ring = spec.size * 0.3f;
     for (int i = 0; i < 8; ++i)
@@ -275,16 +286,8 @@ int WriteOctreeLevel(const std::string& root, const s_OCTREE_LEVEL& spec)
         AddBox(tris, x - 1, y - 1, 0, x + 1, y + 1, 6, 1);
         AddBox(tris, x - 1.3f, y - 1.3f, 6, x + 1.3f, y + 1.3f, 6.6f, 2);
     }
-    std::vector<const s_TRIANGLE*> all;
-    for (const s_TRIANGLE& t : tris)
-        all.push_back(&t);
-
-    c_SCRIPT_WRITER w;
-    const int nodes = WriteNode(w, 0, all, spec, 0);
-    w.AddInt("OctTotalNodes", nodes);
-    const std::string path = root + "/data/scenes/" + spec.level + ".oct";
-    MakeFolders(path);
-    w.WriteBinary(path);
+    WriteOctree(root + "/data/scenes/" + spec.level + ".oct", tris, ROOM_MATERIALS, spec.leafTriangles,
+                spec.maxDepth);
     WriteRoomMaterials(root, FolderOf(spec.level));
     return static_cast<int>(tris.size());
 }
@@ -334,8 +337,11 @@ void WriteTerrainLevel(const std::string& root, const s_TERRAIN_LEVEL& spec)
         if (!f || std::fwrite(index.data(), 1, index.size(), f.get()) != index.size())
             ZV_FATAL("level_gen: cannot write [%s] !", path.c_str());
     }
-    WritePng(textures + "grass.png", 64, 64, Checker(64, 16, 0xFF3C8C32, 0xFF327828));
-    WritePng(textures + "rock.png", 64, 64, Checker(64, 16, 0xFF8C8278, 0xFF6E645A));
+    if (spec.checkerPictures)
+    {
+        WritePng(textures + "grass.png", 64, 64, Checker(64, 16, 0xFF3C8C32, 0xFF327828));
+        WritePng(textures + "rock.png", 64, 64, Checker(64, 16, 0xFF8C8278, 0xFF6E645A));
+    }
     const char* const names[2] = {"grass", "rock"};
     for (int m = 0; m < 2; ++m)
         WriteMaterial(scenes + names[m] + ".mat",
@@ -353,6 +359,7 @@ void WriteTerrainLevel(const std::string& root, const s_TERRAIN_LEVEL& spec)
     toWorld.m[0] = toWorld.m[5] = spec.cellSize;
     toWorld.m[10] = spec.heightScale;
     toWorld.m[12] = toWorld.m[13] = -0.5f * spec.side * spec.cellSize;
+    toWorld.m[14] = spec.baseHeight;
     w.AddMatrix("ToWorldM", toWorld);
     w.AddInt("HFieldXSize", spec.side);
     w.AddInt("HFieldYSize", spec.side);

@@ -25,6 +25,11 @@ struct c_RGBA
     int width = 0, height = 0;
     std::vector<uint8_t> px;
     uint8_t* At(int x, int y) { return &px[(static_cast<size_t>(y) * width + x) * 4]; }
+    uint32_t Get(int x, int y) const // 0xAARRGGBB
+    {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 4];
+        return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
 };
 
 using t_SHADE = std::function<uint32_t(int x, int y)>; // 0xAARRGGBB
@@ -420,6 +425,128 @@ c_RGBA Ball(double angle)
                      return seam ? 0xFF202020u : Mix(c, 0xFF000000, r * r * 0.4);
                  });
 }
+// ---- the 3D scenes: the panel backdrop's and the outro's pictures, the covers, the icon ----
+
+// A soft round glow, white at the centre: flares and dust (with its "alpha_" map).
+c_RGBA Glow(int side, double sharpness)
+{
+    return Paint(side, side,
+                 [=](int x, int y)
+                 {
+                     const double c = (side - 1) / 2.0, r = std::hypot(x - c, y - c) / c;
+                     const double a = std::pow(std::max(0.0, 1.0 - r), sharpness);
+                     return Rgb(255 * std::min(1.0, a * 1.6), 240 * std::min(1.0, a * 1.3), 200 * a, 255 * a);
+                 });
+}
+
+// The night sky behind both scenes: a deep blue dome over a warm horizon, with faint aurora.
+uint32_t NightSky(int x, int y, int w, int h)
+{
+    const double v = static_cast<double>(y) / h;
+    const uint32_t dome = Mix(Mix(0xFF04081C, 0xFF182C5C, v * 1.4), 0xFF60506A, std::max(0.0, v - 0.6) * 2.0);
+    const uint32_t lit = Mix(dome, Aurora(x, y, w, h, 0.6), 0.35 * (1.0 - v));
+    return Lattice(x, y, 31) > 0.997 && v < 0.55 ? 0xFFE8F0FFu : lit;
+}
+
+// The picture upside down: the outro blits its covers from y 1 at the top to y 0, the way it blits
+// its copies of the frame buffer, whose first row is the bottom one.
+c_RGBA UpsideDown(const c_RGBA& img)
+{
+    c_RGBA out = img;
+    const size_t row = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+        std::copy_n(&img.px[static_cast<size_t>(y) * row], row,
+                    &out.px[static_cast<size_t>(img.height - 1 - y) * row]);
+    return out;
+}
+
+void AddSceneArt(std::vector<c_ART_FILE>& files, c_TEXT_PEN& pen)
+{
+    auto add = [&](const std::string& name, std::vector<uint8_t> bytes) {
+        files.push_back({"data/textures/" + name, std::move(bytes)});
+    };
+    // The backdrop's terrain, picked per patch by height: moss below, rock above.
+    add("ambient/grass.png",
+        Png(Paint(128, 128,
+                  [](int x, int y)
+                  { return Mix(0xFF14302A, 0xFF3C6E4A, Fractal(x / 16.0, y / 16.0, 41) * 1.2 - 0.1); })));
+    add("ambient/rock.png", Png(Paint(128, 128,
+                                      [](int x, int y)
+                                      {
+                                          const double n = Fractal(x / 12.0, y / 24.0, 43);
+                                          return Mix(0xFF3A3444, 0xFF8A8298,
+                                                     n + 0.15 * std::sin(y * 0.4 + n * 9));
+                                      })));
+    add("scenes/sky.jpg",
+        zvWriteJpeg(Rgb(Paint(512, 256, [](int x, int y) { return NightSky(x, y, 512, 256); })), 88));
+    // What the environment-mapped surfaces reflect: the sky's colours, bright at the horizon.
+    add("scenes/reflection.png", Png(Paint(128, 128,
+                                           [](int x, int y)
+                                           {
+                                               const double v = y / 127.0,
+                                                            band = std::exp(-std::pow((v - 0.55) / 0.12, 2));
+                                               return Mix(Mix(0xFF102048, 0xFF8090C0, v), 0xFFFFE0B0,
+                                                          band * (0.7 + 0.3 * std::sin(x * 0.1)));
+                                           })));
+    add("scenes/metal.jpg",
+        zvWriteJpeg(Rgb(Paint(128, 128,
+                              [](int x, int y)
+                              { return Mix(0xFF505868, 0xFFB0B8C8, Fractal(x / 64.0, y / 2.0, 47)); })),
+                    90));
+    // Glowing floor tiles lit by the travelling light core.
+    add("scenes/tiles.png", Png(Paint(128, 128,
+                                      [](int x, int y)
+                                      {
+                                          const bool grout = x % 32 < 2 || y % 32 < 2;
+                                          const double n = Fractal(x / 20.0, y / 20.0, 53);
+                                          return grout ? 0xFF101018u : Mix(0xFF405080, 0xFFA0C8FF, n);
+                                      })));
+    // Glass panes: a bright frame and a faint body, their transparency in the alpha map.
+    const c_RGBA glass = Paint(128, 128,
+                               [](int x, int y)
+                               {
+                                   const bool frame = x < 6 || y < 6 || x > 121 || y > 121;
+                                   return frame ? 0xFFC0E0FFu : Mix(0x5060A0E0, 0x3080C0FF, (x + y) / 254.0);
+                               });
+    add("scenes/glass.png", Png(glass));
+    add("scenes/alpha_glass.png", AlphaMap(glass));
+    const c_RGBA flare = Glow(64, 2.2);
+    add("scenes/flare.png", Png(flare));
+    add("scenes/alpha_flare.png", AlphaMap(flare));
+    const c_RGBA dust = Glow(32, 3.0);
+    add("scenes/dust.png", Png(dust));
+    add("scenes/alpha_dust.png", AlphaMap(dust));
+    // The outro's grounds and columns.
+    add("scenes/ground.jpg",
+        zvWriteJpeg(Rgb(Paint(256, 256, [](int x, int y) { return Dunes(x, y / 2 + 128, 256, 256); })), 85));
+    add("scenes/rings.png", Png(Paint(128, 128, [](int x, int y) { return Rings(x, y, 128, 128); })));
+    add("scenes/plasma.png", Png(Paint(64, 64, [](int x, int y) { return Plasma(x, y, 3, 16); })));
+
+    // The outro's end cover, shown alone, and the last cover that fades in over it.
+    c_RGBA end = Paint(512, 384, [](int x, int y) { return NightSky(x, y, 512, 384); });
+    pen.Draw(end, "thanks for reading", 256, 180, 44, 0xFFFFD27A, true);
+    pen.Draw(end, "ORVEL issue one", 256, 230, 24, 0xFFE0E8FF, true);
+    add("endcover.jpg", zvWriteJpeg(Rgb(UpsideDown(end)), 90));
+    c_RGBA last = Paint(512, 384,
+                        [](int x, int y)
+                        {
+                            const double r = std::hypot(x - 256.0, y - 192.0) / 320.0;
+                            return Mix(0xFF281830, 0xFF000000, r);
+                        });
+    pen.Draw(last, "ORVEL", 256, 190, 96, 0xFFFFD27A, true);
+    pen.Draw(last, "see you in issue two", 256, 250, 28, 0xFFE0E8FF, true);
+    add("last_cover.png", Png(UpsideDown(last)));
+
+    // The window icon: a gold ring on night blue (24-bit, SDL_LoadBMP).
+    add("EngineStuff/icon.bmp",
+        zvWriteBmp(zvPaintImage(32, 32,
+                                [](int x, int y)
+                                {
+                                    const double r = std::hypot(x - 15.5, y - 15.5);
+                                    const double ring = std::exp(-std::pow((r - 10) / 2.5, 2));
+                                    return Mix(0xFF101C40, 0xFFFFD27A, ring) & 0xFFFFFF;
+                                })));
+}
 } // namespace
 
 std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
@@ -545,8 +672,22 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
     };
     for (const auto& [name, symbol] : symbols)
     {
-        add(panels + "button_" + name + ".png", Png(Button(false, symbol)));
-        add(panels + "button_" + name + "_lit.png", Png(Button(true, symbol)));
+        const c_RGBA plate = Button(false, symbol), lit = Button(true, symbol);
+        add(panels + "button_" + name + ".png", Png(plate));
+        add(panels + "button_" + name + "_lit.png", Png(lit));
+        if (std::string(name) != "exit")
+            continue;
+        // The exit button lights up in four steps, played forward under the pointer and back
+        // when it leaves.
+        std::vector<std::string> frames;
+        for (int f = 0; f < 4; ++f)
+        {
+            frames.push_back(panels + "button_exit_" + std::to_string(f) + ".png");
+            add(frames.back(),
+                Png(Paint(32, 32,
+                          [&](int x, int y) { return Mix(plate.Get(x, y), lit.Get(x, y), (f + 1) / 4.0); })));
+        }
+        add(panels + "button_exit.ani", AniScript(frames, 40));
     }
     // The buttons' click mask: where the plate is opaque.
     add(panels + "button_mask.png", AlphaMap(Button(false, [](double, double) { return false; })));
@@ -609,5 +750,6 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
         std::snprintf(name, sizeof name, "GameStuff/Ball/ball_%02i.png", f);
         add(name, Png(Ball(f * kPi / 8)));
     }
+    AddSceneArt(files, pen);
     return files;
 }

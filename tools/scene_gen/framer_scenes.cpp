@@ -69,6 +69,28 @@ s_GEN_OBJECT FreeCamera(int id, const std::string& name, c_VECTOR eye, c_VECTOR 
     return o;
 }
 
+// A free camera swinging from eye to its mirror image in x and back over `last`, kept turned
+// towards `centre`.
+s_GEN_OBJECT SweepingCamera(int id, const std::string& name, c_VECTOR eye, c_VECTOR centre, float last)
+{
+    s_GEN_OBJECT o = Object(3, id, name);
+    o.keys = [=](c_SCRIPT_WRITER& w)
+    {
+        const c_VECTOR mirror(-eye.x, eye.y, eye.z, 1);
+        auto towards = [&](const c_VECTOR& from)
+        { return c_VECTOR(centre.x - from.x, centre.y - from.y, centre.z - from.z, 0); };
+        w.AddBool("IsCameraFree", 1);
+        w.AddFloat("CameraFOV", PI / 3);
+        w.AddFloat("CameraNearPlane", 1.0f);
+        w.AddFloat("CameraFarPlane", 2000.0f);
+        WriteTrack3D(w, TOKEN_POSITION, GEN_TCB, {{0, eye}, {last / 2, mirror}, {last, eye}});
+        WriteTrack3D(w, TOKEN_TARGET, GEN_LINEAR,
+                     {{0, towards(eye)}, {last / 2, towards(mirror)}, {last, towards(eye)}});
+        WriteTrack3D(w, TOKEN_UP, GEN_LINEAR, {{0, c_VECTOR(0, 0, 1, 0)}});
+    };
+    return o;
+}
+
 s_GEN_OBJECT OmniLight(int id, const std::string& name, c_VECTOR pos, c_VECTOR colour,
                        const std::string& flare)
 {
@@ -118,6 +140,19 @@ s_GEN_OBJECT Particles(int id, const std::string& name, int count, const std::st
     return o;
 }
 
+// The renderer dummy "Core" circling the scene's centre once a period: the attenuated-omni
+// materials of the scenes' levels are lit by their distance to it.
+s_GEN_OBJECT LightCore(int id, float period)
+{
+    s_GEN_OBJECT orbit = Dummy(id, "CoreOrbit", false);
+    orbit.controller = Spin(c_VECTOR(0, 0, 0, 1), period);
+    s_GEN_OBJECT core = Dummy(id + 100, "Core", true);
+    core.controller = std::make_unique<s_GEN_CONTROLLER>();
+    core.controller->position = {{0, c_VECTOR(40, 0, -5, 1)}};
+    orbit.children.push_back(std::move(core));
+    return orbit;
+}
+
 // A skinned box bound to two bones: the lower half follows bone 0, the upper half bone 1.
 void SkinKeys(c_SCRIPT_WRITER& w, int bone0, int bone1, const std::string& material)
 {
@@ -152,6 +187,10 @@ void MorphKeys(c_SCRIPT_WRITER& w, const std::string& material)
     w.LeaveBlock();
 }
 } // namespace
+
+const char* const OUTRO_SCENES[7] = {"lezak1/lez1.zvf", "lezak2/lez2.zvf", "lezak3/lez3.zvf",
+                                     "lezak4/lez4.zvf", "dno/dno.zvf",     "pois/pois.zvf",
+                                     "end/end.zvf"};
 
 std::string MinimalScene()
 {
@@ -263,12 +302,12 @@ std::string MinimalScene()
 
 std::string AmbientScene()
 {
-    // A slow orbit round a ring of turning boxes under two lights, with drifting sparks: 20 s at
+    // A slow swing round a ring of turning boxes under two lights, with drifting sparks: 20 s at
     // 33 frames per second of scene time.
     const float last = 660.0f;
     s_GEN_OBJECT root = Dummy(1, "Ambient Root", false);
     root.children.push_back(
-        FreeCamera(2, "Camera01", c_VECTOR(0, -180, 60, 1), c_VECTOR(0, 180, -60, 0), last));
+        SweepingCamera(2, "Camera01", c_VECTOR(100, -175, 85, 1), c_VECTOR(0, 0, -20, 1), last));
     s_GEN_OBJECT ring = Dummy(3, "Ring", false);
     ring.controller = Spin(c_VECTOR(0, 0, 0, 1), last);
     for (int i = 0; i < 8; ++i)
@@ -286,18 +325,19 @@ std::string AmbientScene()
         OmniLight(5, "Omni02", c_VECTOR(0, -150, -40, 1), c_VECTOR(1, 0.6f, 0.3f, 1), ""));
     s_GEN_OBJECT sparks = Particles(6, "Dust", 128, "dust.mat", c_VECTOR(0.7f, 0.8f, 1, 0.6f));
     root.children.push_back(std::move(sparks));
+    root.children.push_back(LightCore(7, last / 2));
     return SceneBytes(0.0f, last, root);
 }
 
 std::string OutroScene(int index)
 {
-    // Seven short shots of 6 s at 33 frames per second: a camera sweeping past a column of
+    // Seven short shots of 3 s at 33 frames per second: a camera sweeping past a column of
     // boxes whose count, colour and spin change from shot to shot.
-    const float last = 198.0f;
+    const float last = 99.0f;
     const float hue = (float)index / 7.0f;
     s_GEN_OBJECT root = Dummy(1, "Outro Root", false);
-    root.children.push_back(FreeCamera(2, "Camera01", c_VECTOR(40.0f + 10 * (float)index, -140, 30, 1),
-                                       c_VECTOR(-40, 140, -20, 0), last));
+    root.children.push_back(SweepingCamera(2, "Camera01", c_VECTOR(60.0f + 10 * (float)index, -130, 25, 1),
+                                           c_VECTOR(0, 0, -10, 1), last));
     const int boxes = 3 + index;
     for (int i = 0; i < boxes; ++i)
     {
@@ -307,6 +347,7 @@ std::string OutroScene(int index)
     }
     root.children.push_back(
         OmniLight(3, "Omni01", c_VECTOR(0, -60, 80, 1), c_VECTOR(1 - hue, 0.5f, hue, 1), "flare.mat"));
+    root.children.push_back(LightCore(4, last));
     return SceneBytes(0.0f, last, root);
 }
 
@@ -373,9 +414,7 @@ std::vector<s_SCENE_FILE> SampleScenes()
     std::vector<s_SCENE_FILE> files;
     files.push_back({"minimal/minimal.framer", MinimalScene()});
     files.push_back({"ambient/ambient.zvf.framer", AmbientScene()});
-    const char* const outro[7] = {"lezak1/lez1.zvf", "lezak2/lez2.zvf", "lezak3/lez3.zvf", "lezak4/lez4.zvf",
-                                  "dno/dno.zvf",     "pois/pois.zvf",   "end/end.zvf"};
     for (int i = 0; i < 7; ++i)
-        files.push_back({std::string(outro[i]) + ".framer", OutroScene(i)});
+        files.push_back({std::string(OUTRO_SCENES[i]) + ".framer", OutroScene(i)});
     return files;
 }

@@ -24,6 +24,9 @@ enum
     MIN_OMNI = 13         // "Omni01": omni light
 };
 
+// The outro's scenes in playing order, below "data/scenes/", without the ".framer" extension.
+extern const char* const OUTRO_SCENES[7];
+
 std::string MinimalScene();
 std::string AmbientScene();
 // Outro scene 0 .. 6.

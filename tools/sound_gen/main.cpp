@@ -1,11 +1,12 @@
 // sound_gen: writes the magazine's generated sound data below a folder.
 //   sound_gen OUTDIR            writes every shipped file under OUTDIR (OUTDIR/data/...)
 //   sound_gen --list            prints what it would write
-//   sound_gen --fixture NAME OUT   writes one test fixture: "mp3-source" (a 2 s stereo tone at
-//                                  44,100 Hz, the input of the MP3 made with lame)
+//   sound_gen --fixture NAME OUT   writes one test fixture: "mp3" (a 2 s stereo tone at 44,100 Hz,
+//                                  440 Hz left and 660 Hz right, as a 128 kb/s MP3)
 //   sound_gen --fuzz-seeds DIR     writes the seeds of the mixer's fuzz target (a kind byte, then
 //                                  the file: 0 module, 1 WAV stream, 3 sample)
 // Every run prints each file with its size.
+#include "mp3_writer.h"
 #include "sound_gen.h"
 #include "synth.h"
 
@@ -26,7 +27,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     return static_cast<bool>(out);
 }
 
-std::vector<uint8_t> Mp3Source()
+std::vector<uint8_t> Mp3Fixture()
 {
     c_SYNTH_BUFFER left{44100, {}}, right{44100, {}};
     left.Tone(0.0, 2.0, 440.0, 440.0, 0.7, 0.0, 0.2);
@@ -37,7 +38,7 @@ std::vector<uint8_t> Mp3Source()
         both[2 * i] = l[i];
         both[2 * i + 1] = r[i];
     }
-    return zvGenWav(44100, 2, both);
+    return Mp3Write(both, 2, 128);
 }
 } // namespace
 
@@ -49,8 +50,8 @@ int main(int argc, char** argv)
             std::printf("%s %zu bytes\n", f.path.c_str(), f.bytes.size());
         return 0;
     }
-    if (argc == 4 && std::strcmp(argv[1], "--fixture") == 0 && std::strcmp(argv[2], "mp3-source") == 0)
-        return WriteFile(argv[3], Mp3Source()) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--fixture") == 0 && std::strcmp(argv[2], "mp3") == 0)
+        return WriteFile(argv[3], Mp3Fixture()) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "--fuzz-seeds") == 0)
     {
         auto seed = [](uint8_t kind, std::vector<uint8_t> bytes)
@@ -71,7 +72,6 @@ int main(int argc, char** argv)
             ok = WriteFile(std::filesystem::path(argv[1]) / f.path, f.bytes) && ok;
         return ok ? 0 : 1;
     }
-    std::fprintf(stderr,
-                 "usage: sound_gen OUTDIR | --list | --fixture mp3-source OUT.wav | --fuzz-seeds DIR\n");
+    std::fprintf(stderr, "usage: sound_gen OUTDIR | --list | --fixture mp3 OUT.mp3 | --fuzz-seeds DIR\n");
     return 2;
 }

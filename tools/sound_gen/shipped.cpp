@@ -1,4 +1,5 @@
 // The files the magazine ships: the music list, the music tracks and the nine game samples.
+#include "mp3_writer.h"
 #include "sound_gen.h"
 #include "synth.h"
 
@@ -67,22 +68,32 @@ std::vector<uint8_t> Text(const std::string& s)
 }
 } // namespace
 
-std::vector<c_GEN_FILE> zvGenShippedFiles()
+std::vector<uint8_t> zvGenGreensleevesMp3()
+{
+    return Mp3Write(zvGenGreensleevesPcm(), 1, kGreensleevesKbps);
+}
+
+std::vector<c_GEN_FILE> zvGenShippedFiles(bool withMp3)
 {
     std::vector<c_GEN_FILE> files = {
         {"data/Orvel/msx.script",
          Text("// The jukebox: music files below data/sound/, played in this order.\n"
               "{\n"
               "\"__TokenID__\" \"INT\" <\"-1\">\n"
-              "\"NumberOfMods\" \"INT\" <\"3\">\n"
+              "\"NumberOfMods\" \"INT\" <\"5\">\n"
               "\"MusicNumber_0\" \"STRING\" <\"orvel_theme.xm\">\n"
-              "\"MusicNumber_1\" \"STRING\" <\"round.xm\">\n"
-              "\"MusicNumber_2\" \"STRING\" <\"chimes.wav\">\n"
+              "\"MusicNumber_1\" \"STRING\" <\"greensleeves.mp3\">\n"
+              "\"MusicNumber_2\" \"STRING\" <\"round.xm\">\n"
+              "\"MusicNumber_3\" \"STRING\" <\"chimes.wav\">\n"
+              "\"MusicNumber_4\" \"STRING\" <\"outro.xm\">\n"
               "}\n")},
         {"data/sound/orvel_theme.xm", zvGenThemeModule()},
         {"data/sound/round.xm", zvGenRoundModule()},
         {"data/sound/chimes.wav", Chimes()},
+        {"data/sound/outro.xm", zvGenOutroModule()},
     };
+    if (withMp3)
+        files.push_back({"data/sound/greensleeves.mp3", zvGenGreensleevesMp3()});
     for (c_GEN_FILE& f : GameSamples())
         files.push_back(std::move(f));
     return files;

@@ -14,8 +14,9 @@ struct c_GEN_FILE
 };
 
 // What the magazine ships: "data/Orvel/msx.script", the music tracks under "data/sound/" and the
-// game samples under "data/sound/game/".
-std::vector<c_GEN_FILE> zvGenShippedFiles();
+// game samples under "data/sound/game/". Without `withMp3`, all but the MP3 track, whose encoding
+// takes far longer than everything else together (for test trees that do not play it).
+std::vector<c_GEN_FILE> zvGenShippedFiles(bool withMp3 = true);
 
 // ---- fixtures for tests ----
 // 16-bit PCM WAV of `samples` (interleaved when channels is 2).
@@ -31,3 +32,10 @@ std::vector<uint8_t> zvGenOneVoiceModule(int channels, bool sounding);
 std::vector<uint8_t> zvGenRoundModule();
 // The theme module, as shipped.
 std::vector<uint8_t> zvGenThemeModule();
+// The outro's module, as shipped.
+std::vector<uint8_t> zvGenOutroModule();
+// The source of the MP3 track: "Greensleeves", 16-bit mono at 44,100 Hz, about 40 s.
+std::vector<int16_t> zvGenGreensleevesPcm();
+// The MP3 track as shipped: zvGenGreensleevesPcm encoded at kGreensleevesKbps.
+std::vector<uint8_t> zvGenGreensleevesMp3();
+constexpr int kGreensleevesKbps = 96;

@@ -1,9 +1,11 @@
-// The two shipped modules and the module fixtures. The theme plays the "Ode to Joy" melody over
-// bass, arpeggio chords and drums; the round plays "Frere Jacques" as a three-voice canon.
+// The shipped modules and the module fixtures. The theme plays the "Ode to Joy" melody over
+// bass, arpeggio chords and drums; the round plays "Frere Jacques" as a three-voice canon; the
+// outro plays "Auld Lang Syne", a farewell, over the theme's accompaniment.
 #include "sound_gen.h"
 #include "synth.h"
 #include "xm_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -133,6 +135,45 @@ c_XM_SONG Round()
     song.orders = {0, 1, 2, 3};
     return song;
 }
+c_XM_SONG Outro()
+{
+    // Four rows to the beat, four beats to the bar; the tune starts on the intro bar's last beat.
+    const Phrase firstLine = {{"F-4", 6}, {"F-4", 2}, {"F-4", 4}, {"A-4", 4}, {"G-4", 6},
+                              {"F-4", 2}, {"G-4", 4}, {"A-4", 2}, {"G-4", 2}, {"F-4", 6},
+                              {"F-4", 2}, {"A-4", 4}, {"C-5", 4}, {"D-5", 12}};
+    const Phrase chorusLine = {{"C-5", 6}, {"A-4", 2}, {"A-4", 4}, {"F-4", 4}, {"G-4", 6},
+                               {"F-4", 2}, {"G-4", 4}, {"D-5", 4}, {"C-5", 6}, {"A-4", 2},
+                               {"A-4", 4}, {"C-5", 4}, {"D-5", 12}};
+    const Phrase lastLine = {{"C-5", 6}, {"A-4", 2}, {"A-4", 4}, {"F-4", 4}, {"G-4", 6},
+                             {"F-4", 2}, {"G-4", 4}, {"A-4", 2}, {"G-4", 2}, {"F-4", 6},
+                             {"D-4", 2}, {"D-4", 4}, {"C-4", 4}};
+    // The last line's close once more, an octave up, then the closing chord.
+    const Phrase coda = {{"F-5", 6}, {"D-5", 2}, {"D-5", 4}, {"C-5", 4}, {"F-5", 16}, {"F-4", 16}};
+    Phrase tune = {{"", 12}, {"C-4", 4}};
+    for (const Phrase& part : {firstLine, Phrase{{"D-5", 4}}, lastLine, Phrase{{"F-4", 12}, {"D-5", 4}},
+                               chorusLine, Phrase{{"F-5", 4}}, lastLine, Phrase{{"F-4", 16}}, coda})
+        tune.insert(tune.end(), part.begin(), part.end());
+    constexpr int kBars = 20, kChannels = 4;
+    c_XM_SONG song;
+    song.name = "Outro";
+    song.channels = kChannels;
+    song.tempo = 120;
+    song.instruments = Instruments();
+    // The whole song in one long pattern first, cut into patterns of four bars after.
+    c_XM_PATTERN whole = EmptyPattern(kChannels, kBars * 16);
+    PutPhrase(whole, kChannels, 0, 0, tune, kLead, 52);
+    Accompany(whole, kChannels, {"F-", "F-", "C-", "F-", "A#", "F-", "C-", "A#", "F-", "F-",
+                                 "C-", "F-", "A#", "F-", "C-", "A#", "F-", "A#", "F-", "F-"});
+    for (int i = 0; i < kBars / 4; ++i)
+    {
+        c_XM_PATTERN p = EmptyPattern(kChannels);
+        std::copy(whole.cells.begin() + i * 64 * kChannels, whole.cells.begin() + (i + 1) * 64 * kChannels,
+                  p.cells.begin());
+        song.patterns.push_back(p);
+        song.orders.push_back(i);
+    }
+    return song;
+}
 } // namespace
 
 std::vector<uint8_t> zvGenThemeModule()
@@ -143,6 +184,11 @@ std::vector<uint8_t> zvGenThemeModule()
 std::vector<uint8_t> zvGenRoundModule()
 {
     return XmWrite(Round());
+}
+
+std::vector<uint8_t> zvGenOutroModule()
+{
+    return XmWrite(Outro());
 }
 
 std::vector<uint8_t> zvGenOneVoiceModule(int channels, bool sounding)

@@ -114,8 +114,15 @@ TEST(EngineSetup, ReadValuesAreBroughtIntoTheirRanges)
         float expectedGamma;
     };
     const Case cases[] = {
-        {1, -1.0f, 3, 0.0f}, {2, 0.25f, 3, 0.25f}, {3, 1.0f, 3, 1.0f},
-        {4, 7.5f, 4, 1.0f},  {9, 0.0f, 4, 0.0f},   {-5, __builtin_nanf(""), 3, 0.0f},
+        // The two small sizes are valid stored values (the dialog shows them checked); only numbers
+        // outside 1..4 are brought to the nearest size the dialog offers.
+        {1, -1.0f, 1, 0.0f},
+        {2, 0.25f, 2, 0.25f},
+        {3, 1.0f, 3, 1.0f},
+        {4, 7.5f, 4, 1.0f},
+        {9, 0.0f, 4, 0.0f},
+        {0, 0.5f, 3, 0.5f},
+        {-5, __builtin_nanf(""), 3, 0.0f},
     };
     TempDir dir;
     const std::string path = dir.File("Orvel.cfg");

@@ -4,6 +4,7 @@
 #include "magazine/app/blur_texture_size.h"
 #include "magazine/app/scene_settings.h"
 
+#include "support/expect_vector.h"
 #include "support/fatal_trap.h"
 #include "tests/magazine/article/work_folder.h"
 #include "settings_file.h"
@@ -16,14 +17,6 @@
 
 namespace
 {
-void ExpectVector(const c_VECTOR& v, float x, float y, float z, float w)
-{
-    EXPECT_FLOAT_EQ(x, v.x);
-    EXPECT_FLOAT_EQ(y, v.y);
-    EXPECT_FLOAT_EQ(z, v.z);
-    EXPECT_FLOAT_EQ(w, v.w);
-}
-
 class SceneSettingsTest : public ::testing::Test
 {
   protected:

@@ -1,5 +1,6 @@
-// A data tree in a temporary folder that the test runs in: the shipped game samples and music
-// list, plus whatever files a test adds under data/sound/. The working folder is restored after.
+// A data tree in a temporary folder that the test runs in: the shipped game samples, music list
+// and tracks but the MP3 (a test that plays it adds it), plus whatever files a test adds under
+// data/sound/. The working folder is restored after.
 #pragma once
 
 #include "sound_gen.h"
@@ -16,7 +17,7 @@ class SoundTree
   public:
     SoundTree() : previous(std::filesystem::current_path())
     {
-        for (const c_GEN_FILE& f : zvGenShippedFiles())
+        for (const c_GEN_FILE& f : zvGenShippedFiles(false))
             dir.Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
         std::filesystem::current_path(dir.Path());
     }

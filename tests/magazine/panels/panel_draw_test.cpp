@@ -228,22 +228,19 @@ TEST_F(PanelDraw, AnimatedButtonPlaysOnceForwardThenBackAndVanishes)
     EXPECT_EQ("", FrameAt(panel, 500)); // not highlighted: nothing
     owner.mouseX = PanelX(110);
     owner.mouseY = PanelY(110);
-    const struct
+    struct Shown
     {
         int time;
         const char* frame;
-    } on[] = {{1000, "f0.png"}, {1099, "f0.png"}, {1100, "f1.png"},
-              {1299, "f2.png"}, {1300, "f3.png"}, {1900, "f3.png"}};
-    for (const auto& c : on)
+    };
+    const Shown on[] = {{1000, "f0.png"}, {1099, "f0.png"}, {1100, "f1.png"},
+                        {1299, "f2.png"}, {1300, "f3.png"}, {1900, "f3.png"}};
+    for (const Shown& c : on)
         EXPECT_EQ(c.frame, FrameAt(panel, c.time)) << c.time;
     owner.mouseX = 1e8f;
-    const struct
-    {
-        int time;
-        const char* frame;
-    } off[] = {{2000, "f3.png"}, {2099, "f3.png"}, {2100, "f2.png"},
-               {2300, "f0.png"}, {2399, "f0.png"}, {2400, ""}};
-    for (const auto& c : off)
+    const Shown off[] = {{2000, "f3.png"}, {2099, "f3.png"}, {2100, "f2.png"},
+                         {2300, "f0.png"}, {2399, "f0.png"}, {2400, ""}};
+    for (const Shown& c : off)
         EXPECT_EQ(c.frame, FrameAt(panel, c.time)) << c.time;
 }
 

@@ -1,5 +1,6 @@
 // The keys of a search box that "sengine.script" needs: a 10 x 12 font and a box of 800 x 200 in a
-// space of 1000 x 1000 at (100, 400). Shared by the tests and the benchmark.
+// space of 1000 x 1000 at (100, 400). Shared by the search tests and benchmark and by the text
+// engine's test data.
 #pragma once
 
 #include "tools/script_writer/script_writer.h"

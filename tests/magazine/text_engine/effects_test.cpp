@@ -4,6 +4,7 @@
 #include "support/fatal_trap.h"
 #include "text_engine_fixture.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -24,6 +25,17 @@ class EffectTest : public TextEngineTest
         Frame();
         ASSERT_EQ(3, engine->State);
         renderer.ClearCalls();
+    }
+    // Back in reading, `key` pressed, then the frame `elapsed` + 1 ms into the effect it starts.
+    void ScrollAgain(e_KEY_ACTION key, int elapsed)
+    {
+        FramesUntilReading();
+        Press(key);
+        Frame();
+        ASSERT_EQ(3, engine->State);
+        renderer.ClearCalls();
+        clock = engine->StateStart + elapsed;
+        Frame(1);
     }
     // Position of the first call of `kind` in the record, or -1.
     int IndexOf(const std::string& kind) const
@@ -89,12 +101,17 @@ TEST_F(EffectTest, ZoomAndSwirlSnapshotTheOldPageThenBlendItAway)
             ASSERT_EQ(1, Calls(blit));
             const s_FAKE_CALL b = renderer.Calls(blit)[0];
             EXPECT_EQ(engine->EffectTexture, b.handle);
-            EXPECT_GE(b.f[1], b.f[3]); // upside down (the zoom is shrunk to its centre by now)
+            // The fade is over (a = 1): the zoom is shrunk to the centre, the swirl has turned
+            // once forward (a page down) over the whole screen, upside down.
+            const float rect[2][4] = {{0.5f, 0.5f, 0.5f, 0.5f}, {0.0f, 1.0f, 1.0f, 0.0f}};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_FLOAT_EQ(rect[method - 3][i], b.f[i]) << i;
+            EXPECT_FLOAT_EQ(0.0f, b.alpha);
             if (method == 4)
             {
                 EXPECT_EQ(24, b.x);
                 EXPECT_EQ(24, b.y);
-                EXPECT_GE(b.f[4], 0.0f); // turning forward after a page down
+                EXPECT_FLOAT_EQ(6.283185307179586f, b.f[4]);
             }
             EXPECT_LT(IndexOf("DiscardStates"), IndexOf(blit));
         }
@@ -206,14 +223,45 @@ TEST_F(EffectTest, SlideMovesTheOldPageOutAndTheNewOneIn)
     clock = engine->StateStart + 49;
     Frame(1); // a = 0.5 of 640 font units
     EXPECT_EQ(-320, TextX("next"));
+    ScrollAgain(KEY_SCROLL_PAGE_UP, 24); // a = 0.25: the new page (with "next") comes in from the left
+    EXPECT_EQ(-480, TextX("next"));
+}
+
+TEST_F(EffectTest, TwoColumnsScrolledByOnePageSlideByHalfAndDrawOnlyTheNewColumn)
+{
+    // Two columns of 39 lines; a one-page scroll moves by one column: 0-38 | 39-77 becomes
+    // 39-77 | 78-116, whose left column is the old right one.
+    WriteFile("data/Orvel/arts/cols.art",
+              "<#ALLOWCOLUMNS:[ALLOWONECOLUMN:0][ALLOWTWOCOLUMNS:1]#><#SCROLLS:[BYTWOPAGES:0]#>" +
+                  Lines(300));
+    auto drawn = [&](const std::string& text)
+    {
+        const std::vector<std::string> texts = renderer.Texts();
+        return std::count(texts.begin(), texts.end(), text);
+    };
+    Make(100);
+    Run("ART:cols.art");
     FramesUntilReading();
-    Press(KEY_SCROLL_PAGE_UP);
+    Run("EVENT:30:2");
+    Frame();
+    Press(KEY_SCROLL_PAGE_DOWN);
     Frame();
     ASSERT_EQ(3, engine->State);
+    ASSERT_EQ(1, engine->CurrentArticle->effectSteps);
     renderer.ClearCalls();
-    clock = engine->StateStart + 24;
-    Frame(1); // a = 0.25: the new page (with "next") comes in from the left, b = 0.75
-    EXPECT_EQ(-480, TextX("next"));
+    clock = engine->StateStart + 49;
+    Frame(1); // a = 0.5: the old page half-way out to the left, the new right column coming in
+    EXPECT_EQ(-160, TextX("line 0")); // -a x 0.5 of 640 font units
+    EXPECT_EQ(1, drawn("line 39"));   // the old right column only: the new left one is not drawn
+    EXPECT_EQ(1, drawn("line 78"));   // the new right column
+    EXPECT_EQ(0, drawn("line 117"));
+
+    // a = 0.25: the old page leaves to the right, the new left column comes in.
+    ScrollAgain(KEY_SCROLL_PAGE_UP, 24);
+    EXPECT_EQ(80, TextX("line 39"));  // +a x 0.5
+    EXPECT_EQ(-240, TextX("line 0")); // -b x 0.5
+    EXPECT_EQ(1, drawn("line 39"));   // the old left column only: the new right one is not drawn
+    EXPECT_EQ(1, drawn("line 78"));
 }
 
 TEST_F(EffectTest, UnknownEffectStepIsFatal)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../game/game_data.h"
+#include "../search/search_script.h"
 #include "magazine/text_engine/keyboard.h"
 #include "support/fake_renderer.h"
 #include "tools/script_writer/script_writer.h"
@@ -57,16 +58,7 @@ inline void WriteTextEngineData(c_FAKE_RENDERER& renderer)
     }
     {
         c_SCRIPT_WRITER w;
-        w.AddString("SETessName", "box.ttf");
-        w.AddInt("SEFontX", 10);
-        w.AddInt("SEFontY", 12);
-        w.AddString("SEBcg", "box.png");
-        w.AddInt("SEToUniformX", 1000);
-        w.AddInt("SEToUniformY", 1000);
-        w.AddInt("SEPosX", 100);
-        w.AddInt("SEPosY", 400);
-        w.AddInt("SESizeX", 800);
-        w.AddInt("SESizeY", 200);
+        AddSearchBoxKeys(w);
         w.WriteText("data/Orvel/sengine.script");
     }
     {

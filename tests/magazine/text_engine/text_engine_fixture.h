@@ -35,6 +35,7 @@ class TextEngineTest : public ::testing::Test
     std::unique_ptr<c_MUSIC_ENGINE> music;
     std::unique_ptr<c_TEXT_ENGINE> engine;
     int clock = 1000;
+    int tickPerRead = 0; // the clock moves on by this at every reading, as a real one does in a frame
 
     TextEngineTest()
     {
@@ -59,7 +60,12 @@ class TextEngineTest : public ::testing::Test
         env.renderer = &renderer;
         env.resolution = 4;
         env.softCursor = softCursor;
-        env.now = [this] { return clock; };
+        env.now = [this]
+        {
+            const int now = clock;
+            clock += tickPerRead;
+            return now;
+        };
         env.launcher = &launcher;
         engine = std::make_unique<c_TEXT_ENGINE>(0, alphaFadeTime, 1000, music.get(), env);
     }

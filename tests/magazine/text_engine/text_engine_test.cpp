@@ -181,6 +181,45 @@ TEST_F(TextEngineTest, FadeEndsInTheFirstFrameStrictlyPastTheFadeTime)
     EXPECT_EQ(clock, engine->StateStart);
 }
 
+TEST_F(TextEngineTest, TheFrameThatEndsAFadeIsDrawnFullyFadedInWhileTheClockMovesOn)
+{
+    // Each fade's last frame must show what fades in at alpha 1, even when the clock has moved on
+    // between the reading that gave the alpha and the one that ended the state.
+    const struct
+    {
+        const char* action;
+        int state;
+        const char* fadingIn; // the picture, or the text, drawn with the fade's alpha
+    } cases[] = {{"EVENT:12", 2, "bcg1.png"}, {"PIX:big.png", 12, "big.png"}, {"ART:next.art", 4, "line 0"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        engine.reset();
+        tickPerRead = 0;
+        Make(100);
+        Frame();
+        Run(c.action);
+        ASSERT_EQ(c.state, engine->State);
+        tickPerRead = 1;
+        float last = -1.0f;
+        for (int n = 0; n < 500 && engine->State == c.state; ++n)
+        {
+            renderer.ClearCalls();
+            engine->TextEngineFrame(clock);
+            for (const s_FAKE_CALL& call : renderer.calls)
+            {
+                if (call.kind == "OutText" && call.text == c.fadingIn)
+                    last = static_cast<float>(call.colour >> 24) / 255.0f;
+                else if (call.kind != "OutText" && renderer.textures.count(call.handle) &&
+                         renderer.textures.at(call.handle) == c.fadingIn)
+                    last = call.alpha;
+            }
+        }
+        EXPECT_NE(c.state, engine->State);
+        EXPECT_FLOAT_EQ(1.0f, last);
+    }
+}
+
 TEST_F(TextEngineTest, PanelEventsClampToThePanels)
 {
     Make();

@@ -4,7 +4,7 @@
 #include "renderer/driver/gl_driver.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/driver/texmap.h"
-#include "tests/renderer/driver/driver_fixture.h"
+#include "tests/renderer/engine/engine_gl_fixture.h"
 
 #include <memory>
 #include <vector>
@@ -25,33 +25,16 @@ class GlServices : public c_RENDER_ENGINE_SERVICES
     void ShowLoadingProgress(const char*, int) override {}
 };
 
-// The driver tests' fixture (window, fresh driver, Ostrel) with an engine over that driver.
-class EngineGlTest : public DriverTest
+class EngineGlTest : public EngineGlTestBase<GlServices>
 {
   protected:
-    void SetUp() override
-    {
-        DriverTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        engine = std::make_unique<c_RENDER_ENGINE>(&services);
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        DriverTest::TearDown();
-    }
-
     // Clears depth to the far plane and, when asked, draws a quad at NDC depth -0.5 over the
     // centre of the window (identity matrices: NDC = world).
     void PrepareDepth(int occluded)
     {
         c_GLDRIVER::RestoreBaseState();
         glViewport(0, 0, zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        SetIdentityView();
         glClearDepth(1.0);
         glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
         if (occluded)
@@ -68,9 +51,6 @@ class EngineGlTest : public DriverTest
         }
         glFinish();
     }
-
-    GlServices services;
-    std::unique_ptr<c_RENDER_ENGINE> engine;
 };
 
 testing::Environment* const ostrel = testing::AddGlobalTestEnvironment(new OstrelEnvironment);

@@ -10,6 +10,7 @@
 #include "renderer-shared/particle.h"
 #include "renderer-shared/projector.h"
 #include "renderer-shared/shadow_emiter.h"
+#include "support/expect_vector.h"
 #include "support/fatal_trap.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,6 @@
 
 namespace
 {
-void ExpectVector(const c_VECTOR& v, float x, float y, float z, float w)
-{
-    EXPECT_FLOAT_EQ(x, v.x);
-    EXPECT_FLOAT_EQ(y, v.y);
-    EXPECT_FLOAT_EQ(z, v.z);
-    EXPECT_FLOAT_EQ(w, v.w);
-}
 bool IsIdentity(const c_MATRIX& m)
 {
     for (int i = 0; i < 16; ++i)

@@ -2,6 +2,7 @@
 // matrices, point-to-box distances, box outcodes against a clip volume and the texgen and clip
 // plane builders.
 #include "renderer/engine/view_math.h"
+#include "support/expect_vector.h"
 #include "support/fatal_trap.h"
 
 #include <gtest/gtest.h>
@@ -186,10 +187,7 @@ TEST(ViewMath, CubeTexgenGivesTheScaledDirectionWithWMinusZ)
 {
     const c_MATRIX m = CubeTexgen(c_VECTOR(1, 2, 3, 1), 10.0f);
     const c_VECTOR d = Apply(m, V(6, 2, 8));
-    EXPECT_FLOAT_EQ(0.5f, d.x);
-    EXPECT_FLOAT_EQ(0.0f, d.y);
-    EXPECT_FLOAT_EQ(0.5f, d.z);
-    EXPECT_FLOAT_EQ(0.5f, d.w);
+    ExpectVector(d, 0.5f, 0.0f, 0.5f, 0.5f);
 }
 
 TEST(ViewMath, FrontPlaneKeepsWhatLiesBeforeTheEmitter)

@@ -3,6 +3,7 @@
 // (with a display) a terrain frame at 1024x768 against the bare clear-and-swap frame.
 #include "engine_maps.h"
 #include "renderer/level/level_files.h"
+#include "tests/renderer/engine/headless_services.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/materials/materials_menager.h"
 #include "level_gen.h"
@@ -18,6 +19,7 @@
 #include "ostrel.h"
 
 #include <SDL/SDL.h>
+#include "support/bench_frames.h"
 #include "support_gl/gl_window.h"
 #include <benchmark/benchmark.h>
 
@@ -28,17 +30,15 @@
 
 namespace
 {
-// Headless services: the engine's material manager, a queue instead of the render pool, textures
-// only named (no driver).
-class HeadlessServices : public c_ENGINE_SERVICES
+// The headless services with the engine's own material manager and a queue in place of the render
+// pool; textures are solid and only named.
+class HeadlessServices : public c_HEADLESS_SERVICES
 {
   public:
     c_RENDER_ENGINE* engine = nullptr;
     std::vector<c_ENTITY*> queued;
-    c_RENDER_POOL* CreateRenderPool(c_RENDER_ENGINE*) override { return nullptr; }
-    void ClearFrameBuffers(int) override {}
+    HeadlessServices() { withPool = 0; }
     void PoolAdd(c_ENTITY* e, int, int) override { queued.push_back(e); }
-    void PoolDrawFlareEntity(c_ENTITY*) override {}
     unsigned MaterialLoad(const char* name, int isPrivate) override
     {
         return engine->Materials->Load(name, isPrivate)->Handle;
@@ -55,27 +55,14 @@ class HeadlessServices : public c_ENGINE_SERVICES
     {
         return engine->Materials->FindByHandle(handle);
     }
-    void RestoreBaseState() override {}
-    int IsPointVisible(const c_VECTOR*, const c_MATRIX*) override { return 1; }
     int LoadTexmap(c_TEXMAP* t) override
     {
         t->glName = 1;
         t->solidity = SOLIDITY_SOLID;
         return 1;
     }
-    void DeleteTexmap(c_TEXMAP* t) override { t->glName = 0; }
     int LoadTexmapCubemap(c_TEXMAP_CUBEMAP*) override { return 0; }
     void DeleteTexmapCubemap(c_TEXMAP_CUBEMAP*) override {}
-    int GetRendererType() override { return HW_TYPE_GENERIC; }
-    int GetMaxLights() override { return 8; }
-    void GetViewport(int* w, int* h) override { *w = 1024, *h = 768; }
-    void ResizeViewport(int, int) override {}
-    void ApplyViewport() override {}
-    int GetVertexArrayRangeLimit() override { return 100000000; }
-    void CheckGlError(const char*) override {}
-    int RenderBackground() override { return 0; }
-    c_LEVEL_LOADER* LevelLoader() override { return nullptr; }
-    void ShowLoadingProgress(const char*, int) override {}
 };
 
 // The generated levels in a folder of their own, written once per run; the process works there.
@@ -214,14 +201,7 @@ bool OpenWindow()
 
 void BM_ClearAndSwapFrame(benchmark::State& state)
 {
-    if (!OpenWindow())
-        return state.SkipWithError("no display");
-    for (auto _ : state)
-    {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapBuffers();
-        glFinish();
-    }
+    BenchClearAndSwapFrames(state, OpenWindow(), SDL_GL_SwapBuffers);
 }
 BENCHMARK(BM_ClearAndSwapFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -8,6 +8,7 @@
 #include "renderer/library/library_local.h"
 
 #include "ostrel.h"
+#include "support/bench_frames.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -64,14 +65,7 @@ bool OpenLibrary()
 
 void BM_ClearAndSwapFrame(benchmark::State& state)
 {
-    if (!OpenLibrary())
-        return state.SkipWithError("no display");
-    for (auto _ : state)
-    {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapBuffers();
-        glFinish();
-    }
+    BenchClearAndSwapFrames(state, OpenLibrary(), SDL_GL_SwapBuffers);
 }
 BENCHMARK(BM_ClearAndSwapFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,17 +4,7 @@
 #include "renderer/driver/texmap.h"
 #include "renderer/materials/material_simple_attenuated_omni.h"
 #include "renderer/materials/material_simple_env.h"
-
-namespace
-{
-void ExpectVector(const c_VECTOR& v, float x, float y, float z, float w)
-{
-    EXPECT_FLOAT_EQ(x, v.x);
-    EXPECT_FLOAT_EQ(y, v.y);
-    EXPECT_FLOAT_EQ(z, v.z);
-    EXPECT_FLOAT_EQ(w, v.w);
-}
-} // namespace
+#include "support/expect_vector.h"
 
 TEST_F(MaterialsTest, PhongDefaultsAndKeys)
 {

@@ -11,7 +11,7 @@
 #include "renderer/driver/driver_local.h"
 #include "support/fatal_trap.h"
 #include "support/temp_dir.h"
-#include "tests/renderer/driver/driver_fixture.h"
+#include "tests/renderer/engine/engine_gl_fixture.h"
 #include "tools/script_writer/script_writer.h"
 
 #include <cmath>
@@ -29,15 +29,14 @@ class MaterialGlServices : public c_RENDER_ENGINE_SERVICES
     void ShowLoadingProgress(const char*, int) override {}
 };
 
-class MaterialsGlTest : public DriverTest
+class MaterialsGlTest : public EngineGlTestBase<MaterialGlServices>
 {
   protected:
     void SetUp() override
     {
-        DriverTest::SetUp();
+        EngineGlTestBase::SetUp();
         if (HasFatalFailure())
             return;
-        engine = std::make_unique<c_RENDER_ENGINE>(&services);
         manager = engine->Materials;
         rangeMap = LoadMap(MemoryGrey(Ramp(256), 256, 1));
         radialMap = LoadMap(MemoryGrey(Radial(64), 64, 64));
@@ -53,7 +52,7 @@ class MaterialsGlTest : public DriverTest
         engine.reset();
         rangeMap.reset();
         radialMap.reset();
-        DriverTest::TearDown();
+        EngineGlTestBase::TearDown();
     }
 
     static std::vector<unsigned char> Ramp(int n)
@@ -99,13 +98,6 @@ class MaterialsGlTest : public DriverTest
         return manager->Load(path.c_str(), 0);
     }
 
-    static void SetIdentityView()
-    {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
     // A quad over NDC x0..x1, y0..y1 at depth 0 with texture coordinates 0..1, facing the viewer.
     static void Quad(float x0, float y0, float x1, float y1)
     {
@@ -123,9 +115,7 @@ class MaterialsGlTest : public DriverTest
     static int Green(uint32_t p) { return int((p >> 8) & 255); }
     static int Blue(uint32_t p) { return int(p & 255); }
 
-    MaterialGlServices services;
     TempDir dir;
-    std::unique_ptr<c_RENDER_ENGINE> engine;
     c_MATERIALS_MENAGER* manager = nullptr; // the engine's
     std::unique_ptr<c_TEXMAP> rangeMap, radialMap;
     std::string white;

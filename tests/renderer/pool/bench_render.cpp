@@ -10,6 +10,7 @@
 #include "renderer/pool/render_engine_services.h"
 #include "renderer/pool/render_pool.h"
 #include "renderer/driver/driver_local.h"
+#include "support/bench_frames.h"
 #include "support_gl/gl_window.h"
 #include "tools/script_writer/script_writer.h"
 
@@ -161,12 +162,7 @@ void BM_LevelFrame(benchmark::State& state)
             SDL_GL_SwapBuffers();
             glFinish();
         };
-        auto bare = []
-        {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            SDL_GL_SwapBuffers();
-            glFinish();
-        };
+        auto bare = [] { ClearAndSwapFrame(SDL_GL_SwapBuffers); };
         frame(); // textures and buffers made
         const double bareSeconds = SecondsOf(bare, 20);
         for (auto _ : state)

@@ -1,5 +1,5 @@
-// The flat 2D set-up shared by the GUI blits and the font flush: GUI space (0..1 over the
-// viewport, origin top-left, y down) from the driver's base state. GL thread only.
+// The flat 2D set-up shared by the GUI blits, the font flush and the basic font: GUI space (0..1
+// over the viewport, origin top-left, y down) from the driver's base state. GL thread only.
 #pragma once
 
 // Projection of GUI space with an identity model-view.

@@ -1,5 +1,5 @@
 // The flat 2D set-up of the GUI and the fonts.
-#include "renderer/gui/screen_2d.h"
+#include "renderer/driver/screen_2d.h"
 
 #include "renderer/driver/gl_driver.h"
 
