@@ -7,8 +7,9 @@
 // engine, run beside it headless with the real fonts (sample_model.h), so a new article or link
 // is covered by itself. "EXE:" and event 23 reach a stand-in xdg-open that only writes down its
 // argument. Links that leave the magazine (event 1) are not clicked: Escape ends the run, which
-// must end cleanly. Screenshots in the working folder: tour_index.png, tour_two_columns.png
-// (longread.art), tour_gallery.png.
+// must end cleanly. In the working folder: tour_index.png, tour_two_columns.png (longread.art),
+// tour_gallery.png, tour_trace.txt (every input with the view the model expects after it) and,
+// when a page did not come back, tour_not_restored.png.
 #include "sample_model.h"
 #include "window_shot.h"
 
