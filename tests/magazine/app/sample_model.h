@@ -15,7 +15,7 @@
 #include "support/fake_renderer.h"
 #include "tests/renderer/AdvFontApi/font_fixture.h"
 
-#include "window_shot.h"
+#include "support/window_shot.h"
 
 #include <map>
 #include <memory>

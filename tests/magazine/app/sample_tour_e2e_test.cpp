@@ -11,7 +11,7 @@
 // tour_gallery.png, tour_trace.txt (every input with the view the model expects after it) and,
 // when a page did not come back, tour_not_restored.png.
 #include "sample_model.h"
-#include "window_shot.h"
+#include "support/window_shot.h"
 
 #include "magazine/article/article.h"
 #include "magazine/text_engine/keyboard.h"
