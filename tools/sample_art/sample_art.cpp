@@ -706,6 +706,15 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
         zvWriteJpeg(Rgb(Paint(512, 384,
                               [](int x, int y)
                               {
+                                  // The net stands at court x 400 up to court height 300: picture
+                                  // x 256 from y 192 on (the game stretches it to 800 x 600).
+                                  if (y >= 192 && std::abs(x - 256) <= 1)
+                                      return 0xFFC8C8D0u;
+                                  if (y >= 192 && y < 196 && std::abs(x - 256) <= 5)
+                                      return 0xFFF0F0F0u;
+                                  if (y >= 196 && y < 252 && std::abs(x - 256) <= 5 &&
+                                      ((x + y) % 4 == 0 || (x - y) % 4 == 0))
+                                      return 0xFFB0B0B8u;
                                   if (y < 300)
                                       return Aurora(x, y, 512, 300, 0.5);
                                   const double n = Fractal(x * 0.05, y * 0.1, 21);
