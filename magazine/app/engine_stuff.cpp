@@ -121,9 +121,14 @@ void c_ENGINE_STUFF::LoadEngineStuff()
     Console("Get ready ...");
 }
 
+c_STAGES c_ENGINE_STUFF::MakeStages()
+{
+    return c_STAGES(sceneSeam, *this, ambient, outro);
+}
+
 void c_ENGINE_STUFF::RunStages()
 {
-    c_STAGES stages(sceneSeam, *this, ambient, outro);
+    c_STAGES stages = MakeStages();
     RunFrameLoop(stages, [this] { return Now(); });
 }
 

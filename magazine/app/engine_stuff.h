@@ -30,7 +30,9 @@ class c_ENGINE_STUFF : public c_STAGE_HOOKS
     // and text engines, the cover and the outro, the blur texture; then the start time and the
     // custom module or the first track.
     void LoadEngineStuff();
-    // The frame loop over the three stages until the run ends.
+    // The three stages over what LoadEngineStuff made.
+    c_STAGES MakeStages();
+    // The frame loop over the stages until the run ends.
     void RunStages();
     // Everything LoadEngineStuff made, ending with Vantel_Destroy. Safe to call twice.
     void DestroyEngineStuff();

@@ -49,6 +49,7 @@ int Scaled(int value, float factor)
 
 BitmapGlyphTesselator::~BitmapGlyphTesselator()
 {
+    DropFontPictures(luminanceName, alphaName);
     ZV_FREE(luminance);
     ZV_FREE(alpha);
 }

@@ -16,6 +16,8 @@ class BitmapGlyphTesselator : public GlyphTesselator
     // warning. Fonts of one file and filter share one texture through the cache.
     c_TEXMAP* Tesselate(c_GLYPH_INFO* table, int sizeX, int sizeY, int italic, int bold, int underline,
                         int filter) override;
+    // The source's one pair of pictures, dropped by its destructor (the cached textures stay).
+    bool PicturesPerFont() const override { return false; }
 
     c_GLYPH_INFO glyphs[GLYPH_COUNT] = {};
     int frameW = 0, frameH = 0; // cell width F and height H

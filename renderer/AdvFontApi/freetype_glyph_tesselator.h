@@ -33,6 +33,8 @@ class FreetypeGlyphTesselator : public GlyphTesselator
     // Sizes outside 5..128 are fatal (no message); underline is ignored with a warning.
     c_TEXMAP* Tesselate(c_GLYPH_INFO* table, int sizeX, int sizeY, int italic, int bold, int underline,
                         int filter) override;
+    // Each font's atlas pictures go with its texture.
+    bool PicturesPerFont() const override { return true; }
     // The remap entry of the code (low 16 bits), else the charmap's glyph.
     unsigned CharIndex(unsigned code) const;
 

@@ -53,6 +53,24 @@ void GlyphTesselator::RegisterFontPictures(const unsigned char* luminance, const
         ZV_FATAL_NOMSG();
 }
 
+void GlyphTesselator::DropFontPictures(const char* luminanceName, const char* alphaName)
+{
+    zvOstrelDropMemName(luminanceName);
+    zvOstrelDropMemName(alphaName);
+}
+
+void GlyphTesselator::ReleaseFontTexture(c_TEXMAP* texture, bool ownPictures)
+{
+    if (!texture)
+        return;
+    char luminanceName[ZV_NAME_SIZE], alphaName[ZV_NAME_SIZE];
+    zvCopyName(luminanceName, texture->baseName, sizeof luminanceName);
+    zvCopyName(alphaName, texture->alphaName, sizeof alphaName);
+    delete texture;
+    if (ownPictures)
+        DropFontPictures(luminanceName, alphaName);
+}
+
 c_TEXMAP* GlyphTesselator::LoadFontTexture(const char* luminanceName, const char* alphaName, int filter)
 {
     c_TEXMAP* texture = new c_TEXMAP();

@@ -20,6 +20,14 @@ class GlyphTesselator
     virtual void Load(const char* fileName) = 0;
     virtual c_TEXMAP* Tesselate(c_GLYPH_INFO* table, int sizeX, int sizeY, int italic, int bold,
                                 int underline, int filter) = 0;
+    // True when each texture Tesselate returns has memory pictures of its own, which go with it
+    // (ReleaseFontTexture); false when the source keeps one pair for all its fonts and drops it
+    // when it is destroyed.
+    virtual bool PicturesPerFont() const = 0;
+
+    // Deletes a font texture (its cache reference goes back) and, with ownPictures, then drops the
+    // two memory pictures it was loaded from.
+    static void ReleaseFontTexture(c_TEXMAP* texture, bool ownPictures);
 
     char name[ZV_NAME_SIZE] = {}; // the file given to Load
 
@@ -34,6 +42,8 @@ class GlyphTesselator
                                      int height, char* luminanceName, char* alphaName);
     // Loads the two pictures as one texture through the cache ("Cannot load Font texture !").
     c_TEXMAP* LoadFontTexture(const char* luminanceName, const char* alphaName, int filter);
+    // Drops the two memory pictures (names that are empty or dropped already are passed over).
+    static void DropFontPictures(const char* luminanceName, const char* alphaName);
 
     c_FONT_SERVICES* services;
 };

@@ -2,13 +2,17 @@
 
 #include "support/shell_output.h"
 
-#include <gdk/gdk.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,25 +22,41 @@ extern char** environ;
 
 namespace
 {
-bool GdkReady()
+// The window's pixels as 8-bit RGB rows through Xlib (GTK in the test process would keep its
+// caches past the end, which LeakSanitizer reports); empty when it cannot be read.
+std::string GrabWindow(const std::string& window, int* width, int* height)
 {
-    // GDK alone reads windows; GTK's start would also load the accessibility bridge, which keeps
-    // blocks to the process's end that LeakSanitizer reports.
-    static const bool ready = gdk_init_check(nullptr, nullptr);
-    return ready;
+    if (window.empty())
+        return {};
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    std::string rgb;
+    XWindowAttributes attributes;
+    const Window id = Window(std::stoul(window));
+    XImage* image = XGetWindowAttributes(display, id, &attributes)
+                        ? XGetImage(display, id, 0, 0, unsigned(attributes.width),
+                                    unsigned(attributes.height), AllPlanes, ZPixmap)
+                        : nullptr;
+    if (image && image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->blue_mask == 0xFF)
+    {
+        *width = image->width;
+        *height = image->height;
+        rgb.reserve(size_t(*width) * size_t(*height) * 3);
+        for (int y = 0; y < image->height; ++y)
+        {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(image->data + size_t(y) * image->bytes_per_line);
+            for (int x = 0; x < image->width; ++x)
+                rgb += {char(row[x] >> 16), char(row[x] >> 8), char(row[x])};
+        }
+    }
+    if (image)
+        XDestroyImage(image);
+    XCloseDisplay(display);
+    return rgb;
 }
 
-GdkPixbuf* GrabWindow(const std::string& window)
-{
-    if (window.empty() || !GdkReady())
-        return nullptr;
-    int x = 0, y = 0, w = 0, h = 0;
-    const std::string geometry = ShellOutput("xdotool getwindowgeometry --shell " + window);
-    const char* at = std::strstr(geometry.c_str(), "X=");
-    if (!at || std::sscanf(at, "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &w, &h) != 4)
-        return nullptr;
-    return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
-}
 // Links to every entry of `from` in the new folder `to` but the one named `except`.
 bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path& to, const char* except)
 {
@@ -66,6 +86,48 @@ bool LinkSampleData(const TempDir& dir)
 }
 } // namespace
 
+// Counts the window's presented frames: every buffer swap damages the window, and re-arming the
+// damage after each report turns the reports into a frame count (frames swapped between two reads
+// count once, so a wait only grows longer).
+struct OrvelSession::c_FRAME_COUNTER
+{
+    Display* display = nullptr;
+    Damage damage = 0;
+    int eventBase = 0;
+
+    explicit c_FRAME_COUNTER(const std::string& window)
+    {
+        int errorBase = 0;
+        display = XOpenDisplay(nullptr);
+        if (!display || !XDamageQueryExtension(display, &eventBase, &errorBase))
+            return;
+        damage = XDamageCreate(display, Window(std::stoul(window)), XDamageReportNonEmpty);
+        XFlush(display);
+    }
+    ~c_FRAME_COUNTER()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    // Reports read so far, each re-armed.
+    int Drain()
+    {
+        int n = 0;
+        while (XPending(display))
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == eventBase + XDamageNotify)
+            {
+                XDamageSubtract(display, damage, None, None);
+                ++n;
+            }
+        }
+        XFlush(display);
+        return n;
+    }
+};
+
 OrvelSession::OrvelSession()
 {
     SetupDefaults(&setup);
@@ -77,6 +139,7 @@ OrvelSession::OrvelSession()
 
 OrvelSession::~OrvelSession()
 {
+    frames.reset();
     if (child > 0)
     {
         kill(child, SIGKILL);
@@ -111,7 +174,23 @@ bool OrvelSession::Start(const char* audioDriver)
     // GTK's dialog leaves fontconfig's and GLib's caches behind for the process's life; the
     // program's own blocks are checked by the allocation report in the log instead.
     setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-    const int spawned = posix_spawn(&child, ZV_ORVEL, &actions, nullptr, argv, environ);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+    {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& [name, value] : environment)
+            replaced = replaced || entry.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced)
+            variables.push_back(entry);
+    }
+    for (const auto& [name, value] : environment)
+        variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawn(&child, ZV_ORVEL, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
     {
@@ -156,6 +235,8 @@ const std::string& OrvelSession::WaitForMagazine()
     if (WaitForLog("Get ready ...") != std::string::npos)
         window =
             ShellOutput("timeout 120 xdotool search --sync --onlyvisible --name '^Tarvex-3d$' | head -n 1");
+    if (!window.empty())
+        frames = std::make_unique<c_FRAME_COUNTER>(window);
     return window;
 }
 
@@ -190,31 +271,44 @@ void OrvelSession::Wheel(int steps, int x, int y) const
 
 bool OrvelSession::SaveWindow(const std::string& path) const
 {
-    GdkPixbuf* shot = GrabWindow(window);
-    if (!shot)
+    int width = 0, height = 0;
+    const std::string rgb = GrabWindow(window, &width, &height);
+    if (rgb.empty())
         return false;
-    const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
-    g_object_unref(shot);
-    return saved;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
 std::string OrvelSession::WindowPixels(int* width, int* height) const
 {
-    GdkPixbuf* shot = GrabWindow(window);
-    if (!shot)
-        return {};
-    *width = gdk_pixbuf_get_width(shot);
-    *height = gdk_pixbuf_get_height(shot);
-    const int stride = gdk_pixbuf_get_rowstride(shot);
-    const int channels = gdk_pixbuf_get_n_channels(shot);
-    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-    std::string rgb;
-    rgb.reserve(size_t(*width) * *height * 3);
-    for (int y = 0; y < *height; ++y)
-        for (int x = 0; x < *width; ++x)
-            rgb.append(reinterpret_cast<const char*>(pixels + y * stride + x * channels), 3);
-    g_object_unref(shot);
-    return rgb;
+    return GrabWindow(window, width, height);
+}
+
+bool OrvelSession::LinkData(const TempDir& dir)
+{
+    return LinkSampleData(dir);
+}
+
+bool OrvelSession::WaitForFrames(int count)
+{
+    if (!frames || !frames->damage)
+        return false;
+    // Frames reported before this call may have been drawn before the input arrived.
+    frames->Drain();
+    int seen = 0;
+    // A bound that only turns a program that stopped drawing into a failure.
+    for (int idle = 0; seen < count && idle < 2400;)
+    {
+        pollfd fd{ConnectionNumber(frames->display), POLLIN, 0};
+        if (poll(&fd, 1, 50) <= 0)
+            ++idle;
+        seen += frames->Drain();
+    }
+    return seen >= count;
 }
 
 bool OrvelSession::WaitForExit(int* status)

@@ -9,8 +9,11 @@
 #include "support/temp_dir.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 class OrvelSession
 {
@@ -23,6 +26,8 @@ class OrvelSession
 
     // The setup the next Start writes; 800x600, ambient scene and intro/outro off by default.
     c_PROGRAM_SETUP setup;
+    // Variables set (or replaced) in the program's environment by the next Start.
+    std::vector<std::pair<std::string, std::string>> environment;
 
     const TempDir& Dir() const { return dir; }
     std::string Log() const;
@@ -54,12 +59,21 @@ class OrvelSession
     // The window's pixels as 8-bit RGB rows, width and height; empty on failure.
     std::string WindowPixels(int* width, int* height) const;
 
+    // Waits until the window has presented `count` frames after this call began. Input sent before
+    // the call has been read and drawn by the time two frames have gone by; false when the program
+    // stopped drawing.
+    bool WaitForFrames(int count);
+
     // Waits for the program to end; true with its exit status in `status`.
     bool WaitForExit(int* status);
     // Waits for the end and checks that it was clean: exit status 0, no "FATAL" in the log, an
     // allocation report of nothing left and "App finished normaly !" as the log's last line.
     // Empty when clean, else what was wrong, followed by the log.
     std::string WaitForCleanEnd();
+
+    // The sample data as the program sees it, in `dir`/data (links, and a search-result folder of
+    // its own); for a model of the program run beside it. False on failure.
+    static bool LinkData(const TempDir& dir);
 
     // Polls `condition` every 50 ms for up to `seconds`.
     static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);
@@ -68,4 +82,6 @@ class OrvelSession
     TempDir dir;
     pid_t child = -1;
     std::string window;
+    struct c_FRAME_COUNTER;
+    std::unique_ptr<c_FRAME_COUNTER> frames;
 };

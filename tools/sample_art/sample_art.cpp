@@ -25,6 +25,11 @@ struct c_RGBA
     int width = 0, height = 0;
     std::vector<uint8_t> px;
     uint8_t* At(int x, int y) { return &px[(static_cast<size_t>(y) * width + x) * 4]; }
+    uint32_t Get(int x, int y) const // 0xAARRGGBB
+    {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 4];
+        return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
 };
 
 using t_SHADE = std::function<uint32_t(int x, int y)>; // 0xAARRGGBB
@@ -667,8 +672,22 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
     };
     for (const auto& [name, symbol] : symbols)
     {
-        add(panels + "button_" + name + ".png", Png(Button(false, symbol)));
-        add(panels + "button_" + name + "_lit.png", Png(Button(true, symbol)));
+        const c_RGBA plate = Button(false, symbol), lit = Button(true, symbol);
+        add(panels + "button_" + name + ".png", Png(plate));
+        add(panels + "button_" + name + "_lit.png", Png(lit));
+        if (std::string(name) != "exit")
+            continue;
+        // The exit button lights up in four steps, played forward under the pointer and back
+        // when it leaves.
+        std::vector<std::string> frames;
+        for (int f = 0; f < 4; ++f)
+        {
+            frames.push_back(panels + "button_exit_" + std::to_string(f) + ".png");
+            add(frames.back(),
+                Png(Paint(32, 32,
+                          [&](int x, int y) { return Mix(plate.Get(x, y), lit.Get(x, y), (f + 1) / 4.0); })));
+        }
+        add(panels + "button_exit.ani", AniScript(frames, 40));
     }
     // The buttons' click mask: where the plate is opaque.
     add(panels + "button_mask.png", AlphaMap(Button(false, [](double, double) { return false; })));
@@ -687,6 +706,15 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
         zvWriteJpeg(Rgb(Paint(512, 384,
                               [](int x, int y)
                               {
+                                  // The net stands at court x 400 up to court height 300: picture
+                                  // x 256 from y 192 on (the game stretches it to 800 x 600).
+                                  if (y >= 192 && std::abs(x - 256) <= 1)
+                                      return 0xFFC8C8D0u;
+                                  if (y >= 192 && y < 196 && std::abs(x - 256) <= 5)
+                                      return 0xFFF0F0F0u;
+                                  if (y >= 196 && y < 252 && std::abs(x - 256) <= 5 &&
+                                      ((x + y) % 4 == 0 || (x - y) % 4 == 0))
+                                      return 0xFFB0B0B8u;
                                   if (y < 300)
                                       return Aurora(x, y, 512, 300, 0.5);
                                   const double n = Fractal(x * 0.05, y * 0.1, 21);

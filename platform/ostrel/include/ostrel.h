@@ -33,7 +33,14 @@ void zvFreePicture(void* pixels);
 
 // Registers a copy of width*height pixels of bytesPerPixel 4 (0xAARRGGBB words) or 1 (grey) and writes
 // into `name` (nameSize characters) a name that the load calls accept in place of a file name.
-// Returns 0 on a bad argument or a name that does not fit. The copy lives until zvOstrelDeInit.
+// Returns 0 on a bad argument or a name that does not fit. The copy lives until it is dropped or
+// until zvOstrelDeInit.
 int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name,
                         int nameSize);
+// Drops the copy a memory name stands for (alone or behind "data/textures/"), once textures made
+// from it are loaded and it will not be read again; later loads of the name fail. 1 when a copy
+// was dropped, 0 for NULL, a name that is no memory name or one dropped already.
+int zvOstrelDropMemName(const char* name);
+// The number of memory pictures registered now (leak checks).
+int zvOstrelMemNameCount(void);
 }

@@ -1,8 +1,8 @@
 // The registry of pictures that callers made in memory (blur and effect textures, font glyph
 // pictures). zvOstrelMakeMemName copies the pixels and names them "<ostrel-memory-N>", N a
 // registry id that is never reused in a run; the characters '<' and '>' keep such a name apart
-// from any file of the data tree. Copies live until zvOstrelDeInit. Any thread may call in; one
-// mutex guards the registry.
+// from any file of the data tree. Copies live until their owner drops them (a font its atlas when
+// the font goes) or until zvOstrelDeInit. Any thread may call in; one mutex guards the registry.
 #include "ostrel_local.h"
 #include "shared/handle_registry.h"
 
@@ -124,4 +124,24 @@ extern "C" int zvOstrelMakeMemName(const void* pixels, int width, int height, in
     r.lastId = r.pictures.Register(pic);
     zvCopyName(name, made, static_cast<size_t>(nameSize));
     return 1;
+}
+
+extern "C" int zvOstrelDropMemName(const char* name)
+{
+    using namespace ostrel;
+    if (!name)
+        return 0;
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    MemoryPicture* pic = r.pictures.Release(ParseId(name));
+    delete pic;
+    return pic ? 1 : 0;
+}
+
+extern "C" int zvOstrelMemNameCount(void)
+{
+    using namespace ostrel;
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    return static_cast<int>(r.pictures.LiveCount());
 }

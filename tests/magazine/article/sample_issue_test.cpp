@@ -1,12 +1,14 @@
 // The sample issue under data/Orvel/arts/: every article opens and lays out in both column modes
 // without a warning, every picture it loads and every file its links name exists, and the
-// articles link to each other both ways.
+// articles link to each other both ways; the markup reference uses every tag and key.
 #include "article_fixture.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 
@@ -138,6 +140,73 @@ TEST_F(SampleIssueTest, EveryArticleOpensInBothModesAndNamesOnlyFilesThatExist)
         EXPECT_TRUE(linksTo["index.art"].count(name)) << "the contents do not list " << name;
         EXPECT_TRUE(linksTo[name].count("index.art")) << name << " does not lead back to the contents";
     }
+}
+
+// The reference shows every tag and key at work, not only printed: a tag counts when it is real
+// markup ("<#" straight before its name), a key when it sits inside such a tag. Both values of
+// MODE and every justification type are in use too.
+TEST_F(SampleIssueTest, TheMarkupReferenceUsesEveryTagAndKey)
+{
+    std::ifstream in(fs::path(ZV_SOURCE_ROOT) / "data/Orvel/arts/markup.art", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string art = text.str();
+    std::set<std::string> tags, keys, values;
+    for (size_t at = art.find("<#"); at != std::string::npos; at = art.find("<#", at + 2))
+    {
+        const size_t colon = art.find(':', at);
+        const size_t end = art.find("#>", at);
+        ASSERT_NE(std::string::npos, end);
+        tags.insert(art.substr(at + 2, colon - at - 2));
+        const std::string body = art.substr(colon + 1, end - colon - 1);
+        for (size_t k = body.find('['); k != std::string::npos; k = body.find('[', k + 1))
+        {
+            const size_t keyEnd = body.find(':', k);
+            if (keyEnd == std::string::npos)
+                break;
+            const std::string key = body.substr(k + 1, keyEnd - k - 1);
+            keys.insert(key);
+            if (key == "MODE" || key == "TYPE")
+            {
+                values.insert(key + "=" + body.substr(keyEnd + 1, body.find(']', keyEnd) - keyEnd - 1));
+            }
+        }
+    }
+    const std::set<std::string> allTags = {"ALLOWCOLUMNS", "TITLE",
+                                           "KEYWORDS",     "FONT",
+                                           "LINK",         "ENDL",
+                                           "PICTURE",      "JLIMIT",
+                                           "JUSTIFY",      "ENDJ",
+                                           "SCROLLS",      "ONECOLUMNSECTION",
+                                           "ENDOCS",       "TWOCOLUMNSSECTION",
+                                           "ENDTCS",       "LINE",
+                                           "DEFINE",       "ENDDEF",
+                                           "CALLDEF"};
+    const std::set<std::string> allKeys = {"ALLOWONECOLUMN", "ALLOWTWOCOLUMNS",
+                                           "DEFAULTMODE",    "CAPTION",
+                                           "AUTOSCROLL",     "COLOR",
+                                           "FACE",           "MODE",
+                                           "SIZEX",          "SIZEY",
+                                           "BOLD",           "ITALIC",
+                                           "UNDERLINE",      "AALIASED",
+                                           "ACTION",         "ACTCOLOR",
+                                           "VISCOLOR",       "FILENAME",
+                                           "ACTFILENAME",    "HSCROLL",
+                                           "VSCROLL",        "ALPHATESTED",
+                                           "MOVETEXT",       "EXPPOSX1",
+                                           "EXPPOSY1",       "EXPPOSX2",
+                                           "EXPPOSY2",       "C1LMARGIN",
+                                           "C1RMARGIN",      "C2LMARGIN",
+                                           "C2RMARGIN",      "TYPE",
+                                           "BYLINE",         "BYPAGE",
+                                           "BYTWOPAGES",     "BEGX",
+                                           "BEGY",           "ENDX",
+                                           "ENDY",           "ID",
+                                           "WORDS"};
+    EXPECT_EQ(allTags, tags);
+    EXPECT_EQ(allKeys, keys);
+    EXPECT_EQ((std::set<std::string>{"MODE=<ADD>", "MODE=<BLND>", "TYPE=0", "TYPE=1", "TYPE=2", "TYPE=3"}),
+              values);
 }
 
 TEST_F(SampleIssueTest, TheLongReadPagesThroughInTwoColumnsOnly)

@@ -1,78 +1,85 @@
-// The volleyball game inside the real program under the test display: the game key (F10 in the
-// sample's keyboard map) turns the magazine into the selection screen, '1' chooses the computer
-// opponent, Space starts the match, Up makes side 0 serve the ball hanging over it, which flies
-// away, the game key again brings the magazine back, and Escape ends the run cleanly.
-// What is on screen is told apart by the window's pixels: the game's sand along the bottom, the
-// panel's dark blue in the magazine, the ball over side 0 before the serve.
+// The volleyball game inside the real program: the game key (F10 in the sample's keyboard.script)
+// opens the selection screen over the magazine, the arrow keys and 'd' choose the players, '1'
+// makes side 1 the computer's, Space starts the play, the arrow-key side serves with Up and the
+// rally runs until a score changes on screen; the game key leaves and the article comes back, and
+// Escape ends the run cleanly. Screenshots in the working folder: game_selection.png,
+// game_selection_chosen.png, game_play.png, game_play_scored.png.
+#include "support/window_shot.h"
+
 #include "support/orvel_session.h"
-#include "support/shell_output.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 
 namespace
 {
-struct Window
+// The game draws in an 800 x 600 space over the whole 800 x 600 window: one unit a pixel.
+const WindowRect SIDE0_CHOICE{32, 200, 780, 300}; // name at (32, 220), description below
+const WindowRect SIDE1_CHOICE{32, 422, 780, 520}; // name at (32, 442), description below
+const WindowRect SIDE0_SCORE{120, 44, 400, 72};   // "%s -- %02i" at (120, 64)
+const WindowRect SIDE1_SCORE{520, 44, 800, 72};   // at (520, 64)
+constexpr int SETTLE_FRAMES = 4;                  // input read, drawn, presented
+
+// The game takes one key a frame (the last one pressed): each key gets its own frames.
+void Press(OrvelSession& orvel, const char* key)
 {
-    std::string rgb;
-    int width = 0, height = 0;
-    bool Read(const OrvelSession& orvel)
-    {
-        rgb = orvel.WindowPixels(&width, &height);
-        return width == 800 && height == 600 && rgb.size() == 800u * 600u * 3u;
-    }
-    int At(int x, int y, int channel) const
-    {
-        return static_cast<unsigned char>(
-            rgb[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 3 + static_cast<size_t>(channel)]);
-    }
-    // The strip above the window's bottom edge, where the game draws sand and the panel its frame.
-    bool Sand() const { return At(300, 590, 0) > At(300, 590, 2) + 30; }
-    // The ball hangs over side 0 before its serve (centre 200, 350): its cream half lights many
-    // pixels of that square, whatever frame of its turn is shown; the night sky behind lights few.
-    bool BallOverSide0() const
-    {
-        int bright = 0;
-        for (int y = 318; y < 382; ++y)
-            for (int x = 168; x < 232; ++x)
-                bright += At(x, y, 0) + At(x, y, 1) + At(x, y, 2) > 450;
-        return bright > 500;
-    }
-};
+    orvel.Key(key);
+    ASSERT_TRUE(orvel.WaitForFrames(SETTLE_FRAMES)) << key;
+}
 } // namespace
 
-TEST(GameEndToEnd, TheGameKeyOpensTheGameARallyIsPlayedAndTheKeyLeavesIt)
+TEST(GameEndToEnd, TheGameKeyPlaysARallyInsideTheMagazineAndLeavesBackToTheArticle)
 {
-    // The screen is read through GDK in this process; GTK's accessibility bridge would keep the
-    // strings it copies at start-up for the process's life, which a leak check reports.
-    setenv("NO_AT_BRIDGE", "1", 1);
     OrvelSession orvel;
     ASSERT_TRUE(orvel.Start()) << "the setup dialog never appeared\n" << orvel.Output();
-    const std::string window = orvel.WaitForMagazine();
-    ASSERT_FALSE(window.empty()) << orvel.Output();
-    Window w;
-    ASSERT_TRUE(OrvelSession::WaitFor([&] { return w.Read(orvel) && !w.Sand(); }, 30)) << "no magazine";
+    ASSERT_FALSE(orvel.WaitForMagazine().empty()) << orvel.Output();
+    ASSERT_TRUE(orvel.WaitForFrames(SETTLE_FRAMES));
+    const WindowShot magazine = WindowShot::Of(orvel);
+    ASSERT_EQ(800, magazine.width);
 
-    orvel.Key("F10");
-    ASSERT_TRUE(OrvelSession::WaitFor([&] { return w.Read(orvel) && w.Sand(); }, 30))
-        << "the game key did not open the game";
-    orvel.Key("1");
-    orvel.Key("space");
-    ASSERT_TRUE(OrvelSession::WaitFor([&] { return w.Read(orvel) && w.BallOverSide0(); }, 30))
-        << "the match did not start with the ball over side 0";
-    // Side 0 jumps under the ball: the serve. The key is held as a player holds it; the court reads
-    // held keys after each 10 ms step, which a tap shorter than a frame may fall between.
-    ShellOutput("xdotool windowfocus --sync " + window + " keydown Up");
-    EXPECT_TRUE(OrvelSession::WaitFor([&] { return w.Read(orvel) && !w.BallOverSide0(); }, 30))
-        << "the serve did not move the ball";
-    ShellOutput("xdotool windowfocus --sync " + window + " keyup Up");
+    Press(orvel, "F10");
+    const WindowShot selection = WindowShot::Of(orvel);
+    EXPECT_TRUE(orvel.SaveWindow("game_selection.png"));
+    EXPECT_GT(DifferingPixels(magazine, selection, selection.Whole()), selection.Whole().Area() / 4)
+        << "the selection screen did not replace the magazine";
 
-    orvel.Key("F10");
-    EXPECT_TRUE(OrvelSession::WaitFor([&] { return w.Read(orvel) && !w.Sand(); }, 30))
-        << "the game key did not bring the magazine back";
+    // Side 0 takes the second player, side 1 the third, played by the computer.
+    for (const char* key : {"Right", "d", "d", "1"})
+        Press(orvel, key);
+    const WindowShot chosen = WindowShot::Of(orvel);
+    EXPECT_TRUE(orvel.SaveWindow("game_selection_chosen.png"));
+    EXPECT_GT(DifferingPixels(selection, chosen, SIDE0_CHOICE), 100) << "side 0's choice did not move";
+    EXPECT_GT(DifferingPixels(selection, chosen, SIDE1_CHOICE), 100) << "side 1's choice did not move";
+
+    Press(orvel, "space");
+    const WindowShot play = WindowShot::Of(orvel);
+    EXPECT_TRUE(orvel.SaveWindow("game_play.png"));
+    EXPECT_GT(DifferingPixels(chosen, play, play.Whole()), play.Whole().Area() / 20) << "no play screen";
+
+    // Side 0 jumps at the hanging ball to serve; the computer returns it until a point falls.
+    bool scored = false;
+    ASSERT_TRUE(OrvelSession::WaitFor(
+        [&]
+        {
+            orvel.Key("Up");
+            if (!orvel.WaitForFrames(SETTLE_FRAMES))
+                return true;
+            const WindowShot now = WindowShot::Of(orvel);
+            scored =
+                DifferingPixels(play, now, SIDE0_SCORE) > 20 || DifferingPixels(play, now, SIDE1_SCORE) > 20;
+            return scored;
+        },
+        150));
+    ASSERT_TRUE(scored) << "the program stopped drawing during the rally\n" << orvel.Output();
+    EXPECT_TRUE(orvel.SaveWindow("game_play_scored.png"));
+
+    Press(orvel, "F10");
+    const WindowShot back = WindowShot::Of(orvel);
+    EXPECT_LT(DifferingPixels(magazine, back, back.Whole()), back.Whole().Area() / 50)
+        << "the article did not come back after the game";
+
     orvel.Key("Escape");
     int status = 0;
     ASSERT_TRUE(orvel.WaitForExit(&status)) << "Escape did not end the run";
@@ -80,4 +87,5 @@ TEST(GameEndToEnd, TheGameKeyOpensTheGameARallyIsPlayedAndTheKeyLeavesIt)
     const std::string log = orvel.Log();
     EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
     EXPECT_NE(std::string::npos, log.find("FinalAllocRaport: [0] blocks, [0] bytes still allocated")) << log;
+    EXPECT_NE(std::string::npos, log.find("App finished normaly !")) << log;
 }

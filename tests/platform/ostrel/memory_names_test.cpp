@@ -1,4 +1,5 @@
-// Pictures registered in memory: the names the loader accepts, the copy it keeps, its bad arguments.
+// Pictures registered in memory: the names the loader accepts, the copy it keeps, its bad arguments,
+// dropping a copy and the count of those held.
 #include "picture_files.h"
 
 #include "hubrik.h"
@@ -97,4 +98,36 @@ TEST(OstrelMemory, DeInitDropsTheCopiesAndNamesAreNotReused)
     EXPECT_NE(before, after);
     EXPECT_TRUE(LoadGrey(after).ok);
     EXPECT_FALSE(LoadGrey(before).ok);
+}
+
+TEST(OstrelMemory, DroppedNamesNoLongerLoadAndLeaveTheCountWhereItWas)
+{
+    const unsigned char px[4] = {1, 2, 3, 4};
+    const int before = zvOstrelMemNameCount();
+    const std::string a = MakeName(px, 2, 2, 1);
+    const std::string b = MakeName(px, 1, 1, 4);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(before + 2, zvOstrelMemNameCount());
+
+    EXPECT_EQ(1, zvOstrelDropMemName(a.c_str()));
+    EXPECT_FALSE(LoadGrey(a).ok);
+    EXPECT_TRUE(Load32(b).ok) << "the other copy stays";
+    EXPECT_EQ(before + 1, zvOstrelMemNameCount());
+    EXPECT_EQ(0, zvOstrelDropMemName(a.c_str())) << "dropped already";
+    EXPECT_EQ(1, zvOstrelDropMemName(("Data\\Textures/" + b).c_str())) << "behind the texture prefix";
+    EXPECT_FALSE(Load32(b).ok);
+    EXPECT_EQ(before, zvOstrelMemNameCount());
+
+    for (const char* other :
+         {"", "picture.png", "<ostrel-memory-0>", "<ostrel-memory-x>", "data/other/<ostrel-memory-1>"})
+        EXPECT_EQ(0, zvOstrelDropMemName(other)) << other;
+    EXPECT_EQ(0, zvOstrelDropMemName(nullptr));
+
+    // A new name is never an old one, so a dropped name cannot come back to life.
+    const std::string c = MakeName(px, 2, 2, 1);
+    EXPECT_NE(a, c);
+    EXPECT_FALSE(LoadGrey(a).ok);
+    EXPECT_EQ(1, zvOstrelDropMemName(c.c_str()));
+    EXPECT_EQ(before, zvOstrelMemNameCount());
 }

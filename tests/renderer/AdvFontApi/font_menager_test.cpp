@@ -57,6 +57,67 @@ TEST_F(FontMenagerTest, FontsAreSharedByNameSizeStyleAndFilterWithCounts)
                  "Cannot find GlyphTesselator named [" + bmf + "] !");
 }
 
+// Whether a memory picture name still loads.
+bool PictureLoads(const char* name)
+{
+    int w = 0, h = 0;
+    unsigned char* grey = nullptr;
+    if (!zvLoadPictureGray(name, &w, &h, &grey, 1, 0, 0))
+        return false;
+    zvFreePicture(grey);
+    return true;
+}
+
+TEST_F(FontMenagerTest, FontsDropTheirAtlasPicturesWhenTheyGo)
+{
+    const int pictures = zvOstrelMemNameCount();
+    const size_t blocks = zvHeapBlocks();
+    manager->AddTesselator(ttf.c_str());
+    manager->AddTesselator(bmf.c_str());
+    const int withSources = zvOstrelMemNameCount();
+    EXPECT_EQ(pictures + 2, withSources) << "the bitmap source registers its one pair at load";
+    const size_t sourceBlocks = zvHeapBlocks();
+
+    // Articles open and close their fonts over and over while the sources stay.
+    for (int round = 0; round < 25; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const unsigned a = manager->CreateFont(ttf.c_str(), 12, 12, 0, 0, 0, 0);
+        ASSERT_EQ(a, manager->CreateFont(ttf.c_str(), 12, 12, 0, 0, 0, 0));
+        const unsigned b = manager->CreateFont(ttf.c_str(), 20 + round % 3, 18, 1, 1, 0, round % 2);
+        const unsigned c = manager->CreateFont(bmf.c_str(), 16, 16, 0, 0, 0, 0);
+        const unsigned d = manager->CreateFont(bmf.c_str(), 24, 24, 0, 0, 0, 1);
+        EXPECT_EQ(withSources + 4, zvOstrelMemNameCount()) << "two pictures per TrueType font";
+        const std::string alphaA = manager->Find(a)->texture->alphaName;
+        const std::string alphaC = manager->Find(c)->texture->alphaName;
+
+        manager->RemoveFont(a);
+        EXPECT_TRUE(PictureLoads(alphaA.c_str())) << "a font still held keeps its pictures";
+        manager->RemoveFont(a);
+        EXPECT_FALSE(PictureLoads(alphaA.c_str())) << "the last release drops them";
+        manager->RemoveFont(b);
+        manager->RemoveFont(c);
+        EXPECT_TRUE(PictureLoads(alphaC.c_str())) << "bitmap fonts share their source's pictures";
+        manager->RemoveFont(d);
+        EXPECT_EQ(withSources, zvOstrelMemNameCount());
+        EXPECT_EQ(sourceBlocks, zvHeapBlocks());
+        EXPECT_EQ(0, manager->FontCount());
+    }
+
+    manager->RemoveTesselator(bmf.c_str());
+    manager->RemoveTesselator(ttf.c_str());
+    EXPECT_EQ(pictures, zvOstrelMemNameCount()) << "a bitmap source drops its pair when it goes";
+    EXPECT_EQ(blocks, zvHeapBlocks());
+
+    // Fonts still alive when the manager goes (its sources deleted first) drop theirs too.
+    manager->AddTesselator(ttf.c_str());
+    manager->CreateFont(ttf.c_str(), 14, 14, 0, 0, 0, 0);
+    delete manager;
+    manager = nullptr;
+    EXPECT_EQ(pictures, zvOstrelMemNameCount());
+    EXPECT_EQ(blocks, zvHeapBlocks());
+}
+
 TEST_F(FontMenagerTest, WindowAndScaleRules)
 {
     manager->SetWindow(0.25f, 0.5f, 1.5f, 0.5f);
