@@ -22,8 +22,16 @@ extern char** environ;
 
 namespace
 {
+// A request on a window that has just gone fails instead of ending the test process (Xlib's
+// default handler exits).
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The window's pixels as 8-bit RGB rows through Xlib (GTK in the test process would keep its
-// caches past the end, which LeakSanitizer reports); empty when it cannot be read.
+// caches past the end, which LeakSanitizer reports); empty when it cannot be read, also once the
+// window has gone.
 std::string GrabWindow(const std::string& window, int* width, int* height)
 {
     if (window.empty())
@@ -31,6 +39,7 @@ std::string GrabWindow(const std::string& window, int* width, int* height)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return {};
+    XSetErrorHandler(IgnoreXError);
     std::string rgb;
     XWindowAttributes attributes;
     const Window id = Window(std::stoul(window));
