@@ -9,6 +9,7 @@
 
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
+#include "support/prepare_once.h"
 #include "support_gl/gl_window.h"
 #include "tests/renderer/AdvFontApi/font_fixture.h"
 
@@ -22,10 +23,8 @@
 
 namespace fs = std::filesystem;
 
-inline void PrepareLibraryData()
+inline void WriteLibraryData()
 {
-    if (fs::exists("data/fonts/testfont.bmf"))
-        return;
     const fs::path tree = fs::path(ZV_SOURCE_DIR) / "data/textures/EngineStuff";
     fs::create_directories("data/textures/EngineStuff");
     fs::create_directories("data/textures/gui");
@@ -51,6 +50,11 @@ inline void PrepareLibraryData()
     fixed.kerning = 0;
     ASSERT_TRUE(font_gen::WriteBitmapFont("data/fonts/DejaVuSans.ttf", "data/fonts", "fixed", fixed, error))
         << error;
+}
+
+inline void PrepareLibraryData()
+{
+    PrepareOnce("data/prepared", WriteLibraryData);
 }
 
 class LibraryGlTest : public GlTest
