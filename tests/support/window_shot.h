@@ -36,9 +36,10 @@ struct WindowShot
     }
 };
 
-// Pixels of `area` that differ between the two grabs, outside every rectangle of `skip`.
+// Pixels of `area` that differ between the two grabs by more than `tolerance` in any channel,
+// outside every rectangle of `skip`; 0 compares exactly.
 inline int DifferingPixels(const WindowShot& a, const WindowShot& b, const WindowRect& area,
-                           const std::vector<WindowRect>& skip = {})
+                           const std::vector<WindowRect>& skip = {}, int tolerance = 24)
 {
     if (a.width != b.width || a.height != b.height || a.Empty())
         return area.Area();
@@ -58,8 +59,9 @@ inline int DifferingPixels(const WindowShot& a, const WindowShot& b, const Windo
         const unsigned char *p = a.At(r.x0, y), *q = b.At(r.x0, y);
         const char* masked = &skipped[size_t(y - r.y0) * size_t(w)];
         for (int x = 0; x < w * 3; x += 3)
-            if (!masked[x / 3] && (std::abs(p[x] - q[x]) > 24 || std::abs(p[x + 1] - q[x + 1]) > 24 ||
-                                   std::abs(p[x + 2] - q[x + 2]) > 24))
+            if (!masked[x / 3] &&
+                (std::abs(p[x] - q[x]) > tolerance || std::abs(p[x + 1] - q[x + 1]) > tolerance ||
+                 std::abs(p[x + 2] - q[x + 2]) > tolerance))
                 ++n;
     }
     return n;

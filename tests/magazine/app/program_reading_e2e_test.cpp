@@ -6,6 +6,7 @@
 // area and scroll bar; never the clock, the equalizer or the beacon, which move on their own);
 // every wait polls the window or the log. ORVEL_E2E_SHOTS=<folder> keeps a PNG of every step.
 #include "support/orvel_session.h"
+#include "support/window_shot.h"
 #include "support/temp_dir.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -39,42 +40,19 @@ struct Rgb
     int r, g, b;
 };
 
-class Picture
+Rgb ColourAt(const WindowShot& shot, int x, int y)
 {
-  public:
-    int w = 0, h = 0;
-    std::string rgb;
-
-    bool Empty() const { return rgb.empty(); }
-    Rgb At(int x, int y) const
-    {
-        const size_t i = (size_t(y) * w + x) * 3;
-        return {uint8_t(rgb[i]), uint8_t(rgb[i + 1]), uint8_t(rgb[i + 2])};
-    }
-};
-
-Picture Grab(const OrvelSession& orvel)
-{
-    Picture p;
-    p.rgb = orvel.WindowPixels(&p.w, &p.h);
-    return p;
+    const unsigned char* c = shot.At(x, y);
+    return {c[0], c[1], c[2]};
 }
 
-int Differing(const Picture& a, const Picture& b, const Box& box)
+// Pixels of the box that differ at all between the two grabs.
+int Differing(const WindowShot& a, const WindowShot& b, const Box& box)
 {
-    if (a.Empty() || b.Empty() || a.w != b.w || a.h != b.h)
-        return box.w * box.h;
-    int n = 0;
-    for (int y = box.y; y < box.y + box.h; ++y)
-        for (int x = box.x; x < box.x + box.w; ++x)
-        {
-            const size_t i = (size_t(y) * a.w + x) * 3;
-            n += a.rgb.compare(i, 3, b.rgb, i, 3) != 0;
-        }
-    return n;
+    return DifferingPixels(a, b, {box.x, box.y, box.x + box.w, box.y + box.h}, {}, 0);
 }
 
-int Differing(const Picture& a, const Picture& b, std::initializer_list<Box> boxes)
+int Differing(const WindowShot& a, const WindowShot& b, std::initializer_list<Box> boxes)
 {
     int n = 0;
     for (const Box& box : boxes)
@@ -83,13 +61,13 @@ int Differing(const Picture& a, const Picture& b, std::initializer_list<Box> box
 }
 
 // Pixels of the box within `tolerance` of a colour in every channel.
-int CountNear(const Picture& p, const Box& box, Rgb colour, int tolerance = 40)
+int CountNear(const WindowShot& p, const Box& box, Rgb colour, int tolerance = 40)
 {
     int n = 0;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x)
         {
-            const Rgb c = p.At(x, y);
+            const Rgb c = ColourAt(p, x, y);
             n += std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
                  std::abs(c.b - colour.b) <= tolerance;
         }
@@ -97,13 +75,13 @@ int CountNear(const Picture& p, const Box& box, Rgb colour, int tolerance = 40)
 }
 
 // Pixels of the box brighter than the panel's dark background can be (text, lines, pictures).
-int CountBright(const Picture& p, const Box& box)
+int CountBright(const WindowShot& p, const Box& box)
 {
     int n = 0;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x)
         {
-            const Rgb c = p.At(x, y);
+            const Rgb c = ColourAt(p, x, y);
             n += std::max({c.r, c.g, c.b}) > 120;
         }
     return n;
@@ -112,14 +90,14 @@ int CountBright(const Picture& p, const Box& box)
 // Waits until the boxes stay the same while the clock moves on twice: the program drew frames
 // for a whole second without changing them, so a page change, a fade or a new selection has
 // finished (each of those lasts a fraction of a second). Empty when it never settles.
-Picture WaitForStill(const OrvelSession& orvel, std::initializer_list<Box> boxes = kReading)
+WindowShot WaitForStill(const OrvelSession& orvel, std::initializer_list<Box> boxes = kReading)
 {
-    Picture anchor = Grab(orvel), clock = anchor, still;
+    WindowShot anchor = WindowShot::Of(orvel), clock = anchor, still;
     int ticks = 0;
     OrvelSession::WaitFor(
         [&]
         {
-            const Picture now = Grab(orvel);
+            const WindowShot now = WindowShot::Of(orvel);
             if (now.Empty() || Differing(anchor, now, boxes) != 0)
             {
                 anchor = clock = now;
@@ -141,14 +119,14 @@ Picture WaitForStill(const OrvelSession& orvel, std::initializer_list<Box> boxes
 }
 
 // Waits until the boxes show what `expected` shows; the last picture seen.
-Picture WaitForSame(const OrvelSession& orvel, const Picture& expected,
-                    std::initializer_list<Box> boxes = kReading)
+WindowShot WaitForSame(const OrvelSession& orvel, const WindowShot& expected,
+                       std::initializer_list<Box> boxes = kReading)
 {
-    Picture now;
+    WindowShot now;
     OrvelSession::WaitFor(
         [&]
         {
-            now = Grab(orvel);
+            now = WindowShot::Of(orvel);
             return Differing(expected, now, boxes) == 0;
         },
         90);
@@ -156,7 +134,7 @@ Picture WaitForSame(const OrvelSession& orvel, const Picture& expected,
 }
 
 // The gold heading of the index ("ORVEL", 0xFFFFD27A) in the top left of the text area.
-int IndexHeading(const Picture& p)
+int IndexHeading(const WindowShot& p)
 {
     return CountNear(p, {40, 60, 200, 50}, {0xFF, 0xD2, 0x7A});
 }
@@ -170,12 +148,12 @@ enum class Rows
 // Mean colours of a grid of cells over the whole window against the same cells of a picture file
 // scaled to the window (its rows as stored, or bottom row first, as the outro blits its covers):
 // the largest difference of a cell's mean in any channel.
-int LargestCellDifference(const Picture& shot, const std::string& file, Rows rows = Rows::AsStored)
+int LargestCellDifference(const WindowShot& shot, const std::string& file, Rows rows = Rows::AsStored)
 {
     GdkPixbuf* source = shot.Empty() ? nullptr : gdk_pixbuf_new_from_file(file.c_str(), nullptr);
     if (!source)
         return 255;
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, shot.w, shot.h, GDK_INTERP_BILINEAR);
+    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, shot.width, shot.height, GDK_INTERP_BILINEAR);
     g_object_unref(source);
     if (rows == Rows::UpsideDown)
     {
@@ -191,12 +169,12 @@ int LargestCellDifference(const Picture& shot, const std::string& file, Rows row
         for (int cx = 0; cx < kCells; ++cx)
         {
             long sum[2][3] = {};
-            const int x0 = cx * shot.w / kCells, x1 = (cx + 1) * shot.w / kCells;
-            const int y0 = cy * shot.h / kCells, y1 = (cy + 1) * shot.h / kCells;
+            const int x0 = cx * shot.width / kCells, x1 = (cx + 1) * shot.width / kCells;
+            const int y0 = cy * shot.height / kCells, y1 = (cy + 1) * shot.height / kCells;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
                 {
-                    const Rgb c = shot.At(x, y);
+                    const Rgb c = ColourAt(shot, x, y);
                     const guchar* s = pixels + y * stride + x * channels;
                     sum[0][0] += c.r, sum[0][1] += c.g, sum[0][2] += c.b;
                     sum[1][0] += s[0], sum[1][1] += s[1], sum[1][2] += s[2];
@@ -312,7 +290,7 @@ class ReadingEndToEnd : public ::testing::Test
 
     // Starts the program and waits for the index to stand still on screen, the pointer parked
     // beside the text area, off every link.
-    Picture Open(const char* audioDriver = "dummy")
+    WindowShot Open(const char* audioDriver = "dummy")
     {
         if (!Launch(audioDriver))
             return {};
@@ -321,9 +299,9 @@ class ReadingEndToEnd : public ::testing::Test
     }
 
     // The still picture after the last input, saved as step `name`.
-    Picture Still(const std::string& name, std::initializer_list<Box> boxes = kReading)
+    WindowShot Still(const std::string& name, std::initializer_list<Box> boxes = kReading)
     {
-        const Picture p = WaitForStill(orvel, boxes);
+        const WindowShot p = WaitForStill(orvel, boxes);
         EXPECT_FALSE(p.Empty()) << "the picture never settled at step " << name;
         Keep(name);
         return p;
@@ -352,10 +330,10 @@ class ReadingEndToEnd : public ::testing::Test
 
 TEST_F(ReadingEndToEnd, TheIndexArticleShowsInThePanel)
 {
-    const Picture index = Open();
+    const WindowShot index = Open();
     ASSERT_FALSE(index.Empty());
-    ASSERT_EQ(800, index.w);
-    ASSERT_EQ(600, index.h);
+    ASSERT_EQ(800, index.width);
+    ASSERT_EQ(600, index.height);
     EXPECT_NE(std::string::npos, orvel.Log().find("Parsing article [index.art]"));
 
     // The title strip holds a line of text; the text area the gold heading, the blue rule below
@@ -375,12 +353,12 @@ TEST_F(ReadingEndToEnd, TheIndexArticleShowsInThePanel)
 
 TEST_F(ReadingEndToEnd, KeysPageThroughAnArticleFollowALinkAndBackReturnsToTheSamePlace)
 {
-    const Picture top = Open();
+    const WindowShot top = Open();
     ASSERT_FALSE(top.Empty());
 
     // Page down ("KeyPgDown"): the rest of the index; the scroll bar's picture slides.
     orvel.Key("Next");
-    const Picture second = Still("page_down");
+    const WindowShot second = Still("page_down");
     EXPECT_GT(Differing(top, second, kPage), 20000);
     EXPECT_EQ(0, IndexHeading(second));
     EXPECT_GT(Differing(top, second, kScrollBar), 50);
@@ -388,7 +366,7 @@ TEST_F(ReadingEndToEnd, KeysPageThroughAnArticleFollowALinkAndBackReturnsToTheSa
     // Page up: the first page again, its last link lit instead of its first; paging is exact
     // from then on, down and up again give the same two pictures.
     orvel.Key("Prior");
-    const Picture back = Still("page_up");
+    const WindowShot back = Still("page_up");
     EXPECT_GT(IndexHeading(back), 300);
     EXPECT_LT(Differing(top, back, kPage), Differing(top, second, kPage) / 5);
     orvel.Key("Next");
@@ -398,18 +376,18 @@ TEST_F(ReadingEndToEnd, KeysPageThroughAnArticleFollowALinkAndBackReturnsToTheSa
 
     // Enter follows the lit link, the first of the second page ("Typefaces").
     orvel.Key("Next");
-    const Picture before = Still("before_following");
+    const WindowShot before = Still("before_following");
     const size_t mark = orvel.Log().size();
     orvel.Key("Return");
     ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [typefaces.art]", mark)) << orvel.Log();
-    const Picture target = Still("followed");
+    const WindowShot target = Still("followed");
     EXPECT_GT(Differing(before, target, kPage), 20000);
     EXPECT_GT(Differing(before, target, kTitle), 200);
 
     // Backspace ("KeyPopArticle") reopens the index on its second page with the same link lit.
     orvel.Key("BackSpace");
     ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [index.art]", mark)) << orvel.Log();
-    const Picture returned = WaitForSame(orvel, before);
+    const WindowShot returned = WaitForSame(orvel, before);
     Keep("back");
     EXPECT_EQ(0, Differing(before, returned, kReading));
     Leave();
@@ -424,7 +402,7 @@ TEST_F(ReadingEndToEnd, MusicPlaysOnTheDiskAudioDriverAndTheNextTrackKeyChangesT
     orvel.setup.Setup.UseBass = 1;
     const std::string audio = orvel.Dir().File("audio.raw");
     setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
-    const Picture index = Open("disk");
+    const WindowShot index = Open("disk");
     unsetenv("SDL_DISKAUDIOFILE");
     ASSERT_FALSE(index.Empty());
 
@@ -467,19 +445,22 @@ TEST_F(ReadingEndToEnd, MusicPlaysOnTheDiskAudioDriverAndTheNextTrackKeyChangesT
 
 TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
 {
-    const Picture index = Open();
+    const WindowShot index = Open();
     ASSERT_FALSE(index.Empty());
 
     // F1 ("KeySearchEngine"): the box fades in over the page (the cursor blinks in its text
     // window, 168..632 x 284..340, which is left out of the comparison).
     const std::initializer_list<Box> aroundTheQuery = {kTitle, {40, 56, 700, 228}, {40, 340, 700, 172}};
     orvel.Key("F1");
-    const Picture box = Still("search_box", aroundTheQuery);
+    const WindowShot box = Still("search_box", aroundTheQuery);
     EXPECT_GT(Differing(index, box, {144, 236, 512, 48}), 10000);
 
     // "sport" is a keyword of the volleyball article alone.
     orvel.Type("sport");
-    EXPECT_TRUE(OrvelSession::WaitFor([&] { return CountBright(Grab(orvel), {168, 284, 200, 56}) > 300; }));
+    EXPECT_TRUE(OrvelSession::WaitFor(
+        [&] {
+            return CountBright(WindowShot::Of(orvel), {168, 284, 200, 56}) > 300;
+        }));
     Keep("typed");
     const size_t mark = orvel.Log().size();
     orvel.Key("Return");
@@ -491,12 +472,12 @@ TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
     EXPECT_EQ(result.find("<#LINK:"), result.rfind("<#LINK:")) << "more than one article found\n" << result;
 
     // The result list, its one link lit; Enter opens the article, Backspace comes back to the list.
-    const Picture list = Still("result_list");
+    const WindowShot list = Still("result_list");
     EXPECT_GT(Differing(index, list, kPage), 10000);
     EXPECT_GT(CountBright(list, kPage), 1000);
     orvel.Key("Return");
     ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [volley.art]", mark)) << orvel.Log();
-    const Picture volley = Still("result_opened");
+    const WindowShot volley = Still("result_opened");
     EXPECT_GT(Differing(list, volley, kPage), 10000);
     orvel.Key("BackSpace");
     EXPECT_EQ(0, Differing(list, WaitForSame(orvel, list), kReading));
@@ -515,13 +496,14 @@ TEST_F(ReadingEndToEnd, APictureLinkOpensTheViewerAndARightClickClosesIt)
     ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [gallery.art]", mark)) << orvel.Log();
     // The gallery's animations play below its row of thumbnails: only the top is compared.
     const std::initializer_list<Box> thumbnails = {kTitle, {40, 56, 700, 180}};
-    const Picture gallery = Still("gallery", thumbnails);
+    const WindowShot gallery = Still("gallery", thumbnails);
 
     // Its first link, lit, is the aurora's thumbnail ("PIX:Orvel/gallery/aurora.png"): the
     // viewer fades in and covers the window with the picture.
     orvel.Key("Return");
     const std::string aurora = SampleFile("textures/Orvel/gallery/aurora.png");
-    EXPECT_TRUE(OrvelSession::WaitFor([&] { return LargestCellDifference(Grab(orvel), aurora) < 24; }))
+    EXPECT_TRUE(
+        OrvelSession::WaitFor([&] { return LargestCellDifference(WindowShot::Of(orvel), aurora) < 24; }))
         << "the picture never covered the window";
     Keep("viewer");
 
@@ -532,7 +514,7 @@ TEST_F(ReadingEndToEnd, APictureLinkOpensTheViewerAndARightClickClosesIt)
     Leave();
 }
 
-bool ShowsCover(const Picture& shot, const char* file)
+bool ShowsCover(const WindowShot& shot, const char* file)
 {
     return LargestCellDifference(shot, SampleFile(file), Rows::UpsideDown) < 24;
 }
@@ -553,25 +535,28 @@ class OutroEndToEnd : public ReadingEndToEnd
 
     // Starts the run and leaves the magazine once the index is on screen; the outro's first
     // picture, which is no longer the magazine's.
-    Picture StartTheOutro()
+    WindowShot StartTheOutro()
     {
         if (!Launch())
             return {};
         // The cover stands for five seconds before the magazine.
         EXPECT_TRUE(OrvelSession::WaitFor(
-            [&] { return LargestCellDifference(Grab(orvel), SampleFile("textures/pellan_cover.png")) < 24; }))
+            [&] {
+                return LargestCellDifference(WindowShot::Of(orvel), SampleFile("textures/pellan_cover.png")) <
+                       24;
+            }))
             << "the cover never showed";
         Keep("cover");
         orvel.MoveMouse(790, 300);
-        EXPECT_TRUE(OrvelSession::WaitFor([&] { return IndexHeading(Grab(orvel)) > 300; }))
+        EXPECT_TRUE(OrvelSession::WaitFor([&] { return IndexHeading(WindowShot::Of(orvel)) > 300; }))
             << "the index never showed";
-        const Picture index = Still("index");
+        const WindowShot index = Still("index");
         orvel.Key("Escape");
-        Picture outro;
+        WindowShot outro;
         EXPECT_TRUE(OrvelSession::WaitFor(
             [&]
             {
-                outro = Grab(orvel);
+                outro = WindowShot::Of(orvel);
                 return !outro.Empty() && IndexHeading(outro) == 0 && Differing(index, outro, kPage) > 100000;
             }))
             << "the outro never showed";
@@ -584,10 +569,12 @@ TEST_F(OutroEndToEnd, EscapeLeavesThroughTheOutroWhichEndsOnItsCovers)
 {
     ASSERT_FALSE(StartTheOutro().Empty());
     // After the seven scenes the end cover fills the window, then the last cover fades in over it.
-    EXPECT_TRUE(OrvelSession::WaitFor([&] { return ShowsCover(Grab(orvel), "textures/endcover.jpg"); }))
+    EXPECT_TRUE(
+        OrvelSession::WaitFor([&] { return ShowsCover(WindowShot::Of(orvel), "textures/endcover.jpg"); }))
         << "the end cover never showed";
     Keep("end_cover");
-    EXPECT_TRUE(OrvelSession::WaitFor([&] { return ShowsCover(Grab(orvel), "textures/last_cover.png"); }))
+    EXPECT_TRUE(
+        OrvelSession::WaitFor([&] { return ShowsCover(WindowShot::Of(orvel), "textures/last_cover.png"); }))
         << "the last cover never showed";
     Keep("last_cover");
     EXPECT_EQ("", orvel.WaitForCleanEnd());
@@ -602,7 +589,7 @@ TEST_F(OutroEndToEnd, EscapeDuringTheOutroEndsTheRunAtOnce)
     EXPECT_TRUE(OrvelSession::WaitFor(
         [&]
         {
-            const Picture now = Grab(orvel);
+            const WindowShot now = WindowShot::Of(orvel);
             cover = cover || ShowsCover(now, "textures/endcover.jpg");
             return now.Empty();
         }))
