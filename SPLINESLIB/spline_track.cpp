@@ -5,8 +5,8 @@
 #include "SPLINESLIB/spline_keys.h"
 #include "hubrik.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 float SplineEase(float u, float a, float b)
 {
@@ -106,22 +106,13 @@ template <class KEY> bool c_SPLINE_TRACK<KEY>::BeginFinalize()
     if (finalized)
         return false;
     finalized = 1;
-    // Bubble sort: stable, so keys of equal time keep their file order.
-    for (int pass = 0; pass < NumOfKeys; ++pass)
-    {
-        bool swapped = false;
-        for (int i = 0; i + 1 < NumOfKeys; ++i)
-            if (keys[i].time > keys[i + 1].time)
-            {
-                KEY t;
-                std::memcpy(&t, &keys[i], sizeof(KEY));
-                std::memcpy(&keys[i], &keys[i + 1], sizeof(KEY));
-                std::memcpy(&keys[i + 1], &t, sizeof(KEY));
-                swapped = true;
-            }
-        if (!swapped)
-            break;
-    }
+    // A stable sort, so keys of equal time keep their file order; NaN times go last, which keeps
+    // the order strict for any bytes a file holds.
+    const auto earlier = [](const KEY& a, const KEY& b)
+    { return std::isnan(b.time) ? !std::isnan(a.time) : a.time < b.time; };
+    // Files normally store their keys in order: one pass tells.
+    if (!std::is_sorted(keys, keys + NumOfKeys, earlier))
+        std::stable_sort(keys, keys + NumOfKeys, earlier);
     return true;
 }
 
