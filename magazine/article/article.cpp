@@ -58,7 +58,7 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, const char* byt
         ZV_FATAL_NOMSG();
     owner = owner_;
     ZV_LOG("Parsing article [%s]", name_ ? name_ : "");
-    text = new c_APARSERFILE(bytes, size);
+    text = new c_APARSERFILE(bytes, size, name_);
     OpenOrRelease(name_, twoColumns_, restore);
 }
 

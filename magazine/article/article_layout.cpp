@@ -61,6 +61,7 @@ void c_ARTICLE::InitLayoutState()
 {
     definitionCount = 0;
     replaying = replayEnd = replayReturn = 0;
+    expandedBytes = 0;
     scrollsSeen = keywordsSeen = titleSeen = 0;
     zvCopyName(fontFace, DEFAULT_FACE, sizeof fontFace);
     colour = baseColour = DEFAULT_COLOUR;

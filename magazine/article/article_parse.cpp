@@ -463,6 +463,13 @@ void c_ARTICLE::TagCallDefinition(int tagEnd)
         SyntaxWarning("Call to undefined (or empty) definition ID !");
         return;
     }
+    // Every replay adds the definition's text again: the total is held to a multiple of the
+    // article's own size, so a short file cannot lay out gigabytes.
+    expandedBytes += int64_t(def->end) - def->start + 1;
+    const int64_t limit = std::min<int64_t>(
+        int64_t(MAX_EXPANSION_FACTOR) * text->Length() + MAX_EXPANSION_FLOOR, MAX_EXPANSION);
+    if (expandedBytes > limit)
+        SyntaxError("Definitions expand the article too much !");
     replayReturn = text->Tell();
     replayEnd = def->end;
     replaying = 1;
