@@ -1,0 +1,105 @@
+// libFuzzer target: the files of the two glyph sources. An input whose first byte is even is a
+// bitmap font: its description (.bmf), its charset and its picture (fuzz_parts.h), which the seeds
+// name "fz.charset" and "fz.png"; an odd first byte makes the rest the remap file (.ttt) beside a
+// TrueType face (DejaVu Sans, copied at start). Each source is loaded and asked for glyph tables
+// at several sizes and styles. A file that breaks its format ends in the fatal handler, as it ends
+// the run.
+#include "renderer/AdvFontApi/bitmap_glyph_tesselator.h"
+#include "renderer/AdvFontApi/font_services.h"
+#include "renderer/AdvFontApi/freetype_glyph_tesselator.h"
+#include "renderer/driver/texmap.h"
+
+#include "ostrel.h"
+
+#include "fuzz_fatal.h"
+#include "fuzz_parts.h"
+#include "fuzz_work_folder.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+// The texture cache's part for fonts: the alpha picture loaded by its memory name, as the cache
+// would, and a name handed out.
+class c_FUZZ_FONT_SERVICES : public c_FONT_SERVICES
+{
+  public:
+    int LoadTexmap(c_TEXMAP* t) override
+    {
+        int w = 0, h = 0;
+        unsigned char* alpha = nullptr;
+        if (!zvLoadPictureGray(t->alphaName, &w, &h, &alpha, 1, 0, 0))
+            return 0;
+        zvFreePicture(alpha);
+        t->width = w;
+        t->height = h;
+        t->glName = 1;
+        return 1;
+    }
+    int GetMaxTextureSize() override { return 4096; }
+    void GetViewport(int* width, int* height) override { *width = 640, *height = 480; }
+};
+
+c_FUZZ_FONT_SERVICES services;
+
+struct s_STYLE
+{
+    int sizeX, sizeY, italic, bold, underline, filter;
+};
+
+template <class SOURCE> void LoadAndTesselate(const char* file, std::initializer_list<s_STYLE> styles)
+{
+    try
+    {
+        SOURCE source(&services);
+        source.Load(file);
+        for (const s_STYLE& s : styles)
+        {
+            c_GLYPH_INFO table[GLYPH_COUNT];
+            std::unique_ptr<c_TEXMAP> texture(
+                source.Tesselate(table, s.sizeX, s.sizeY, s.italic, s.bold, s.underline, s.filter));
+        }
+    }
+    catch (const FuzzFatal&)
+    {
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzFatalInit();
+    zvOstrelInit();
+    const char* face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    FuzzWorkFolderInit(argc, argv);
+    std::filesystem::copy_file(face, "fz.ttf");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const bool remap = data[0] & 1;
+    ++data;
+    --size;
+    if (remap)
+    {
+        FuzzWriteFile("fz.ttt", data, size);
+        LoadAndTesselate<FreetypeGlyphTesselator>("fz.ttf", {{5, 5, 0, 0, 0, 0}, {24, 18, 1, 1, 0, 1}});
+    }
+    else
+    {
+        const s_FUZZ_PART description = NextFuzzPart(data, size), charset = NextFuzzPart(data, size);
+        FuzzWriteFile("fz.bmf", description.data, description.size);
+        FuzzWriteFile("fz.charset", charset.data, charset.size);
+        FuzzWriteFile("fz.png", data, size);
+        LoadAndTesselate<BitmapGlyphTesselator>(
+            "fz.bmf", {{16, 16, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}, {4096, 7, 0, 0, 0, 1}, {0, 5, 0, 0, 0, 0}});
+    }
+    zvOstrelDeInit(); // drops the memory pictures of the atlas, so memory stays flat
+    return 0;
+}

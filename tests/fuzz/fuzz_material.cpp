@@ -1,0 +1,43 @@
+// libFuzzer target: arbitrary bytes loaded as a material script through the material manager of a
+// render engine over headless services (textures get a name, nothing is uploaded), then released.
+// A script that breaks the format ends in the fatal handler, as it ends the run.
+#include "renderer/materials/materials_menager.h"
+#include "tests/renderer/engine/headless_services.h"
+
+#include "fuzz_fatal.h"
+#include "fuzz_work_folder.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+c_HEADLESS_SERVICES services;
+c_RENDER_ENGINE* engine = nullptr; // lives for the process: its pools are large
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzFatalInit();
+    FuzzWorkFolderInit(argc, argv);
+    engine = new c_RENDER_ENGINE(&services);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzWriteFile("fz.mat", data, size);
+    c_MATERIALS_MENAGER manager(engine);
+    try
+    {
+        c_MATERIAL_INTERFACE* m = manager.Load("fz.mat", 0);
+        if (manager.Load("fz.mat", 0) != m)
+            std::abort(); // an equal request shares the material
+        manager.Release(m);
+        manager.Release(m);
+    }
+    catch (const FuzzFatal&)
+    {
+    }
+    return 0;
+}
