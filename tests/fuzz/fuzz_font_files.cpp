@@ -5,9 +5,9 @@
 // at several sizes and styles. A file that breaks its format ends in the fatal handler, as it ends
 // the run.
 #include "renderer/AdvFontApi/bitmap_glyph_tesselator.h"
-#include "renderer/AdvFontApi/font_services.h"
 #include "renderer/AdvFontApi/freetype_glyph_tesselator.h"
 #include "renderer/driver/texmap.h"
+#include "tests/renderer/AdvFontApi/fake_font_services.h"
 
 #include "ostrel.h"
 
@@ -22,28 +22,7 @@
 
 namespace
 {
-// The texture cache's part for fonts: the alpha picture loaded by its memory name, as the cache
-// would, and a name handed out.
-class c_FUZZ_FONT_SERVICES : public c_FONT_SERVICES
-{
-  public:
-    int LoadTexmap(c_TEXMAP* t) override
-    {
-        int w = 0, h = 0;
-        unsigned char* alpha = nullptr;
-        if (!zvLoadPictureGray(t->alphaName, &w, &h, &alpha, 1, 0, 0))
-            return 0;
-        zvFreePicture(alpha);
-        t->width = w;
-        t->height = h;
-        t->glName = 1;
-        return 1;
-    }
-    int GetMaxTextureSize() override { return 4096; }
-    void GetViewport(int* width, int* height) override { *width = 640, *height = 480; }
-};
-
-c_FUZZ_FONT_SERVICES services;
+FakeFontServices services; // the texture cache's part: the alpha picture decoded
 
 struct s_STYLE
 {
@@ -71,11 +50,9 @@ template <class SOURCE> void LoadAndTesselate(const char* file, std::initializer
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    FuzzFatalInit();
     zvOstrelInit();
-    const char* face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    FuzzWorkFolderInit(argc, argv);
-    std::filesystem::copy_file(face, "fz.ttf");
+    FuzzReaderInit(argc, argv);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fz.ttf");
     return 0;
 }
 
@@ -83,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    services.maxTextureSize = 4096;
     const bool remap = data[0] & 1;
     ++data;
     --size;

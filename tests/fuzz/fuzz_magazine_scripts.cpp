@@ -102,8 +102,7 @@ void Run(int which)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    FuzzFatalInit();
-    FuzzWorkFolderInit(argc, argv);
+    FuzzReaderInit(argc, argv);
     const std::string keys = "{\n\"__TokenID__\" \"INT\" <\"-1\">\n}\n";
     FuzzWriteFile(KEYBOARD, keys.data(), keys.size());
     const std::string article = "<#KEYWORDS:[WORDS:<fuzz words>]#>Text.\n";

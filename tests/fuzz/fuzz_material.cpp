@@ -2,32 +2,24 @@
 // render engine over headless services (textures get a name, nothing is uploaded), then released.
 // A script that breaks the format ends in the fatal handler, as it ends the run.
 #include "renderer/materials/materials_menager.h"
-#include "tests/renderer/engine/headless_services.h"
 
+#include "fuzz_engine.h"
 #include "fuzz_fatal.h"
 #include "fuzz_work_folder.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace
-{
-c_HEADLESS_SERVICES services;
-c_RENDER_ENGINE* engine = nullptr; // lives for the process: its pools are large
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    FuzzFatalInit();
-    FuzzWorkFolderInit(argc, argv);
-    engine = new c_RENDER_ENGINE(&services);
+    FuzzReaderInit(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzWriteFile("fz.mat", data, size);
-    c_MATERIALS_MENAGER manager(engine);
+    c_MATERIALS_MENAGER manager(FuzzEngine());
     try
     {
         c_MATERIAL_INTERFACE* m = manager.Load("fz.mat", 0);

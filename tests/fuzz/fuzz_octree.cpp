@@ -3,30 +3,20 @@
 // traversed and deleted. A file that breaks the format ends in the fatal handler, as it ends the
 // run; the octree loaded so far is deleted on the way out, so every mesh and entity must be back
 // in the engine's pools after each input.
+#include "renderer/engine/render_engine.h"
 #include "renderer/level/level_files.h"
 #include "renderer/level/octtree_node.h"
-#include "tests/renderer/engine/headless_services.h"
 
+#include "fuzz_engine.h"
 #include "fuzz_fatal.h"
 #include "fuzz_work_folder.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-
-namespace
-{
-c_HEADLESS_SERVICES services;
-c_RENDER_ENGINE* engine = nullptr; // lives for the process: its pools are large
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    FuzzFatalInit();
-    FuzzWorkFolderInit(argc, argv);
-    engine = new c_RENDER_ENGINE(&services);
-    std::strcpy(engine->LevelDirectory, "fz/");
+    FuzzReaderInit(argc, argv);
     return 0;
 }
 
@@ -36,13 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c_LEVEL_FILES level;
     try
     {
-        std::unique_ptr<c_OCTTREE_NODE> root(level.LoadOcttree(engine, "data/scenes/fz/fz.oct"));
-        level.TraverseOcttree(engine, root.get());
+        std::unique_ptr<c_OCTTREE_NODE> root(level.LoadOcttree(FuzzEngine(), "data/scenes/fz/fz.oct"));
+        level.TraverseOcttree(FuzzEngine(), root.get());
     }
     catch (const FuzzFatal&)
     {
     }
-    if (engine->meshAllocator->AllocatedCount() != 0 || engine->entityAllocator->AllocatedCount() != 0)
-        std::abort();
+    FuzzRequireEmptyPools();
     return 0;
 }

@@ -11,8 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    FuzzFatalInit();
-    FuzzWorkFolderInit(argc, argv);
+    FuzzReaderInit(argc, argv);
     return 0;
 }
 

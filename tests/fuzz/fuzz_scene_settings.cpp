@@ -45,8 +45,7 @@ void ReadAs(e_SCENE_SETTINGS_READER reader)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    FuzzFatalInit();
-    FuzzWorkFolderInit(argc, argv);
+    FuzzReaderInit(argc, argv);
     return 0;
 }
 

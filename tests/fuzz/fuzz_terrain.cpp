@@ -3,30 +3,19 @@
 // Input (fuzz_parts.h): the script, the height field, and the material index file in the rest; the
 // seeds name the two files "fz.hf" and "fz.midx". A fatal error is a normal end; the chunks made so far are
 // destroyed on the way out, so the engine's pools must be empty after each input.
+#include "renderer/engine/render_engine.h"
 #include "renderer/level/roam_engine.h"
-#include "tests/renderer/engine/headless_services.h"
 
+#include "fuzz_engine.h"
 #include "fuzz_fatal.h"
 #include "fuzz_parts.h"
 #include "fuzz_work_folder.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-
-namespace
-{
-c_HEADLESS_SERVICES services;
-c_RENDER_ENGINE* engine = nullptr; // lives for the process: its pools are large
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    FuzzFatalInit();
-    FuzzWorkFolderInit(argc, argv);
-    engine = new c_RENDER_ENGINE(&services);
-    std::strcpy(engine->LevelDirectory, "fz/");
+    FuzzReaderInit(argc, argv);
     return 0;
 }
 
@@ -39,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c_LINKED_LIST<c_ROAM_ENGINE>* chunks = nullptr;
     try
     {
-        chunks = LoadROAMScript(engine, "data/scenes/fz/fz.roam");
+        chunks = LoadROAMScript(FuzzEngine(), "data/scenes/fz/fz.roam");
         for (const c_VECTOR& eye : {c_VECTOR(10, 10, 300, 1), c_VECTOR(-5000, 200, 40, 1)})
         {
-            engine->CurrentView.Eye = eye;
+            FuzzEngine()->CurrentView.Eye = eye;
             for (c_ROAM_ENGINE* chunk : *chunks)
                 chunk->Update();
         }
@@ -51,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     }
     DeleteROAMList(chunks);
-    if (engine->meshAllocator->AllocatedCount() != 0 || engine->entityAllocator->AllocatedCount() != 0)
-        std::abort();
+    FuzzRequireEmptyPools();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "fuzz_work_folder.h"
 
+#include "fuzz_fatal.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,12 @@ void FuzzWorkFolderInit(int* argc, char*** argv)
             std::error_code ignored;
             fs::remove_all(folder, ignored);
         });
+}
+
+void FuzzReaderInit(int* argc, char*** argv)
+{
+    FuzzFatalInit();
+    FuzzWorkFolderInit(argc, argv);
 }
 
 void FuzzWriteFile(const std::string& path, const void* data, size_t size)

@@ -10,5 +10,9 @@
 
 void FuzzWorkFolderInit(int* argc, char*** argv);
 
+// What the targets over the program's readers do first: fatal errors thrown (fuzz_fatal.h), then
+// the private working folder.
+void FuzzReaderInit(int* argc, char*** argv);
+
 // Writes `size` bytes to `path` below the working folder, making its folders; aborts when it cannot.
 void FuzzWriteFile(const std::string& path, const void* data, size_t size);
