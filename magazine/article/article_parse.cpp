@@ -166,6 +166,13 @@ void c_ARTICLE::RequireFound(int found)
         SyntaxError(CANNOT_SCAN);
 }
 
+void c_ARTICLE::CountLayoutElement()
+{
+    if (++layoutElements > MAX_LAYOUT_ELEMENTS)
+        ZV_FATAL("Article [%s] makes more than %i lines, runs and pictures !", name,
+                 int(MAX_LAYOUT_ELEMENTS));
+}
+
 void c_ARTICLE::CheckReplayBound(int position)
 {
     if (replaying && position > replayEnd + 1)
@@ -353,6 +360,7 @@ void c_ARTICLE::TagPicture(int tagEnd)
         target = Coordinate((relative ? static_cast<long long>(target) : 0) + position);
     }
 
+    CountLayoutElement();
     // Owned here until the picture joins the article, so a fatal in between releases them.
     auto image = std::make_unique<c_IMAGE>(owner, file, sizeX, sizeY, vScroll, hScroll, aliased, 0,
                                            pictureMode, alphaTested, pictureColour);

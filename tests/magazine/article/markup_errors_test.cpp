@@ -121,6 +121,38 @@ TEST_F(ArticleTest, DefinitionsCannotExpandAnArticleWithoutBound)
     EXPECT_EQ(6000u, letters);
 }
 
+// Markup that makes far more lines, runs or links than any article needs ends the run naming the
+// article once the layout holds 524288 of them, whether the file or its definitions made them.
+// (Pictures and rule lines take more markup each: the size bounds keep them below that.)
+TEST_F(ArticleTest, LayoutsOfTooManyElementsEndNamingTheArticle)
+{
+    const auto times = [](const std::string& unit, int n)
+    {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += unit;
+        return out;
+    };
+    const struct
+    {
+        const char* what;
+        std::string markup;
+    } cases[] = {
+        {"600000 empty lines", std::string(600000, '\n')},
+        {"a line end called 600000 times",
+         "<#DEFINE:[ID:1]#>\n<#ENDDEF:#>" + times("<#CALLDEF:[ID:1]#>", 600000)},
+        {"600000 colour changes", times("<#FONT:[COLOR:0x1]#>x<#FONT:[COLOR:0x2]#>y", 300000)},
+        {"300000 links", times("<#LINK:[ACTION:<ART:a.art>]#>x<#ENDL:#>", 300000)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_BOUNDED_FATAL(Open(c.markup),
+                             "Article [test.art] makes more than 524288 lines, runs and pictures !",
+                             HOSTILE_FILE_MEMORY);
+    }
+}
+
 // A text above 16 MiB, as stored or once its tabs are blanks, ends the run naming the file before
 // its buffer is allocated.
 TEST_F(ArticleTest, OversizedMarkupFilesEndNamingTheFile)
