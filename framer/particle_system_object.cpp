@@ -66,8 +66,7 @@ void c_PARTICLE_SYSTEM_OBJECT::Load(c_SCRIPT_PARSER* parser, int token)
     if (NumOfParts < 1)
         ZV_FATAL_NOMSG();
     if (NumOfParts > MAX_PARTS)
-        ZV_FATAL("Particle system [%s] asks for [%i] particles, %i at most !", Obj3DSName, NumOfParts,
-                 MAX_PARTS);
+        scene->BadInput(Obj3DSName, "%i particles, %i at most", NumOfParts, MAX_PARTS);
     parser->GetFloat("PSize", &PSize, 1);
     if (!(PSize >= 1.0f))
         ZV_FATAL_NOMSG();

@@ -162,8 +162,8 @@ TEST_F(Particles, HostileCountsEndWithTheirMessage)
     {
         SCOPED_TRACE(count);
         EXPECT_BOUNDED_FATAL(withCount(count),
-                             "Particle system [P] asks for [" + std::to_string(count) +
-                                 "] particles, 65536 at most !",
+                             "Scene [data/scenes/ps.framer] object [P]: " + std::to_string(count) +
+                                 " particles, 65536 at most !",
                              HOSTILE_FILE_MEMORY);
     }
     auto most = withCount(65536);
