@@ -103,6 +103,21 @@ TEST_F(GlyphSourcesTest, RemapFileGivesThePolishLetters)
     EXPECT_FATAL(broken.Load(dir.File("Broken.ttf").c_str()), "Error parsing *.TTT file !");
 }
 
+// A remap to a glyph the face does not hold ends the table with its message; the outlines of the
+// glyphs before it are freed on the way out (the sanitizer build's leak check tells).
+TEST_F(GlyphSourcesTest, ARemapToAMissingGlyphEndsTheTableAndFreesItsOutlines)
+{
+    std::string remap;
+    for (int i = 0; i < 18; ++i)
+        remap += "A 999999\n";
+    dir.Write("Missing.ttt", remap);
+    std::filesystem::copy_file(ttf, dir.File("Missing.ttf"));
+    FreetypeGlyphTesselator source(&services);
+    source.Load(dir.File("Missing.ttf").c_str());
+    c_GLYPH_INFO table[GLYPH_COUNT];
+    EXPECT_FATAL(source.Tesselate(table, 24, 24, 0, 0, 0, 0), "FreeType TT_Load_Glyph failed !");
+}
+
 TEST_F(GlyphSourcesTest, GreyLevelsByFilterAndBold)
 {
     FreetypeGlyphTesselator source(&services);
