@@ -17,6 +17,7 @@ constexpr float TWO_PI = 6.283185307179586f;
 constexpr float PI = 3.14159265358979f;
 constexpr float NEARLY_ONE = 0.9995f; // dot products beyond it are treated as parallel
 constexpr float REST = 0.000001f;     // a quaternion whose |w| is within it of 1 is no rotation
+constexpr float MAX_SPINS = 256.0f;   // beyond it float rounding loses the phase of a slerp with spins
 
 float Dot4(const c_VECTOR& a, const c_VECTOR& b)
 {
@@ -51,19 +52,19 @@ float AxisDot(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b)
 // Whether a path along the great circle from a to b (dot product c), run `spins` half circles past
 // the arc the two span, makes the turn `angle` that takes a to b: it leaves a on b's side of the
 // turn's axis, and a wrong spin count is whole turns off.
-bool ArcMakesTurn(float c, int spins, float angle)
+bool ArcMakesTurn(float c, float spins, float angle)
 {
     const float side = std::sin(0.5f * angle) < 0.0f ? -1.0f : 1.0f;
-    return std::fabs(2.0f * side * (std::acos(c) + (float)spins * PI) - angle) < PI;
+    return std::fabs(2.0f * side * (std::acos(c) + spins * PI) - angle) < PI;
 }
 
 // The slerp of a to b that runs `spins` half circles further.
-c_VECTOR SpinSlerp(const c_VECTOR& a, const c_VECTOR& b, float u, int spins)
+c_VECTOR SpinSlerp(const c_VECTOR& a, const c_VECTOR& b, float u, float spins)
 {
     const float c = Dot4(a, b);
     if (c < -NEARLY_ONE)
     {
-        const float k = (float)spins * u * PI;
+        const float k = spins * u * PI;
         return Blend(a, std::sin((1.0f - u) * PI - k), b, std::sin(u * PI + k));
     }
     if (c > NEARLY_ONE)
@@ -72,7 +73,7 @@ c_VECTOR SpinSlerp(const c_VECTOR& a, const c_VECTOR& b, float u, int spins)
     const float s = std::sin(theta);
     if (std::fabs(s) < SPLINE_TIME_EPSILON)
         return Blend(a, 1.0f - u, b, u);
-    const float k = (float)spins * u * PI;
+    const float k = spins * u * PI;
     return Blend(a, std::sin((1.0f - u) * theta - k) / s, b, std::sin(u * theta + k) / s);
 }
 
@@ -99,7 +100,7 @@ c_VECTOR AxisBlend(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, float u)
 
 // Neighbouring angles a full turn or more apart: the angle itself about a shared axis, the slerp
 // with spins, or, from a key of no angle, the blend of the two axes.
-c_VECTOR FullTurn(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, float u, int spins)
+c_VECTOR FullTurn(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, float u, float spins)
 {
     if (SameAxis(a, b))
         return KeyRotation(a, (1.0f - u) * a.angle + u * b.angle);
@@ -111,15 +112,16 @@ c_VECTOR FullTurn(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, float u, int
 // Whether FullTurn starts at a's quaternion and turns b's own angle to b's. The angle about a
 // shared axis and the axis blend build the rotation from the keys' angles alone, so they hold only
 // from a segment that starts at rest with no angle of its own; the slerp with spins holds where
-// its spin count makes b's turn and its end quaternions are not opposite.
-bool FullTurnHolds(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, int spins)
+// its spin count makes b's turn, its end quaternions are not opposite and the count is one that
+// float arithmetic still follows.
+bool FullTurnHolds(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, float spins)
 {
     if (SameAxis(a, b))
         return a.angle == 0.0f && AtRest(a.quat);
     if (a.angle == 0.0f)
         return AtRest(a.quat) && AxisDot(a, b) >= -NEARLY_ONE;
     const float c = Dot4(a.quat, b.quat);
-    if (c < -NEARLY_ONE)
+    if (c < -NEARLY_ONE || std::fabs(spins) > MAX_SPINS)
         return false;
     if (c > NEARLY_ONE) // runs straight: no turn
         return std::fabs(b.angle) < PI;
@@ -237,7 +239,8 @@ c_VECTOR c_SPLINE4D::EvaluateTcb(float t) const
     }
     else
     {
-        const int spins = (int)(d / TWO_PI);
+        // A whole number of turns, kept in a float: the angles are the file's, of any size.
+        const float spins = std::trunc(d / TWO_PI);
         if (FullTurnHolds(a, b, spins))
             return FullTurn(a, b, u, spins);
     }

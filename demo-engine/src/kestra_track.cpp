@@ -190,9 +190,10 @@ c_QUAT RotationBetween(const KfKey& k, const KfKey& n, float u)
     if (sceneFlags & SCENE_SLERP)
         return QuatSlerpShort(k.absQuat, n.absQuat, 0, u);
     constexpr float INV_TWO_PI = 0.15915494f;
+    constexpr float MAX_SPINS = 256.0f; // beyond it float rounding loses the phase of the slerps
     float turn = n.value[0] - k.value[0];
     float spins = std::trunc(turn * INV_TWO_PI);
-    if (SlerpSpinsMakesTurn(k.absQuat, n.absQuat, spins, turn) &&
+    if (std::fabs(spins) <= MAX_SPINS && SlerpSpinsMakesTurn(k.absQuat, n.absQuat, spins, turn) &&
         SlerpSpinsMakesTurn(k.outQuat, n.inQuat, spins, turn))
     {
         c_QUAT qa = QuatSlerpSpins(k.absQuat, n.absQuat, spins, u);

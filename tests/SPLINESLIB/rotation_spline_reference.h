@@ -6,6 +6,8 @@
 // way.
 #pragma once
 
+#include "support/ease_reference.h"
+
 #include <cmath>
 #include <vector>
 
@@ -49,20 +51,6 @@ inline c_Q Multiply(c_Q a, c_Q b)
 {
     return {a.w * b.x + b.w * a.x + a.y * b.z - a.z * b.y, a.w * b.y + b.w * a.y + a.z * b.x - a.x * b.z,
             a.w * b.z + b.w * a.z + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-inline double Ease(double u, double a, double b)
-{
-    double s = a + b;
-    if (s == 0)
-        return u;
-    if (s > 1)
-        a /= s, b /= s;
-    double k = 1 / (2 - a - b);
-    if (u < a)
-        return k / a * u * u;
-    if (u < 1 - b)
-        return k * (2 * u - a);
-    return 1 - k / b * (1 - u) * (1 - u);
 }
 inline c_Q Slerp(c_Q a, c_Q b, double u)
 {
@@ -143,7 +131,7 @@ class Track
         const c_KEY &a = keys[i], &b = keys[i + 1];
         if (std::fabs(b.time - a.time) < 0.0005)
             return a.q;
-        double u = Ease((t - a.time) / (b.time - a.time), a.easeFrom, b.easeTo);
+        double u = EaseReference((t - a.time) / (b.time - a.time), a.easeFrom, b.easeTo);
         double d = b.angle - a.angle;
         if (std::fabs(d) < 6.283185307179586)
             return Slerp(a.q, b.q, u);

@@ -288,6 +288,20 @@ TEST(Spline4D, RotationRulesThatJumpOrTurnTheWrongWayGiveWayToTheKeysOwnTurn)
     }
 }
 
+// Angles come from the file: one far beyond any count of turns an int or a float's precision holds
+// turns the key's own way at unit length; one that is not a number adds no rotation.
+TEST(Spline4D, AnglesOfAnySizeEvaluate)
+{
+    const float huge = 3e38f;
+    c_SPLINE4D s;
+    Fill(s, SPLINE_INTER_TCB, {{0, 1, 0, 0, 0.5f}, {10, 0, 0, 1, huge}});
+    c_VECTOR q = s.GetKey(5);
+    EXPECT_NEAR(1.0f, std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w), 1e-4f);
+    c_SPLINE4D nan;
+    Fill(nan, SPLINE_INTER_TCB, {{0, 1, 0, 0, 0.5f}, {10, 0, 0, 1, std::nanf("")}});
+    ExpectQuat(nan.keys[0].quat, nan.GetKey(5));
+}
+
 TEST(QuatRules, NormalizeAndAxisAngle)
 {
     ExpectQuat(c_VECTOR(0, 0, 0, 1), QuatNormalize(c_VECTOR(0, 0, 0.0001f, 0)));

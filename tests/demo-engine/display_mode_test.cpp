@@ -45,15 +45,6 @@ void RedUntilTheScreenIsRed()
         KESTRA_SafeExit();
 }
 
-int escapeFrames = 0;
-void PressEscapeInFrameTwo()
-{
-    if (++escapeFrames == 2)
-        PressKey(TITLE, XK_Escape);
-    if (escapeFrames > 5000) // Escape never arrived: end the loop so the test fails, not hangs
-        KESTRA_SafeExit();
-}
-
 class KestraDisplayModes : public ::testing::Test
 {
   protected:
@@ -90,6 +81,7 @@ TEST_F(KestraDisplayModes, AWindowInPlaceOfAnotherChangesAgainAndEscapeRestoresT
     EXPECT_EQ("800 x 600", XrandrCurrentSize());
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 640, 480, true, false, false));
     EXPECT_EQ("640 x 480", XrandrCurrentSize());
+    escapeTitle = TITLE;
     escapeFrames = 0;
     KESTRA_MainLoop(PressEscapeInFrameTwo);
     EXPECT_GE(escapeFrames, 2);

@@ -5,6 +5,8 @@
 // tracks with it, and show with it where those formulas fail.
 #pragma once
 
+#include "support/ease_reference.h"
+
 #include <cmath>
 #include <vector>
 
@@ -84,21 +86,6 @@ inline c_Q SlerpSpins(c_Q a, c_Q b, double spins, double u)
     }
     return Add(Scale(a, k0), Scale(b, k1));
 }
-inline double Ease(double u, double a, double b)
-{
-    double s = a + b;
-    if (s == 0)
-        return u;
-    if (s > 1)
-        a /= s, b /= s;
-    double k = 1 / (2 - a - b);
-    if (u < a)
-        return k / a * u * u;
-    if (u < 1 - b)
-        return k * (2 * u - a);
-    return 1 - k / b * (1 - u) * (1 - u);
-}
-
 // A key as a 3DS file gives it: its own angle about its own axis, relative to the key before.
 struct c_KEY
 {
@@ -137,7 +124,7 @@ class Track
         while (keys[i + 1].frame <= t)
             ++i;
         const c_KEY &k = keys[i], &n = keys[i + 1];
-        double u = Ease((t - k.frame) / (n.frame - k.frame), k.easeFrom, n.easeTo);
+        double u = EaseReference((t - k.frame) / (n.frame - k.frame), k.easeFrom, n.easeTo);
         double spins = std::trunc((n.running - k.running) * 0.15915494);
         c_Q qa = SlerpSpins(k.absolute, n.absolute, spins, u);
         c_Q qb = SlerpSpins(k.out, n.in, spins, u);

@@ -320,4 +320,7 @@ TEST(KestraTracks, TurnsTheSplineCannotMakeFollowTheKeysOwnAngle)
             EXPECT_LT(shortest, 0.1) << c.what << ": the spline's slerp runs straight through zero";
         }
     }
+    // A turn beyond what float arithmetic can count still gives a rotation.
+    KfTrack huge = FromReference(rotation_reference::Track({{0, 0.5, 1, 0, 0}, {30, 3e38, 0, 0, 1}}));
+    EXPECT_NEAR(1, QuatLength(EvalQuat(huge, 15)), 1e-4);
 }
