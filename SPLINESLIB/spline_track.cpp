@@ -81,9 +81,10 @@ void c_SPLINE_TRACK<KEY>::LoadBlock(c_SCRIPT_PARSER* parser, int token, int spli
     InterType = inter;
     int count = 0;
     parser->GetInt("NumOfKeys", &count, 0);
-    // The key array is sized from the file, which bounds it; a DATA value shorter than the keys
-    // fills only its own length and leaves the rest of the keys zero.
-    if (count > 0 && (long long)count * (long long)sizeof(KEY) > parser->FileSize())
+    // The key array is sized from the file, which bounds the key arrays of all its tracks
+    // together; a DATA value shorter than the keys fills only its own length and leaves the rest
+    // of the keys zero.
+    if (count > 0 && !parser->ClaimTableBytes((long long)count * (long long)sizeof(KEY)))
         ZV_FATAL("Spline key count [%i] is more than [%s] can hold !", count, parser->Path());
     SetNumOfKeys(count < 0 ? 0 : count);
     if (NumOfKeys > 0)
