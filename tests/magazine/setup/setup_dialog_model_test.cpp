@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,23 @@ TEST_F(SetupDialog, StoredSmallOrUnknownValuesShowAsTheResourceDoes)
         EXPECT_EQ(row[2], setup.Setup.Resolution);
         EXPECT_EQ(row[0] == 2 ? 2 : row[0] == 3 ? 3 : 1, setup.Setup.RendererType);
     }
+}
+
+// The fade times a file held out of range come into the dialog corrected, as the read-back would
+// leave them.
+TEST_F(SetupDialog, AFileOutOfRangeShowsCorrected)
+{
+    TempDir dir;
+    const std::string path = dir.File("Orvel.cfg");
+    setup.Setup.MouseFadeTime = INT32_MIN;
+    setup.Setup.AlphaFadeTime = INT32_MAX;
+    ASSERT_EQ(1, SaveSetup(setup, path.c_str()));
+    c_PROGRAM_SETUP loaded;
+    SetupDefaults(&loaded);
+    LoadSetup(&loaded, path.c_str());
+    c_SETUP_DIALOG_MODEL model(&loaded);
+    EXPECT_EQ("100", model.Text(SETUP_MOUSE_FADE));
+    EXPECT_EQ("10000", model.Text(SETUP_ALPHA_FADE));
 }
 
 TEST_F(SetupDialog, RadioGroupsAndNothingChecked)
@@ -274,6 +292,41 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
         c_SETUP_DIALOG_MODEL model(&setup);
         std::string message;
         EXPECT_EQ(c.accepted, model.AcceptAmbientScript(c.chosen.c_str(), dir.Path().c_str(), &message));
+        EXPECT_EQ(c.field, model.Text(SETUP_AMBIENT_SCRIPT));
+        EXPECT_EQ(c.accepted ? "" : "The ambient script must lie in the scenes folder [",
+                  message.substr(0, c.accepted ? 0 : 50));
+    }
+}
+
+// A scene in a linked subfolder of the scenes folder keeps the link's name when the link stays in
+// the data folder; one whose link leads out of it is refused.
+TEST_F(SetupDialog, BrowseAmbientFollowsLinksThatStayInTheDataFolder)
+{
+    TempDir dir;
+    dir.Write("data/shared/night/night.zvf", "x");
+    dir.Write("elsewhere/far.zvf", "x");
+    std::filesystem::create_directories(dir.File("data/scenes"));
+    std::filesystem::create_directory_symlink("../shared/night", dir.File("data/scenes/night"));
+    std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("data/scenes/far"));
+    std::filesystem::create_symlink(dir.File("elsewhere/far.zvf"), dir.File("data/scenes/link.zvf"));
+    const struct
+    {
+        const char* chosen;
+        int accepted;
+        const char* field;
+    } cases[] = {
+        {"data/scenes/night/night.zvf", 1, "night/night.zvf"},
+        {"data/scenes/far/far.zvf", 0, "ambient/ambient.zvf"},
+        {"data/scenes/link.zvf", 0, "ambient/ambient.zvf"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        SetupDefaults(&setup);
+        c_SETUP_DIALOG_MODEL model(&setup);
+        std::string message;
+        EXPECT_EQ(c.accepted,
+                  model.AcceptAmbientScript(dir.File(c.chosen).c_str(), dir.Path().c_str(), &message));
         EXPECT_EQ(c.field, model.Text(SETUP_AMBIENT_SCRIPT));
         EXPECT_EQ(c.accepted ? "" : "The ambient script must lie in the scenes folder [",
                   message.substr(0, c.accepted ? 0 : 50));
