@@ -31,6 +31,18 @@ bool SameRecord(const c_ENGINE_SETUP& a, const c_ENGINE_SETUP& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+// `saved` written to a fresh file and read back over the defaults.
+c_PROGRAM_SETUP SavedAndLoaded(const c_PROGRAM_SETUP& saved)
+{
+    TempDir dir;
+    const std::string path = dir.File("Orvel.cfg");
+    EXPECT_EQ(1, SaveSetup(saved, path.c_str()));
+    c_PROGRAM_SETUP loaded;
+    SetupDefaults(&loaded);
+    LoadSetup(&loaded, path.c_str());
+    return loaded;
+}
 } // namespace
 
 TEST(EngineSetup, DefaultsAreTheDocumentedOnes)
@@ -131,18 +143,13 @@ TEST(EngineSetup, ReadValuesAreBroughtIntoTheirRanges)
         {0, 0.5f, 3, 0.5f},
         {-5, __builtin_nanf(""), 3, 0.0f},
     };
-    TempDir dir;
-    const std::string path = dir.File("Orvel.cfg");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.resolution);
         c_PROGRAM_SETUP saved = Custom();
         saved.Setup.Resolution = c.resolution;
         saved.Setup.Gamma = c.gamma;
-        ASSERT_EQ(1, SaveSetup(saved, path.c_str()));
-        c_PROGRAM_SETUP loaded;
-        SetupDefaults(&loaded);
-        LoadSetup(&loaded, path.c_str());
+        const c_PROGRAM_SETUP loaded = SavedAndLoaded(saved);
         EXPECT_EQ(c.expectedResolution, loaded.Setup.Resolution);
         EXPECT_EQ(c.expectedGamma, loaded.Setup.Gamma);
     }
@@ -176,8 +183,6 @@ TEST(EngineSetup, EveryWordIsBroughtIntoTheDialogsRange)
         {4, -1, 99, 10001, 1, 1, 100, 10000},
         {-3, 0, 0, -2, 1, 0, 100, 100},
     };
-    TempDir dir;
-    const std::string path = dir.File("Orvel.cfg");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mouseFade);
@@ -190,10 +195,7 @@ TEST(EngineSetup, EveryWordIsBroughtIntoTheDialogsRange)
                           &saved.Setup.UseAmbientScene, &saved.Setup.PlayIntroOutro, &saved.Setup.SoftCursor,
                           &saved.Setup.UseBass})
             *flag = c.flag;
-        ASSERT_EQ(1, SaveSetup(saved, path.c_str()));
-        c_PROGRAM_SETUP loaded;
-        SetupDefaults(&loaded);
-        LoadSetup(&loaded, path.c_str());
+        const c_PROGRAM_SETUP loaded = SavedAndLoaded(saved);
         const c_ENGINE_SETUP& s = loaded.Setup;
         EXPECT_EQ(c.expectedRenderer, s.RendererType);
         EXPECT_EQ(c.expectedMouseFade, s.MouseFadeTime);

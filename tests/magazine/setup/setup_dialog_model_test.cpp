@@ -270,6 +270,13 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
     TempDir dir;
     dir.Write("data/scenes/ambient/ambient.zvf", "x");
     dir.Write("data/other/far.zvf", "x");
+    // Links: a scene folder linked from elsewhere in the data folder keeps the link's name; a
+    // folder or a file whose link leads out of the data folder is refused.
+    dir.Write("data/shared/night/night.zvf", "x");
+    dir.Write("elsewhere/far.zvf", "x");
+    std::filesystem::create_directory_symlink("../shared/night", dir.File("data/scenes/night"));
+    std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("data/scenes/far"));
+    std::filesystem::create_symlink(dir.File("elsewhere/far.zvf"), dir.File("data/scenes/link.zvf"));
     struct Case
     {
         std::string chosen;
@@ -284,6 +291,9 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
         {dir.File("data/scenes2/x.zvf"), 0, "ambient/ambient.zvf"},
         {dir.File("data/scenes"), 0, "ambient/ambient.zvf"},
         {"/etc/passwd", 0, "ambient/ambient.zvf"},
+        {dir.File("data/scenes/night/night.zvf"), 1, "night/night.zvf"},
+        {dir.File("data/scenes/far/far.zvf"), 0, "ambient/ambient.zvf"},
+        {dir.File("data/scenes/link.zvf"), 0, "ambient/ambient.zvf"},
     };
     for (const Case& c : cases)
     {
@@ -292,41 +302,6 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
         c_SETUP_DIALOG_MODEL model(&setup);
         std::string message;
         EXPECT_EQ(c.accepted, model.AcceptAmbientScript(c.chosen.c_str(), dir.Path().c_str(), &message));
-        EXPECT_EQ(c.field, model.Text(SETUP_AMBIENT_SCRIPT));
-        EXPECT_EQ(c.accepted ? "" : "The ambient script must lie in the scenes folder [",
-                  message.substr(0, c.accepted ? 0 : 50));
-    }
-}
-
-// A scene in a linked subfolder of the scenes folder keeps the link's name when the link stays in
-// the data folder; one whose link leads out of it is refused.
-TEST_F(SetupDialog, BrowseAmbientFollowsLinksThatStayInTheDataFolder)
-{
-    TempDir dir;
-    dir.Write("data/shared/night/night.zvf", "x");
-    dir.Write("elsewhere/far.zvf", "x");
-    std::filesystem::create_directories(dir.File("data/scenes"));
-    std::filesystem::create_directory_symlink("../shared/night", dir.File("data/scenes/night"));
-    std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("data/scenes/far"));
-    std::filesystem::create_symlink(dir.File("elsewhere/far.zvf"), dir.File("data/scenes/link.zvf"));
-    const struct
-    {
-        const char* chosen;
-        int accepted;
-        const char* field;
-    } cases[] = {
-        {"data/scenes/night/night.zvf", 1, "night/night.zvf"},
-        {"data/scenes/far/far.zvf", 0, "ambient/ambient.zvf"},
-        {"data/scenes/link.zvf", 0, "ambient/ambient.zvf"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.chosen);
-        SetupDefaults(&setup);
-        c_SETUP_DIALOG_MODEL model(&setup);
-        std::string message;
-        EXPECT_EQ(c.accepted,
-                  model.AcceptAmbientScript(dir.File(c.chosen).c_str(), dir.Path().c_str(), &message));
         EXPECT_EQ(c.field, model.Text(SETUP_AMBIENT_SCRIPT));
         EXPECT_EQ(c.accepted ? "" : "The ambient script must lie in the scenes folder [",
                   message.substr(0, c.accepted ? 0 : 50));
