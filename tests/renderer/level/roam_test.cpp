@@ -163,6 +163,7 @@ float BruteVariance(const c_ROAM_PATH* p, const c_ROAM_ENGINE* c, int lx, int ly
 
 TEST_F(RoamTest, ChunkKeysAreChecked)
 {
+    const std::string reading = "While reading [" + dir.File("data/scenes/t/t.roam") + "] !";
     const struct
     {
         const char* name;
@@ -177,8 +178,8 @@ TEST_F(RoamTest, ChunkKeysAreChecked)
          "ROAM::PathSize have bad value (must be power of 2 and >= 4 && <= 128) !"},
         {"256 patches", [](s_CHUNK& c) { c.patches = 256; },
          "ROAM::PathSize have bad value (must be power of 2 and >= 4 && <= 128) !"},
-        {"budget 4095", [](s_CHUNK& c) { c.trissLimit = 4095; }, ""},
-        {"budget 262145", [](s_CHUNK& c) { c.trissLimit = 262145; }, ""},
+        {"budget 4095", [](s_CHUNK& c) { c.trissLimit = 4095; }, reading},
+        {"budget 262145", [](s_CHUNK& c) { c.trissLimit = 262145; }, reading},
         {"no materials", [](s_CHUNK& c) { c.materials = 0; },
          "ROAM::Key [NumOfMaterials] have invalid value, must be in 1 - 255 range !"},
         {"format", [](s_CHUNK& c) { c.format = "hfield_format_unsigned_byte"; }, "Unknown HField format !"},
