@@ -172,6 +172,24 @@ bool OrvelSession::Start(const char* audioDriver)
         return false;
     if (!LinkSampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
         return false;
+    if (!Spawn(audioDriver))
+        return false;
+    const std::string dialog = ShellOutput(
+        "timeout 120 xdotool search --sync --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
+    if (dialog.empty())
+        return false;
+    // Real input events on a focused window: GTK ignores sent events.
+    ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
+    return true;
+}
+
+bool OrvelSession::StartInPlace()
+{
+    return Spawn("dummy");
+}
+
+bool OrvelSession::Spawn(const char* audioDriver)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
@@ -202,17 +220,8 @@ bool OrvelSession::Start(const char* audioDriver)
     const int spawned = posix_spawn(&child, ZV_ORVEL, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-    {
         child = -1;
-        return false;
-    }
-    const std::string dialog = ShellOutput(
-        "timeout 120 xdotool search --sync --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
-    if (dialog.empty())
-        return false;
-    // Real input events on a focused window: GTK ignores sent events.
-    ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
-    return true;
+    return spawned == 0;
 }
 
 bool OrvelSession::SkipIntro() const

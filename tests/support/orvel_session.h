@@ -37,6 +37,9 @@ class OrvelSession
     // the given SDL audio driver ("dummy", or "disk" with SDL_DISKAUDIOFILE set by the caller's
     // environment), confirms the dialog. False when the dialog never appeared.
     bool Start(const char* audioDriver = "dummy");
+    // Starts the program in the folder as it stands (nothing written or linked, no dialog
+    // confirmed), for the start from a folder without the data. False when it could not start.
+    bool StartInPlace();
     // With the intro on: waits for the intro's window, ends the intro with Escape and waits for
     // the window to go. False when it never appeared or never went.
     bool SkipIntro() const;
@@ -79,6 +82,9 @@ class OrvelSession
     static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);
 
   private:
+    // Starts the program in `dir` with its output in "stdout.txt".
+    bool Spawn(const char* audioDriver);
+
     TempDir dir;
     pid_t child = -1;
     std::string window;
