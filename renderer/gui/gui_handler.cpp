@@ -148,8 +148,10 @@ int c_GUI_HANDLER::GetTextureSizeY(unsigned handle)
 
 void c_GUI_HANDLER::Setup2D()
 {
-    if (glDriver->state2D != c_GLDRIVER::STATE2D_GUI)
-        SetupTexturedScreen2D();
+    if (glDriver->state2D == c_GLDRIVER::STATE2D_GUI)
+        return;
+    SetupTexturedScreen2D();
+    glDriver->state2D = c_GLDRIVER::STATE2D_GUI;
 }
 
 void c_GUI_HANDLER::BeginClip() const

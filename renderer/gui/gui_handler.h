@@ -33,7 +33,8 @@ class c_GUI_HANDLER
     void DeleteTexture(unsigned handle);
     int GetTextureSizeX(unsigned handle);
     int GetTextureSizeY(unsigned handle);
-    // The 2D GL set-up of the blits; skipped while the driver's state2D names it.
+    // The 2D GL set-up of the blits; skipped while the driver's state2D names it, which it does
+    // from the set-up on. A blit that draws nothing (an unknown handle) makes no set-up.
     void Setup2D();
     void Blit(float x0, float y0, float x1, float y1, float alpha, int additive, unsigned handle);
     // Four corners in drawing order, each x, y, s, t.
