@@ -93,7 +93,7 @@ unsigned c_GUI_HANDLER::LoadTexture(const char* name, int blackTransparent, int 
     if (!glDriver->LoadTexmap(texture))
     {
         delete texture;
-        ZV_FATAL("Cannot load GUI texture !");
+        ZV_FATAL("Cannot load GUI texture ! [data/textures/%s]", name);
     }
     c_GUI_TEXTURE* entry = new c_GUI_TEXTURE{1, texture, 0};
     entry->handle = handles.Register(entry);

@@ -27,8 +27,9 @@ class c_GUI_HANDLER
     c_GUI_HANDLER& operator=(const c_GUI_HANDLER&) = delete;
 
     // Shares a loaded texture of equal name, alpha map and options, else loads one through the
-    // driver's cache ("Cannot load GUI texture !" when it cannot). A picture dir/name gets the
-    // grey data/textures/dir/alpha_name as its alpha channel when that file exists.
+    // driver's cache ("Cannot load GUI texture ! [data/textures/<name>]" when it cannot). A
+    // picture dir/name gets the grey data/textures/dir/alpha_name as its alpha channel when that
+    // file exists.
     unsigned LoadTexture(const char* name, int blackTransparent, int clamp, int compress);
     void DeleteTexture(unsigned handle);
     int GetTextureSizeX(unsigned handle);

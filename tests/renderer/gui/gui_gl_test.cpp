@@ -51,7 +51,7 @@ TEST_F(GuiGlTest, SharingByNameAndOptions)
     EXPECT_EQ(0, Vantel_GetGuiTextureSizeX(a));
     Vantel_BlittGuiTexture(0, 0, 1, 1, 1, 0, a);
     EXPECT_EQ(2, log.CountContaining("unknown texture handle"));
-    EXPECT_FATAL(Load("gui/none.png", 0, 1, 0), "Cannot load GUI texture !");
+    EXPECT_FATAL(Load("gui/none.png", 0, 1, 0), "Cannot load GUI texture ! [data/textures/gui/none.png]");
 }
 
 TEST_F(GuiGlTest, AlphaMapBesideThePicture)
