@@ -66,6 +66,14 @@ std::string GrabWindow(const std::string& window, int* width, int* height)
     return rgb;
 }
 
+int CountOf(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // Links to every entry of `from` in the new folder `to` but the one named `except`.
 bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path& to, const char* except)
 {
@@ -80,6 +88,31 @@ bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path&
                 return false;
         }
     return !error;
+}
+
+// Puts `bytes` (or nothing) at `relative` below `dir` in place of what the links show there: each
+// linked folder on the way becomes a folder of links to its entries, so the change stays in the
+// run's folder.
+bool ReplaceLinked(const TempDir& dir, const std::string& relative, const std::optional<std::string>& bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(relative);
+    fs::path at(dir.Path());
+    std::error_code error;
+    for (const fs::path& part : file.parent_path())
+    {
+        at /= part;
+        if (!fs::is_symlink(at, error))
+            continue;
+        const fs::path target = fs::read_symlink(at, error);
+        if (error || !fs::remove(at, error) || !LinkEntries(target, at, ""))
+            return false;
+    }
+    at /= file.filename();
+    fs::remove(at, error);
+    if (bytes)
+        dir.Write(relative, *bytes);
+    return !bytes || fs::exists(at, error);
 }
 
 // The sample data as links, with a folder of the run's own for the search results
@@ -166,12 +199,25 @@ std::string OrvelSession::Output() const
     return ReadFileBytes(dir.File("stdout.txt"));
 }
 
+int OrvelSession::CountInOutput(const std::string& text) const
+{
+    return CountOf(Output(), text);
+}
+
+int OrvelSession::CountInLog(const std::string& text) const
+{
+    return CountOf(Log(), text);
+}
+
 bool OrvelSession::Start(const char* audioDriver)
 {
     if (SaveSetup(setup, dir.File(SETUP_FILE_NAME).c_str()) != 1)
         return false;
     if (!LinkSampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
         return false;
+    for (const auto& [relative, bytes] : replaced)
+        if (!ReplaceLinked(dir, relative, bytes))
+            return false;
     if (!Spawn(audioDriver))
         return false;
     const std::string dialog = ShellOutput(

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -28,10 +29,17 @@ class OrvelSession
     c_PROGRAM_SETUP setup;
     // Variables set (or replaced) in the program's environment by the next Start.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Files of the sample that the next Start replaces in the run's folder once the data is
+    // linked: a path below the folder ("data/Orvel/keyboard.script") and the file's new bytes, or
+    // none to leave the file out. The sample in the tree is never touched.
+    std::vector<std::pair<std::string, std::optional<std::string>>> replaced;
 
     const TempDir& Dir() const { return dir; }
     std::string Log() const;
     std::string Output() const; // standard output and error of the program
+    // How many times `text` appears in the output, in the log.
+    int CountInOutput(const std::string& text) const;
+    int CountInLog(const std::string& text) const;
 
     // Writes "Orvel.cfg", links the sample data and the intro's data pack, starts the program with
     // the given SDL audio driver ("dummy", or "disk" with SDL_DISKAUDIOFILE set by the caller's

@@ -10,17 +10,6 @@
 #include <sys/wait.h>
 #include <vector>
 
-namespace
-{
-int CountOf(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-} // namespace
-
 TEST(ProgramStart, FromAFolderWithoutTheDataItSaysWhichFolderIsMissingAndWhere)
 {
     const struct
@@ -52,9 +41,9 @@ TEST(ProgramStart, FromAFolderWithoutTheDataItSaysWhichFolderIsMissingAndWhere)
         const std::string line = "Cannot start: there is no folder [" + std::string(c.missing) +
                                  "] in the working folder [" + where + "]";
         const std::string output = orvel.Output(), log = orvel.Log();
-        EXPECT_EQ(1, CountOf(output, line)) << output;
-        EXPECT_EQ(1, CountOf(output, "\n")) << "one line on the terminal:\n" << output;
-        EXPECT_EQ(1, CountOf(log, line)) << log;
+        EXPECT_EQ(1, orvel.CountInOutput(line)) << output;
+        EXPECT_EQ(1, orvel.CountInOutput("\n")) << "one line on the terminal:\n" << output;
+        EXPECT_EQ(1, orvel.CountInLog(line)) << log;
         EXPECT_EQ(std::string::npos, log.find("Current bpp")) << "the window was opened:\n" << log;
     }
 }
