@@ -252,9 +252,15 @@ bool OrvelSession::Start(const char* audioDriver)
             return false;
     if (!Spawn(audioDriver))
         return false;
-    const std::string dialog = ShellOutput(
-        "timeout 120 xdotool search --sync --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
-    if (dialog.empty())
+    // A search ends empty when a window it looks at goes meanwhile (another run ending): ask again.
+    std::string dialog;
+    if (!WaitFor(
+            [&]
+            {
+                dialog =
+                    ShellOutput("xdotool search --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
+                return !dialog.empty();
+            }))
         return false;
     // Real input events on a focused window: GTK ignores sent events.
     ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");

@@ -28,9 +28,9 @@ void __zv__debug__file_set__(const char* file);
 void __zvLogger(const char* format, ...) ZV_PRINTF(1, 2);
 
 // Logs the message (for a NULL format only the position, or the file of an open reading-file
-// scope, see zvBeginReadingFile), prints it on stderr and ends the process with a non-zero status. A handler
-// installed with zvSetFatalHandler runs first and may leave by throwing; a fatal raised while one is being
-// handled ends the process at once.
+// scope, see zvBeginReadingFile), prints it on stderr and ends the process with a non-zero
+// status. A handler installed with zvSetFatalHandler runs first and may leave by throwing; a fatal
+// raised while one is being handled ends the process at once.
 [[noreturn]] void __fucked_error(const char* format, ...) ZV_PRINTF(1, 2);
 
 // Zero-filled block of `size` bytes recorded with its source position. Never returns NULL:
@@ -49,8 +49,7 @@ void FinalAllocRaport(void);
 // ---- Hubrik's own extensions (not part of the classic interface) ----
 
 // Called by __fucked_error with the formatted message ("" for NULL outside a reading-file scope),
-// the file and the line.
-// Tests install one that throws; returning from it ends the process as usual.
+// the file and the line. Tests install one that throws; returning from it ends the process as usual.
 using zvFatalHandler = void (*)(const char* message, const char* file, int line);
 // Installs `handler` (NULL restores the default) and returns the previous one.
 zvFatalHandler zvSetFatalHandler(zvFatalHandler handler);

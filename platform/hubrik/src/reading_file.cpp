@@ -22,7 +22,9 @@ int zvBeginReadingFile(const char* path)
         return 0;
     char copy[ZV_NAME_SIZE];
     zvCopyName(copy, path, sizeof copy);
-    const int token = g_nextToken.fetch_add(1);
+    int token = g_nextToken.fetch_add(1);
+    while (token == 0) // 0 stands for no scope, also once the count has gone round
+        token = g_nextToken.fetch_add(1);
     t_files.emplace_back(token, copy);
     return token;
 }

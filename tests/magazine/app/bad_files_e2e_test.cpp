@@ -143,19 +143,21 @@ std::vector<c_BAD_INPUT> BadInputs()
     };
 }
 
-// Waits until no setup dialog is shown. A dialog still up after a second gets Return again: the
-// window of an earlier run, opening meanwhile, may have taken the key.
+// Waits until no setup dialog is shown: two searches in a row find none (a search also comes back
+// empty when a window it looks at goes meanwhile). A dialog still up after a second gets Return
+// again: the window of an earlier run, opening meanwhile, may have taken the key.
 bool DialogConfirmed()
 {
-    int polls = 0;
+    int polls = 0, empty = 0;
     return OrvelSession::WaitFor(
         [&]
         {
             const std::string dialog =
                 ShellOutput("xdotool search --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
+            empty = dialog.empty() ? empty + 1 : 0;
             if (!dialog.empty() && ++polls % 20 == 0)
                 ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
-            return dialog.empty();
+            return empty >= 2;
         });
 }
 } // namespace
