@@ -24,8 +24,7 @@ const char* MissingDataFolder()
     for (const char* folder : REQUIRED_DATA_FOLDERS)
     {
         char path[ZV_NAME_SIZE];
-        std::error_code error;
-        if (!zvResolvePath(folder, path, sizeof path) || !std::filesystem::is_directory(path, error))
+        if (zvCheckPath(folder, path, sizeof path) != ZV_PATH_FOLDER)
             return folder;
     }
     return nullptr;

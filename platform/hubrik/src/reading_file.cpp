@@ -52,6 +52,10 @@ void hubrik::DescribeReadingFile(char* out, size_t size)
         return;
     // The resolver keeps the length of a path, so a name of at most 1023 characters fits.
     char resolved[ZV_NAME_SIZE];
-    const bool found = zvResolvePath(path, resolved, sizeof resolved) != 0;
-    std::snprintf(out, size, "%s [%s] !", found ? "While reading" : "Missing file", path);
+    const int kind = zvCheckPath(path, resolved, sizeof resolved);
+    std::snprintf(out, size, "%s [%s] !",
+                  kind == ZV_PATH_FILE      ? "While reading"
+                  : kind == ZV_PATH_MISSING ? "Missing file"
+                                            : "Refused file",
+                  path);
 }

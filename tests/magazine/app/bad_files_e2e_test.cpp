@@ -178,8 +178,8 @@ TEST(BadFilesEndToEnd, AFatalWithoutAMessageNamesTheFileBeingRead)
         // Without one of its data folders the program ends before the dialog it would wait for.
         if (input.named.starts_with("Cannot start"))
         {
-            ASSERT_TRUE(OrvelSession::LinkData(orvel.Dir()));
-            std::filesystem::remove(orvel.Dir().File("data/fonts"));
+            ASSERT_TRUE(OrvelSession::CopyData(orvel.Dir()));
+            std::filesystem::remove_all(orvel.Dir().File("data/fonts"));
             ASSERT_TRUE(orvel.StartInPlace());
             continue;
         }
