@@ -455,12 +455,11 @@ TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
     const WindowShot box = Still("search_box", aroundTheQuery);
     EXPECT_GT(Differing(index, box, {144, 236, 512, 48}), 10000);
 
-    // "sport" is a keyword of the volleyball article alone.
+    // "sport" is a keyword of the volleyball article alone. Two frames after the last letter every
+    // letter has been read and drawn, so Return never comes in the frame of a letter.
     orvel.Type("sport");
-    EXPECT_TRUE(OrvelSession::WaitFor(
-        [&] {
-            return CountBright(WindowShot::Of(orvel), {168, 284, 200, 56}) > 300;
-        }));
+    ASSERT_TRUE(orvel.WaitForFrames(2));
+    EXPECT_GT(CountBright(WindowShot::Of(orvel), {168, 284, 200, 56}), 300);
     Keep("typed");
     const size_t mark = orvel.Log().size();
     orvel.Key("Return");
@@ -488,9 +487,13 @@ TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
 TEST_F(ReadingEndToEnd, APictureLinkOpensTheViewerAndARightClickClosesIt)
 {
     ASSERT_FALSE(Open().Empty());
-    // The fourth link of the index is the gallery: three steps of "KeyNextLink", then Enter.
+    // The fourth link of the index is the gallery: three steps of "KeyNextLink", each read in a
+    // frame of its own, then Enter.
     for (int i = 0; i < 3; ++i)
+    {
         orvel.Key("Right");
+        ASSERT_TRUE(orvel.WaitForFrames(2));
+    }
     const size_t mark = orvel.Log().size();
     orvel.Key("Return");
     ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [gallery.art]", mark)) << orvel.Log();
