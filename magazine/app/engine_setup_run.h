@@ -2,6 +2,6 @@
 // pressed during the dialog (a failed save is shown in a message box). 1 when the run goes on.
 #pragma once
 
-#include "magazine/app/engine_setup.h"
+#include "magazine/setup/engine_setup.h"
 
 int RunEngineSetup(c_PROGRAM_SETUP* setup);

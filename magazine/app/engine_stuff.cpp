@@ -1,9 +1,9 @@
 #include "magazine/app/engine_stuff.h"
 
-#include "magazine/app/ambient_scene.h"
+#include "magazine/scenes/ambient_scene.h"
 #include "magazine/app/frame_loop.h"
 #include "magazine/app/magazine_window.h"
-#include "magazine/app/outro.h"
+#include "magazine/scenes/outro.h"
 #include "magazine/article/image.h"
 #include "magazine/music/music_engine.h"
 #include "magazine/text_engine/text_engine.h"

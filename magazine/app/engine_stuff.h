@@ -5,9 +5,9 @@
 // The program's one thread, with the window's GL context current.
 #pragma once
 
-#include "magazine/app/engine_setup.h"
+#include "magazine/setup/engine_setup.h"
 #include "magazine/app/stages.h"
-#include "magazine/app/vantel_scene_seam.h"
+#include "magazine/scenes/vantel_scene_seam.h"
 #include "magazine/article/vantel_render_seam.h"
 #include "magazine/text_engine/shell_execute.h"
 

@@ -1,9 +1,9 @@
 #include "magazine/app/frame_loop.h"
 
-#include "magazine/app/sdl_input.h"
+#include "magazine/input/sdl_input.h"
 #include "magazine/app/stages.h"
-#include "magazine/article/pointer_input.h"
-#include "magazine/text_engine/key_input.h"
+#include "magazine/input/pointer_input.h"
+#include "magazine/input/key_input.h"
 
 #include "hubrik.h"
 

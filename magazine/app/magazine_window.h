@@ -4,7 +4,7 @@
 // picture exists. The granted mode is logged. Failures to start SDL or set the mode are fatal.
 #pragma once
 
-#include "magazine/app/engine_setup.h"
+#include "magazine/setup/engine_setup.h"
 
 constexpr const char* WINDOW_ICON_FILE = "data/textures/EngineStuff/icon.bmp";
 constexpr const char* WINDOW_CAPTION = "Tarvex-3d";

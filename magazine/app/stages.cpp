@@ -1,9 +1,9 @@
 #include "magazine/app/stages.h"
 
-#include "magazine/app/ambient_scene.h"
-#include "magazine/app/buffer_swap.h"
-#include "magazine/app/outro.h"
-#include "magazine/app/scene_seam.h"
+#include "magazine/scenes/ambient_scene.h"
+#include "magazine/text_engine/buffer_swap.h"
+#include "magazine/scenes/outro.h"
+#include "magazine/scenes/scene_seam.h"
 
 #include "hubrik.h"
 

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "magazine/article/column_geometry.h"
-#include "magazine/app/list.h"
+#include "shared/list.h"
 
 #include "hubrik.h"
 

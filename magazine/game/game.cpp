@@ -7,7 +7,7 @@
 #include "magazine/game/game_physics.h"
 #include "magazine/game/game_player.h"
 #include "magazine/game/game_sprites.h"
-#include "magazine/text_engine/key_input.h"
+#include "magazine/input/key_input.h"
 
 #include "PARSER/script_parser.h"
 #include "hubrik.h"

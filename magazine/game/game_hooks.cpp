@@ -1,11 +1,11 @@
 // c_GAME_HOOKS: the game's frame inside the text engine's.
 #include "magazine/game/game_hooks.h"
 
-#include "magazine/article/mouse.h"
+#include "magazine/input/mouse.h"
 #include "magazine/game/game.h"
 #include "magazine/game/game_owner.h"
-#include "magazine/text_engine/key_input.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/key_input.h"
+#include "magazine/input/keyboard.h"
 
 #include "hubrik.h"
 

@@ -1,7 +1,7 @@
 // The silent back-end. Depends on the program clock (clock.h) for its level.
 #include "music_none.h"
 
-#include "magazine/app/program_clock.h"
+#include "magazine/music/program_clock.h"
 
 #include <cmath>
 

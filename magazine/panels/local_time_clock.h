@@ -1,5 +1,5 @@
 // The wall clock that the panel clock shows: hour, minute and second of the local time,
-// replaceable in tests. Not the program clock (magazine/app/program_clock.h), which times the run.
+// replaceable in tests. Not the program clock (magazine/music/program_clock.h), which times the run.
 // Main thread only.
 #pragma once
 

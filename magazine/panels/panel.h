@@ -5,8 +5,8 @@
 // panel manager; the program's one thread.
 #pragma once
 
-#include "magazine/app/list.h"
-#include "magazine/text_engine/action.h"
+#include "shared/list.h"
+#include "magazine/input/action.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // taking its action or drawing it ends the run with "!::TODO::!". Owned by its panel.
 #pragma once
 
-#include "magazine/text_engine/action.h"
+#include "magazine/input/action.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // made, and the current one. Owned by the text engine; the program's one thread.
 #pragma once
 
-#include "magazine/app/list.h"
+#include "shared/list.h"
 
 class c_PANEL;
 class c_PANEL_OWNER;

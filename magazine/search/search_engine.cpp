@@ -4,7 +4,7 @@
 #include "magazine/article/article_owner.h"
 #include "magazine/article/image.h"
 #include "magazine/search/search_markup.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/keyboard.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // one thread.
 #pragma once
 
-#include "magazine/app/list.h"
+#include "shared/list.h"
 #include "magazine/search/search_item.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // one thread, before the SDL window exists.
 #pragma once
 
-#include "magazine/app/engine_setup.h"
+#include "magazine/setup/engine_setup.h"
 
 // Runs the dialog over `setup`; 1 when closed with "Go!", else 0. *saveRequested tells whether
 // "Save setup" was pressed. No display is fatal.

@@ -5,7 +5,7 @@
 // out of the model and does what Press returns. The program's one thread.
 #pragma once
 
-#include "magazine/app/engine_setup.h"
+#include "magazine/setup/engine_setup.h"
 
 #include <string>
 

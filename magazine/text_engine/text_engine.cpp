@@ -2,14 +2,14 @@
 
 #include "magazine/article/article.h"
 #include "magazine/article/image.h"
-#include "magazine/article/mouse.h"
+#include "magazine/input/mouse.h"
 #include "magazine/article/navigation_record.h"
 #include "magazine/music/music_engine.h"
 #include "magazine/panels/panel.h"
 #include "magazine/panels/panels_menager.h"
 #include "magazine/search/search_engine.h"
-#include "magazine/text_engine/action_parse.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/action_parse.h"
+#include "magazine/input/keyboard.h"
 
 #include "ostrel.h"
 

@@ -7,11 +7,11 @@
 // draws the soft pointer. The program's one thread.
 #pragma once
 
-#include "magazine/app/list.h"
+#include "shared/list.h"
 #include "magazine/game/game_hooks.h"
 #include "magazine/game/game_owner.h"
 #include "magazine/panels/panel_owner.h"
-#include "magazine/text_engine/action.h"
+#include "magazine/input/action.h"
 
 #include "hubrik.h"
 

@@ -1,7 +1,7 @@
 // State 3: the page-change effects after a page, home or end scroll. ScrollEFX holds the effect
 // step: 1 cross-fade, 2 slide, 3 / 101 / 102 zoom (set-up, snapshot, blend), 4 / 201 / 202 swirl,
 // 9 cut.
-#include "magazine/app/buffer_swap.h"
+#include "magazine/text_engine/buffer_swap.h"
 #include "magazine/article/article.h"
 #include "magazine/panels/panel.h"
 #include "magazine/text_engine/text_engine.h"

@@ -1,13 +1,13 @@
 // The reading state's input to one event, and the events themselves.
 #include "magazine/article/article.h"
 #include "magazine/article/image.h"
-#include "magazine/article/mouse.h"
+#include "magazine/input/mouse.h"
 #include "magazine/article/navigation_record.h"
 #include "magazine/music/music_engine.h"
 #include "magazine/panels/panel.h"
 #include "magazine/panels/panels_menager.h"
 #include "magazine/search/search_engine.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/keyboard.h"
 #include "magazine/text_engine/shell_execute.h"
 #include "magazine/text_engine/text_engine.h"
 

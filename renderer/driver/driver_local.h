@@ -9,7 +9,7 @@
 
 #include "hubrik.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 #include "shared/math_matrix.h"
 #include "shared/math_vector.h"
 

@@ -18,23 +18,13 @@
 #include "renderer-shared/projector.h"
 #include "renderer-shared/shadow_emiter.h"
 #include "renderer/engine/spawn_container.h"
+#include "renderer/simd/fast_math.h"
 #include "shared/math_matrix.h"
 
 // Bytes of one entry of a mesh's or particle system's tables: a vertex, normal, mapping or colour
 // is four floats; a face table holds 32-bit vertex indices.
 constexpr int TABLE_ENTRY_BYTES = 4 * sizeof(float);
 constexpr int FACE_INDEX_BYTES = sizeof(unsigned);
-
-// ---- engine_math.cpp: vector helpers of the mesh and particle operations ----
-
-// box[min, max] of x, y, z over count vectors: min starts at (1e8, ...), max at (-1e8, ...); the
-// fourth components keep ±1e8. count 0 leaves the inverted box.
-void ComputeBoxOfVectors(const c_VECTOR* v, int count, c_VECTOR* boxMin, c_VECTOR* boxMax);
-// 1 / sqrt(x) from the float's bit pattern (0x5F3759DF) and one Newton step.
-float FastInvSqrt(float x);
-// Normalises x, y, z with FastInvSqrt and sets w = 0; a squared length below ZV_EPSILON gives
-// (0, 0, 0, 0).
-void NormalizeFast(float* v);
 
 // ---- the checks shared by every kind's engine operations (header-only templates) ----
 

@@ -1,14 +1,16 @@
 // c_ENGINE_SERVICES: the seam between the scene engine's object operations and the parts of the
-// renderer around them. The render engine calls out only through these (besides them it uses the
-// GL-free vertex allocator, texture records, SIMD routines and pre-settings):
+// renderer around them. Besides these the render engine calls only its own render pool and
+// materials manager (render_engine.h) and the GL-free vertex allocator, texture records, SIMD
+// routines and pre-settings:
 //   - the render pool (collection of drawable entities, the flare draw),
 //   - the material manager (load, delete by name, release by handle, handle lookup),
 //   - the GL driver (base state, the depth-read point test of flares, the 2D and cube texture
 //     cache of projectors and shadow buffers),
 //   - the loading screen's progress lines.
 // c_DRIVER_ENGINE_SERVICES (renderer/library/engine_driver_services.h) implements the driver
-// group over the real c_GLDRIVER; the render pool, material manager and loading-screen groups are
-// implemented where those parts are built, by a class that derives from it. Tests implement a recording fake.
+// group over the real c_GLDRIVER; c_RENDER_ENGINE_SERVICES (renderer/library/render_engine_services.h)
+// completes it with the render pool, material manager and level-loader groups, and the library the
+// loading screen. Tests implement a recording fake.
 // Calls happen on the renderer's one thread.
 #pragma once
 

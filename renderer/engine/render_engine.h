@@ -4,11 +4,14 @@
 // collect their drawable entities. One instance per created library, built and destroyed on the
 // renderer's thread; records handed out stay owned by the pools.
 //
-// The seam to what comes later: the frame sequence writes FrameTime and Camera (view and
-// projection × view) before the per-frame updates run; every call out of the engine goes through
-// c_ENGINE_SERVICES (render pool add and flare draw, material manager, GL driver, loading screen).
-// Of the layers below it uses only what needs no GL header: the vertex allocator, the texture
-// records, the SIMD routines and the pre-settings.
+// The frame sequence writes FrameTime and Camera (view and projection × view) before the per-frame
+// updates run. The engine owns its render pool (made through c_ENGINE_SERVICES::CreateRenderPool,
+// since only the library can build one; none in headless tests) and its materials manager, and
+// calls both directly: the frame's stages and the shadow and projector passes go to the pool. The
+// rest of its calls out go through c_ENGINE_SERVICES (the collectors' pool add and flare draw,
+// material load and lookup by handle, the GL driver, the level loaders, the loading screen). Of the
+// layers below it uses only what needs no GL header: the vertex allocator, the texture records,
+// the SIMD routines and the pre-settings.
 #pragma once
 
 #include "renderer/engine/engine_kinds.h"

@@ -4,7 +4,7 @@
 // through the SIMD routines, which compute the same results.
 #include "renderer/engine/render_engine.h"
 #include "renderer/simd/simd.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 
 #include <climits>
 #include <cmath>

@@ -4,7 +4,7 @@
 // the presence of colours stay the same; corners and normals are rewritten every frame.
 #include "renderer/engine/render_engine.h"
 #include "renderer/simd/simd.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 
 #include <climits>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "renderer/level/roam_engine.h"
 #include "renderer/level/roam_ttree.h"
 #include "renderer/simd/simd.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 #include "renderer/simd/simd_local.h"
 
 #include <cstring>

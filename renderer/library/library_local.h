@@ -8,7 +8,7 @@
 
 #include "renderer/AdvFontApi/font_services.h"
 #include "renderer/level/level_files.h"
-#include "renderer/pool/render_engine_services.h"
+#include "renderer/library/render_engine_services.h"
 
 class c_GLDRIVER;
 class c_BASIC_FONT;

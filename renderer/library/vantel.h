@@ -26,7 +26,7 @@
 #include "renderer-shared/particle.h"
 #include "renderer-shared/projector.h"
 #include "renderer-shared/shadow_emiter.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 #include "shared/math_matrix.h"
 #include "shared/math_vector.h"
 

@@ -3,7 +3,7 @@
 #include "renderer/simd/simd.h"
 
 #include "hubrik.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 #include "renderer/simd/simd_local.h"
 
 namespace

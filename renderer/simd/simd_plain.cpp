@@ -1,8 +1,8 @@
 // Plain paths of the SIMD routines: one vector at a time in single-precision floats, for small
-// or unaligned arrays. Normalising and the bounding box are the scene engine's own helpers
-// (engine_math.cpp): the bit-trick inverse square root with one Newton step, zero below a squared
+// or unaligned arrays. Normalising and the bounding box are the plain helpers of fast_math.cpp,
+// shared with the scene engine: the bit-trick inverse square root with one Newton step, zero below a squared
 // length of 0.0005.
-#include "renderer/engine/engine_local.h"
+#include "renderer/simd/fast_math.h"
 #include "renderer/simd/simd_local.h"
 
 #include <initializer_list>

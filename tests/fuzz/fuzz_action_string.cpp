@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary bytes read as a link action string. A malformed "EVENT:" string ends
 // in the fatal handler, as it ends the run; every record that comes back holds a known event and a
 // terminated argument.
-#include "magazine/text_engine/action_parse.h"
+#include "magazine/input/action_parse.h"
 
 #include "fuzz_fatal.h"
 

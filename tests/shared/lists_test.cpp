@@ -1,4 +1,4 @@
-#include "magazine/app/list.h"
+#include "shared/list.h"
 #include "shared/linked_list.h"
 #include "support/fatal_trap.h"
 

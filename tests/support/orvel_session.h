@@ -5,7 +5,7 @@
 // into a failure.
 #pragma once
 
-#include "magazine/app/engine_setup.h"
+#include "magazine/setup/engine_setup.h"
 #include "support/temp_dir.h"
 
 #include <functional>

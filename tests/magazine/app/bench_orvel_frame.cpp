@@ -5,7 +5,7 @@
 // window's bare clear-and-swap frame; the ratio line's goal is 2x. Counters of the magazine frame:
 // load_ms (window open to "Get ready ...", the renderer's closing pause included) and
 // first_frame_ms (the first stage frame). Run under .ci/with-display after building sample_fonts.
-#include "magazine/app/engine_setup.h"
+#include "magazine/setup/engine_setup.h"
 #include "magazine/app/engine_stuff.h"
 #include "magazine/app/magazine_window.h"
 #include "magazine/app/stages.h"

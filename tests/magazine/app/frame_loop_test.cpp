@@ -4,9 +4,9 @@
 // error text is logged and cleared.
 #include "magazine/app/frame_loop.h"
 #include "magazine/app/stages.h"
-#include "magazine/article/pointer_input.h"
-#include "magazine/text_engine/key_input.h"
-#include "recording_scene_seam.h"
+#include "magazine/input/pointer_input.h"
+#include "magazine/input/key_input.h"
+#include "tests/magazine/scenes/recording_scene_seam.h"
 
 #include "support/log_capture.h"
 

@@ -1,12 +1,12 @@
 #include "sample_model.h"
 
 #include "magazine/article/image.h"
-#include "magazine/article/pointer_input.h"
+#include "magazine/input/pointer_input.h"
 #include "magazine/music/music_engine.h"
 #include "magazine/panels/panel.h"
 #include "magazine/panels/panels_menager.h"
 #include "magazine/search/search_engine.h"
-#include "magazine/text_engine/key_input.h"
+#include "magazine/input/key_input.h"
 #include "renderer/AdvFontApi/font_instance.h"
 #include "support/orvel_session.h"
 

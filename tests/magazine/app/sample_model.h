@@ -6,8 +6,8 @@
 #pragma once
 
 #include "../music/recording_backend.h"
-#include "../text_engine/recording_launcher.h"
-#include "magazine/app/engine_setup.h"
+#include "tests/magazine/text_engine/recording_launcher.h"
+#include "magazine/setup/engine_setup.h"
 #include "magazine/article/article.h"
 #include "magazine/article/work_folder.h"
 #include "magazine/text_engine/text_engine.h"

@@ -14,7 +14,7 @@
 #include "support/window_shot.h"
 
 #include "magazine/article/article.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/keyboard.h"
 #include "magazine/text_engine/text_engine.h"
 #include "support/orvel_session.h"
 

@@ -1,11 +1,11 @@
 // The stages of a run through the recording scene seam and recording hooks: the cover and its
 // skip, the magazine over a black frame or the ambient scene (its render state applied once), the
 // reader leaving, the outro or the end at once, Escape, the skipped swap, an unknown stage.
-#include "magazine/app/ambient_scene.h"
-#include "magazine/app/buffer_swap.h"
-#include "magazine/app/outro.h"
+#include "magazine/scenes/ambient_scene.h"
+#include "magazine/text_engine/buffer_swap.h"
+#include "magazine/scenes/outro.h"
 #include "magazine/app/stages.h"
-#include "recording_scene_seam.h"
+#include "tests/magazine/scenes/recording_scene_seam.h"
 
 #include "support/fatal_trap.h"
 #include "tests/magazine/article/work_folder.h"

@@ -10,8 +10,8 @@
 #include "magazine/game/game_hooks.h"
 #include "magazine/game/game_physics.h"
 #include "magazine/game/game_sprites.h"
-#include "magazine/text_engine/key_input.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/key_input.h"
+#include "magazine/input/keyboard.h"
 #include "support/fake_paint.h"
 
 #include "hubrik.h"

@@ -7,8 +7,8 @@
 #include "magazine/game/game_physics.h"
 #include "magazine/game/game_player.h"
 #include "magazine/game/game_sprites.h"
-#include "magazine/text_engine/key_input.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/key_input.h"
+#include "magazine/input/keyboard.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 

@@ -1,4 +1,4 @@
-#include "magazine/app/program_clock.h"
+#include "magazine/music/program_clock.h"
 #include "magazine/music/music_engine.h"
 #include "magazine/music/music_none.h"
 

@@ -3,8 +3,8 @@
 #include "search_fixture.h"
 
 #include "magazine/article/article.h"
-#include "magazine/text_engine/key_input.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/key_input.h"
+#include "magazine/input/keyboard.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 

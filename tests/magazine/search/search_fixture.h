@@ -4,7 +4,7 @@
 
 #include "magazine/article/work_folder.h"
 #include "magazine/search/search_engine.h"
-#include "magazine/text_engine/key_input.h"
+#include "magazine/input/key_input.h"
 #include "support/fake_owner.h"
 #include "search_script.h"
 

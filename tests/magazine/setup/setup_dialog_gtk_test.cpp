@@ -1,6 +1,6 @@
 // The GTK setup dialog under a display, driven by xdotool: "Save setup" then Return ("Go!") with a
 // field to correct, and Escape. The dialog runs in its own process (setup_dialog_run).
-#include "magazine/app/engine_setup.h"
+#include "magazine/setup/engine_setup.h"
 #include "magazine/setup/setup_dialog_model.h"
 #include "support/shell_output.h"
 #include "support/temp_dir.h"

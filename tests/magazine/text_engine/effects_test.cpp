@@ -1,6 +1,6 @@
 // Page-change effects frame by frame: the cross-fade and slide, the zoom and swirl with their
 // snapshot, the cut, and the snapshot viewport on windows smaller than the effect texture.
-#include "magazine/app/buffer_swap.h"
+#include "magazine/text_engine/buffer_swap.h"
 #include "support/fatal_trap.h"
 #include "text_engine_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "../game/game_data.h"
 #include "../search/search_script.h"
-#include "magazine/text_engine/keyboard.h"
+#include "magazine/input/keyboard.h"
 #include "support/fake_renderer.h"
 #include "tools/script_writer/script_writer.h"
 

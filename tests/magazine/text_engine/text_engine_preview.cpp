@@ -8,7 +8,7 @@
 // _viewer.png)
 #include "../music/recording_backend.h"
 #include "magazine/music/music_engine.h"
-#include "magazine/text_engine/key_input.h"
+#include "magazine/input/key_input.h"
 #include "magazine/text_engine/text_engine.h"
 #include "recording_launcher.h"
 #include "support/fake_paint.h"

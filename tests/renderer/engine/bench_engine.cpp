@@ -2,7 +2,7 @@
 // particle systems, and smooth normals of a large indexed mesh, on the plain and SIMD paths.
 #include "headless_services.h"
 #include "renderer/engine/render_engine.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 
 #include <benchmark/benchmark.h>
 

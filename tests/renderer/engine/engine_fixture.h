@@ -5,7 +5,7 @@
 #include "engine_test_support.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 

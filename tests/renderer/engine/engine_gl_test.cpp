@@ -1,6 +1,6 @@
 // The scene engine on a real GL driver: flare visibility read from the depth buffer, and a
 // projector texture and a shadow buffer created by the real texture cache.
-#include "renderer/pool/render_engine_services.h"
+#include "renderer/library/render_engine_services.h"
 #include "renderer/driver/gl_driver.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/driver/texmap.h"

@@ -6,7 +6,7 @@
 
 #include "renderer/driver/texmap.h"
 #include "renderer/engine/render_engine.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 #include "renderer/pool/render_pool.h"
 
 class c_HEADLESS_SERVICES : public c_ENGINE_SERVICES

@@ -10,7 +10,7 @@
 #include "PARSER/script_parser.h"
 #include "renderer/driver/gl_driver.h"
 #include "renderer/driver/texmap.h"
-#include "renderer/pool/render_engine_services.h"
+#include "renderer/library/render_engine_services.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/level/octtree_node.h"
 #include "renderer/level/roam_engine.h"

@@ -6,7 +6,7 @@
 #include "renderer/engine/render_engine.h"
 #include "renderer/level/level_files.h"
 #include "renderer/materials/materials_menager.h"
-#include "renderer/pool/render_engine_services.h"
+#include "renderer/library/render_engine_services.h"
 #include "tests/renderer/driver/driver_fixture.h"
 #include "support/temp_dir.h"
 

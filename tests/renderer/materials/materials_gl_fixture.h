@@ -3,7 +3,7 @@
 #pragma once
 
 #include "renderer/driver/gl_driver.h"
-#include "renderer/pool/render_engine_services.h"
+#include "renderer/library/render_engine_services.h"
 #include "renderer/engine/intensity_texture.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/materials/material_interface.h"

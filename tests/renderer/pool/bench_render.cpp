@@ -7,7 +7,7 @@
 #include "renderer/driver/texmap.h"
 #include "renderer/materials/material_interface.h"
 #include "renderer/engine/render_engine.h"
-#include "renderer/pool/render_engine_services.h"
+#include "renderer/library/render_engine_services.h"
 #include "renderer/pool/render_pool.h"
 #include "renderer/driver/driver_local.h"
 #include "support/bench_frames.h"

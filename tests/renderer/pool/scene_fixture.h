@@ -6,7 +6,7 @@
 
 #include "renderer/driver/gl_driver.h"
 #include "renderer/engine/render_engine.h"
-#include "renderer/pool/render_engine_services.h"
+#include "renderer/library/render_engine_services.h"
 #include "renderer/pool/render_pool.h"
 #include "renderer/driver/driver_local.h"
 #include "support/fatal_trap.h"

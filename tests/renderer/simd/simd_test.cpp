@@ -1,7 +1,7 @@
 // The SIMD routines: plain against SSE results, the dispatch edges (7 and 8 elements, one
 // unaligned array), the mended counts and degenerate normals, and the copy against memcpy.
 #include "renderer/simd/simd.h"
-#include "renderer/library/vantel_settings.h"
+#include "renderer/settings/vantel_settings.h"
 #include "renderer/simd/simd_local.h"
 
 #include "support/fatal_trap.h"

@@ -1,3 +1,0 @@
-#include "magazine/app/buffer_swap.h"
-
-int SkipBufferSwap = 0;

@@ -1,6 +1,0 @@
-// Raw pointer input written by the SDL event handler.
-#include "magazine/article/pointer_input.h"
-
-int MouseX = 0;
-int MouseY = 0;
-int LastMouseButton = 0;

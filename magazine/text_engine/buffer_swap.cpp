@@ -1,0 +1,3 @@
+#include "magazine/text_engine/buffer_swap.h"
+
+int SkipBufferSwap = 0;

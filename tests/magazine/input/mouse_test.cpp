@@ -1,0 +1,86 @@
+// Pointer state: activity fade, latched clicks and the position in fractions of the screen.
+#include "magazine/input/mouse.h"
+#include "magazine/input/pointer_input.h"
+#include "support/fake_owner.h"
+#include "support/fatal_trap.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct MouseTest : ::testing::Test
+{
+    c_FAKE_OWNER owner;
+    MouseTest() { MouseX = MouseY = LastMouseButton = 0; }
+    ~MouseTest() override { MouseX = MouseY = LastMouseButton = 0; }
+};
+} // namespace
+
+TEST_F(MouseTest, BecomesIdleAfterTheFadeTime)
+{
+    c_MOUSE mouse(&owner, 500);
+    EXPECT_EQ(1, mouse.IsActive());
+    mouse.Update(500);
+    EXPECT_EQ(1, mouse.IsActive());
+    mouse.Update(501);
+    EXPECT_EQ(0, mouse.IsActive());
+    MouseX = 3;
+    mouse.Update(2000);
+    EXPECT_EQ(1, mouse.IsActive());
+    mouse.Update(2500);
+    EXPECT_EQ(1, mouse.IsActive());
+    mouse.Update(2501);
+    EXPECT_EQ(0, mouse.IsActive());
+}
+
+TEST_F(MouseTest, ClicksLatchUntilCleared)
+{
+    c_MOUSE mouse(&owner, 100);
+    const struct
+    {
+        int button;
+        int (c_MOUSE::*get)() const;
+        void (c_MOUSE::*clear)();
+    } buttons[] = {{1, &c_MOUSE::GetLeftClick, &c_MOUSE::ClearLeftClick},
+                   {3, &c_MOUSE::GetRightClick, &c_MOUSE::ClearRightClick},
+                   {4, &c_MOUSE::GetWheelUp, &c_MOUSE::ClearWheelUp},
+                   {5, &c_MOUSE::GetWheelDown, &c_MOUSE::ClearWheelDown}};
+    uint32_t time = 0;
+    for (const auto& b : buttons)
+    {
+        LastMouseButton = b.button;
+        mouse.Update(time += 1000);
+        EXPECT_EQ(0, LastMouseButton);
+        EXPECT_EQ(1, (mouse.*b.get)());
+        // Unconsumed, the latch keeps the pointer active.
+        mouse.Update(time += 1000);
+        EXPECT_EQ(1, mouse.IsActive());
+        (mouse.*b.clear)();
+        EXPECT_EQ(0, (mouse.*b.get)());
+        mouse.Update(time += 1000);
+        EXPECT_EQ(0, mouse.IsActive());
+    }
+    // Another number (the middle button) latches nothing and stays for its consumer.
+    LastMouseButton = 2;
+    mouse.Update(time += 1000);
+    EXPECT_EQ(2, LastMouseButton);
+    EXPECT_EQ(0, mouse.GetLeftClick() + mouse.GetRightClick() + mouse.GetWheelUp() + mouse.GetWheelDown());
+}
+
+TEST_F(MouseTest, PositionInFractionsOfTheScreen)
+{
+    c_MOUSE mouse(&owner, 100);
+    MouseX = 400;
+    MouseY = 300;
+    mouse.Update(0);
+    EXPECT_FLOAT_EQ(0.5f, mouse.GetX());
+    EXPECT_FLOAT_EQ(0.5f, mouse.GetY());
+    owner.resolution = 4;
+    EXPECT_FLOAT_EQ(400.0f / 1024.0f, mouse.GetX());
+    EXPECT_FLOAT_EQ(300.0f / 768.0f, mouse.GetY());
+    owner.resolution = 7;
+    EXPECT_FATAL(mouse.GetX(), "Unknown resolution !");
+    EXPECT_FATAL(mouse.GetY(), "Unknown resolution !");
+    FatalTrap trap;
+    EXPECT_THROW(c_MOUSE(nullptr, 100), ZvFatal);
+}
