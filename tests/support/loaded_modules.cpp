@@ -1,5 +1,7 @@
 // The process's dlclose, in place of the C library's: the test programs export it
-// (cmake: --export-dynamic-symbol), so the calls of every library they load come here.
+// (--export-dynamic-symbol, tests/CMakeLists.txt), so the calls of every library they load come
+// here. In the sanitizer build it takes the place of the sanitizer's own (__interceptor_dlclose),
+// whose bookkeeping of unloaded modules has nothing left to do.
 #include "support/loaded_modules.h"
 
 #include <dlfcn.h>

@@ -6,8 +6,8 @@
 // the machine's driver. Kept loaded, the library's globals stay in the leak check's roots and any
 // leak it really makes is reported with its function names.
 //
-// Test programs call it first thing in main (tests/support/test_main.cpp); other programs the tests
-// start run without it.
+// Test programs call it first thing in main (tests/support/test_main.cpp), and so does the leak
+// probe (tests/ci/leak_probe.cpp); other programs that the tests start run without it.
 #pragma once
 
 // From this call on, dlclose marks the library it closes as never to be unloaded (RTLD_NODELETE)
