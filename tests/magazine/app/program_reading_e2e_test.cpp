@@ -456,10 +456,14 @@ TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
     EXPECT_GT(Differing(index, box, {144, 236, 512, 48}), 10000);
 
     // "sport" is a keyword of the volleyball article alone. Two frames after the last letter every
-    // letter has been read and drawn, so Return never comes in the frame of a letter.
+    // letter has been read, so Return never comes in the frame of a letter; the query then shows
+    // (its letters and the blinking cursor light the box's left end).
     orvel.Type("sport");
     ASSERT_TRUE(orvel.WaitForFrames(2));
-    EXPECT_GT(CountBright(WindowShot::Of(orvel), {168, 284, 200, 56}), 300);
+    EXPECT_TRUE(OrvelSession::WaitFor(
+        [&] {
+            return CountBright(WindowShot::Of(orvel), {168, 284, 200, 56}) > 300;
+        }));
     Keep("typed");
     const size_t mark = orvel.Log().size();
     orvel.Key("Return");
