@@ -107,7 +107,7 @@ c_ACTION c_TEXT_ENGINE::InputToEvent()
 
     if (Mouse->GetLeftClick() || Keyboard->Get(KEY_ACTION))
     {
-        // Without a selected link the click stays latched for the first link that comes under it.
+        // Without a selected link the click acts on nothing: the pointer state drops it next frame.
         action = ParseAction(CurrentArticle->GetSelectedLinkAction());
         if (action.ActionID != 0)
         {

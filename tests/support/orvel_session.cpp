@@ -4,9 +4,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -92,6 +95,35 @@ bool LinkSampleData(const TempDir& dir)
     return LinkEntries(from, to, "Orvel") && LinkEntries(from / "Orvel", to / "Orvel", "arts") &&
            LinkEntries(from / "Orvel/arts", to / "Orvel/arts", "SETemp") &&
            std::filesystem::create_directory(to / "Orvel/arts/SETemp", error);
+}
+// Presses and releases each character's key through XTEST, one key every `msPerKey` ms, to the
+// window that has the focus. Each event is synced, so the server has stamped a key's release
+// before the next press goes out: a double letter never looks like the key's auto-repeat (SDL
+// takes a release and a press of one key within 2 ms of server time for one held key, which
+// xdotool's unsynced typing gives at a few milliseconds a key). False when the display cannot be
+// opened or a character has no key.
+bool TypeThroughXTest(const std::string& text, int msPerKey)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    bool typed = true;
+    for (const char c : text)
+    {
+        const char name[2] = {c, '\0'};
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
+        typed = typed && code != 0;
+        if (code == 0)
+            continue;
+        for (const Bool press : {True, False})
+        {
+            XTestFakeKeyEvent(display, code, press, CurrentTime);
+            XSync(display, False);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(msPerKey));
+    }
+    XCloseDisplay(display);
+    return typed;
 }
 } // namespace
 
@@ -259,9 +291,10 @@ void OrvelSession::Key(const char* key) const
     ShellOutput("xdotool windowfocus --sync " + window + " key " + key);
 }
 
-void OrvelSession::Type(const std::string& text) const
+bool OrvelSession::Type(const std::string& text, int msPerKey) const
 {
-    ShellOutput("xdotool windowfocus --sync " + window + " type --delay 30 '" + text + "'");
+    ShellOutput("xdotool windowfocus --sync " + window);
+    return TypeThroughXTest(text, msPerKey);
 }
 
 void OrvelSession::MoveMouse(int x, int y) const

@@ -84,6 +84,11 @@ class zvMixer
     void SetPan(uint32_t voice, float pan);
     // Streams only: moves to `seconds` from the start. 0 when not possible.
     int SetPositionSeconds(uint32_t voice, double seconds);
+    // Where the output has got to in the voice: the frame it was last placed at (its start when
+    // opened, started from the beginning or looped back; `seconds` x ZV_MIX_RATE after
+    // SetPositionSeconds; 0 after SetModuleOrder) plus the frames of it mixed since. -1 when the
+    // voice is not there.
+    int64_t PositionFrames(uint32_t voice) const;
     // 1 while the voice is playing (not paused, stopped or ended).
     int IsPlaying(uint32_t voice) const;
     int Exists(uint32_t voice) const;
@@ -96,6 +101,8 @@ class zvMixer
     // Level of one pattern channel of the module, 0..1, as the module player measures it.
     int ModuleChannelLevels(uint32_t voice, int channel, float* left, float* right) const;
     int SetModuleOrder(uint32_t voice, int order);
+    // The order and row the module player has reached. 0 when not a module.
+    int ModulePosition(uint32_t voice, int* order, int* row) const;
     // Stereo separation of the module's channels in percent (100 as authored, 0 mono).
     void SetModuleSeparation(uint32_t voice, int percent);
 

@@ -32,17 +32,15 @@ std::vector<std::string> Paths(c_SEARCH_ENGINE& engine)
     return out;
 }
 
-// Types `text` through the keyboard map's key states, one character per frame.
+// Types `text` through the keyboard map, one key press shown per frame.
 void TypeText(c_SEARCH_ENGINE& engine, c_KEYBOARD& keys, const std::string& text)
 {
     for (const char c : text)
     {
         const bool upper = std::isupper(static_cast<unsigned char>(c));
-        GetKeyboardState()[KEY_LSHIFT] = upper;
-        GetKeyboardState()[static_cast<unsigned char>(upper ? std::tolower(c) : c)] = 1;
+        GetTypedPress() = {upper ? std::tolower(static_cast<unsigned char>(c)) : c, upper};
         engine.Type(&keys, nullptr);
     }
-    GetKeyboardState()[KEY_LSHIFT] = 0;
 }
 } // namespace
 
@@ -244,9 +242,9 @@ TEST_F(SearchTest, TypingBackspaceAndReturn)
     }
     EXPECT_STREQ("", engine->GetQuery());
     EXPECT_EQ(0, keys.Get(KEY_BACK_SPACE));
-    GetKeyboardState()[KEY_RETURN] = 1;
+    GetTypedPress() = {KEY_RETURN, 0};
     EXPECT_EQ(1, engine->Type(&keys, nullptr)); // Return ends typing on an empty query
-    GetKeyboardState()[int('z')] = 1;
+    GetTypedPress() = {'z', 0};
     EXPECT_EQ(1, engine->Type(&keys, nullptr));
     EXPECT_STREQ("", engine->GetQuery());
 }

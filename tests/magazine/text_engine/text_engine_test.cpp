@@ -287,26 +287,6 @@ TEST_F(TextEngineTest, BackTakesTheLastRecordAndHomeTheFirst)
     EXPECT_EQ(nullptr, engine->NavigationList);
 }
 
-TEST_F(TextEngineTest, ALeftClickWithoutASelectedLinkStaysLatched)
-{
-    Make();
-    // The pointer moved (active) but over no link: nothing is selected.
-    MouseX = 1000;
-    MouseY = 760;
-    Frame();
-    LastMouseButton = GetButtonLeft();
-    Frame();
-    EXPECT_EQ(1, engine->State);
-    EXPECT_EQ(1, engine->GetMouseLeftClick());
-    // Later the pointer comes over the link "next" at the text area's top-left: the click follows it.
-    MouseX = 130;
-    MouseY = 60;
-    Frame();
-    EXPECT_EQ(4, engine->State);
-    EXPECT_EQ(0, engine->GetMouseLeftClick());
-    EXPECT_STREQ("next.art", engine->CurrentArticle->GetName());
-}
-
 TEST_F(TextEngineTest, ARightClickGoesBack)
 {
     Make();
@@ -496,13 +476,13 @@ TEST_F(TextEngineTest, SearchOpensItsResultAndBackReturnsToTheArticleBefore)
     Run("EVENT:25");
     ASSERT_EQ(6, engine->State);
     Frame(200); // faded in
-    for (const char* key : {"z", "e", "b", "r", "a"})
+    for (const char c : std::string("zebra"))
     {
-        GetKeyboardState()[static_cast<unsigned char>(key[0])] = 1;
+        Keys(std::string(1, c));
         Frame();
     }
     EXPECT_STREQ("zebra", engine->Search->GetQuery());
-    GetKeyboardState()[KEY_RETURN] = 1;
+    Keys("\r");
     Frame();
     Frame(200); // faded out: the result opens
     EXPECT_EQ(4, engine->State);
