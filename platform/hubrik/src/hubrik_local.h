@@ -24,4 +24,8 @@ void WriteLogLine(const char* text, const char* file, int line);
 // The message of a NULL-format fatal that this thread raised inside a reading-file scope, written
 // into `out`; nothing when no scope is open.
 void DescribeReadingFile(char* out, size_t size);
+
+// For a fatal with a message of its own raised inside a reading-file scope: " While reading [...] !"
+// naming the scope's file, written into `out`, unless `message` names that file already.
+void NameReadingFile(const char* message, char* out, size_t size);
 } // namespace hubrik

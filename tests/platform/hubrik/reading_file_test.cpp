@@ -95,3 +95,43 @@ TEST(ReadingFileDeathTest, TheProgramsEndNamesTheFile)
         "FATAL ERROR at \\[.*reading_file_test.cpp\\]\\[[0-9]+\\]: Missing file "
         "\\[no-such-folder/keyboard.script\\] !");
 }
+
+TEST(ReadingFile, AMessageThatDoesNotNameTheOpenFileGetsItOnItsLine)
+{
+    struct c_CASE
+    {
+        const char* scope;   // NULL: no scope open
+        const char* message; // the reader's own words
+        const char* line;    // what the log line says after the position
+    };
+    const c_CASE cases[] = {
+        {"data/fonts/arial.ttt", "Error parsing *.TTT file !",
+         "Error parsing *.TTT file ! While reading [data/fonts/arial.ttt] !"},
+        {"data/scenes/a/a.zvf.hf", "Read error !", "Read error ! While reading [data/scenes/a/a.zvf.hf] !"},
+        {"data/Orvel/panels.script", "Cannot open [data/Orvel/panels.script] for parsing !",
+         "Cannot open [data/Orvel/panels.script] for parsing !"},
+        {nullptr, "Unknown HField format !", "Unknown HField format !"},
+    };
+    for (const c_CASE& c : cases)
+    {
+        LogCapture log;
+        c_READING_FILE reading(c.scope);
+        {
+            FatalTrap trap;
+            try
+            {
+                ZV_FATAL("%s", c.message);
+            }
+            catch (const ZvFatal& e)
+            {
+                EXPECT_STREQ(c.message, e.what()) << "the handler gets the reader's words";
+            }
+        }
+        ASSERT_FALSE(log.Lines().empty());
+        const std::string& last = log.Lines().back();
+        const std::string ending = std::string("]: ") + c.line;
+        EXPECT_TRUE(last.size() >= ending.size() &&
+                    last.compare(last.size() - ending.size(), ending.size(), ending) == 0)
+            << last;
+    }
+}
