@@ -30,7 +30,8 @@ void __zvLogger(const char* format, ...) ZV_PRINTF(1, 2);
 // Logs the message (for a NULL format only the position, or the file of an open reading-file
 // scope, see zvBeginReadingFile), prints it on stderr and ends the process with a non-zero
 // status. Inside a reading-file scope, a line whose message does not name the scope's file ends
-// with " While reading [<file>] !" (the handler gets the message as formatted). A handler installed with
+// with what a NULL-format fatal would say, " While reading [<file>] !" or " Missing file [<file>] !"
+// (the handler gets the message as formatted). A handler installed with
 // zvSetFatalHandler runs first and may leave by throwing; a fatal raised while one is being handled ends the
 // process at once.
 [[noreturn]] void __fucked_error(const char* format, ...) ZV_PRINTF(1, 2);

@@ -64,6 +64,9 @@ void hubrik::DescribeReadingFile(char* out, size_t size)
 void hubrik::NameReadingFile(const char* message, char* out, size_t size)
 {
     const char* path = zvReadingFile();
-    if (path && !std::strstr(message, path))
-        std::snprintf(out, size, " While reading [%s] !", path);
+    if (!path || std::strstr(message, path))
+        return;
+    char said[ZV_NAME_SIZE + 32] = "";
+    DescribeReadingFile(said, sizeof said);
+    std::snprintf(out, size, " %s", said);
 }
