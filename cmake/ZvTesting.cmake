@@ -1,3 +1,9 @@
+# ZvSourceDir: what test programs and benchmarks read from the source tree (data/, fuzz seeds,
+# committed fixtures) is named from ZV_SOURCE_DIR, the tree's root. Every test program and
+# benchmark links it, as does the support library that links the tree's data for a program run.
+add_library(ZvSourceDir INTERFACE)
+target_compile_definitions(ZvSourceDir INTERFACE ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
 # zv_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [RESOURCE_LOCK ...] [RUN_SERIAL])
 # One GoogleTest program per library; every test case becomes a CTest test. Tests that name the
 # same lock never run at the same time (the display's keyboard focus, for one). RUN_SERIAL tests
@@ -16,7 +22,7 @@ function(zv_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     zv_set_warnings(${name})
     find_package(GTest REQUIRED)
-    target_link_libraries(${name} PRIVATE ZvTestSupport ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ZvTestSupport ZvSourceDir ${ARG_LIBS} GTest::gtest GTest::gmock)
     include(GoogleTest)
     set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
     file(MAKE_DIRECTORY ${workdir})
@@ -46,5 +52,5 @@ function(zv_add_benchmark name)
     find_package(benchmark REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
     zv_set_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+    target_link_libraries(${name} PRIVATE ZvSourceDir ${ARG_LIBS} benchmark::benchmark_main)
 endfunction()

@@ -89,7 +89,7 @@ bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path&
 // (data/Orvel/arts/SETemp): no run writes into the source tree or into another run's files.
 bool LinkSampleData(const TempDir& dir)
 {
-    const std::filesystem::path from = ZV_SOURCE_ROOT "/data";
+    const std::filesystem::path from = ZV_SOURCE_DIR "/data";
     const std::filesystem::path to = dir.File("data");
     std::error_code error;
     return LinkEntries(from, to, "Orvel") && LinkEntries(from / "Orvel", to / "Orvel", "arts") &&
@@ -202,7 +202,7 @@ bool OrvelSession::Start(const char* audioDriver)
 {
     if (SaveSetup(setup, dir.File(SETUP_FILE_NAME).c_str()) != 1)
         return false;
-    if (!LinkSampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
+    if (!LinkSampleData(dir) || symlink(ZV_SOURCE_DIR "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
         return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -275,7 +275,7 @@ class SampleTour
 std::vector<std::string> SampleArticles()
 {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fs::path(ZV_SOURCE_ROOT) / "data/Orvel/arts"))
+    for (const auto& e : fs::directory_iterator(fs::path(ZV_SOURCE_DIR) / "data/Orvel/arts"))
         if (e.path().extension() == ".art")
             names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());

@@ -59,12 +59,12 @@ s_TARGET Target(const std::string& action)
 class SampleIssueTest : public ArticleTest
 {
   protected:
-    SampleIssueTest() { fs::create_directory_symlink(fs::path(ZV_SOURCE_ROOT) / "data", "data"); }
+    SampleIssueTest() { fs::create_directory_symlink(fs::path(ZV_SOURCE_DIR) / "data", "data"); }
 
     static std::vector<std::string> Articles()
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(fs::path(ZV_SOURCE_ROOT) / "data/Orvel/arts"))
+        for (const auto& entry : fs::directory_iterator(fs::path(ZV_SOURCE_DIR) / "data/Orvel/arts"))
             if (entry.path().extension() == ".art")
                 names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -147,7 +147,7 @@ TEST_F(SampleIssueTest, EveryArticleOpensInBothModesAndNamesOnlyFilesThatExist)
 // MODE and every justification type are in use too.
 TEST_F(SampleIssueTest, TheMarkupReferenceUsesEveryTagAndKey)
 {
-    std::ifstream in(fs::path(ZV_SOURCE_ROOT) / "data/Orvel/arts/markup.art", std::ios::binary);
+    std::ifstream in(fs::path(ZV_SOURCE_DIR) / "data/Orvel/arts/markup.art", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     const std::string art = text.str();
