@@ -5,22 +5,12 @@
 
 #include "shared/node_list.h"
 
-template <class T> class c_LINKED_LIST : private c_NODE_LIST<T>
+template <class T> class c_LINKED_LIST : public c_NODE_LIST<T>
 {
-    using c_CORE = c_NODE_LIST<T>;
-
   public:
-    using c_CORE::begin;
-    using c_CORE::Clear;
-    using c_CORE::Count;
-    using c_CORE::Current;
-    using c_CORE::end;
-    using c_CORE::First;
-    using c_CORE::IsEmpty;
-    using c_CORE::Next;
-    using c_CORE::Remove;
+    using c_NODE_LIST<T>::Remove;
 
-    void Add(T* item) { c_CORE::Append(item); }
+    void Add(T* item) { this->Append(item); }
     // Deletes every item and clears the item pointers; the nodes stay.
-    void DeleteItems() { c_CORE::DeleteData(); }
+    void DeleteItems() { this->DeleteData(); }
 };

@@ -5,21 +5,11 @@
 
 #include "shared/node_list.h"
 
-template <class T> class c_LIST : private c_NODE_LIST<T>
+template <class T> class c_LIST : public c_NODE_LIST<T>
 {
-    using c_CORE = c_NODE_LIST<T>;
-
   public:
-    using c_CORE::Append;
-    using c_CORE::At;
-    using c_CORE::begin;
-    using c_CORE::Clear;
-    using c_CORE::Count;
-    using c_CORE::Current;
-    using c_CORE::DeleteData; // the clearer for elements whose delete releases them
-    using c_CORE::end;
-    using c_CORE::First;
-    using c_CORE::IsEmpty;
-    using c_CORE::Next;
-    using c_CORE::RemoveLast;
+    using c_NODE_LIST<T>::Append;
+    using c_NODE_LIST<T>::At;
+    using c_NODE_LIST<T>::RemoveLast;
+    using c_NODE_LIST<T>::DeleteData; // the clearer for elements whose delete releases them
 };

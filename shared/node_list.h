@@ -1,6 +1,6 @@
 // c_NODE_LIST: the singly linked chain of element pointers under the program's c_LIST
-// (shared/list.h) and the libraries' c_LINKED_LIST (shared/linked_list.h); each keeps its own
-// names for the operations it offers.
+// (shared/list.h) and the libraries' c_LINKED_LIST (shared/linked_list.h). The walk and the
+// clearing are public; each list offers the ways in and out it has under its own names.
 // Elements stay in the order of appending. The list owns its nodes; it owns its elements only when
 // DeleteData or Remove(element, true) is called. The cursor walk (First / Current / Next) keeps one
 // cursor per list, so two cursor walks of one list must not nest; range-for does not touch it.
@@ -20,23 +20,9 @@ template <class T> class c_NODE_LIST
     c_NODE_LIST() = default;
     c_NODE_LIST(const c_NODE_LIST&) = delete;
     c_NODE_LIST& operator=(const c_NODE_LIST&) = delete;
-    ~c_NODE_LIST() { Clear(); }
 
     bool IsEmpty() const { return first == nullptr; }
     int Count() const { return count; }
-
-    // Appends after the last node; the cursor goes back to the first node.
-    void Append(T* data)
-    {
-        c_NODE* node = new c_NODE{data, nullptr};
-        if (last)
-            last->next = node;
-        else
-            first = node;
-        last = node;
-        ++count;
-        cursor = first;
-    }
 
     // First() puts the cursor on the first node (false when empty), Current() reads it, Next()
     // steps (false past the end). Reading or stepping with no current node is fatal.
@@ -57,6 +43,53 @@ template <class T> class c_NODE_LIST
             ZV_FATAL("current != NULL");
         cursor = cursor->next;
         return cursor != nullptr;
+    }
+
+    // Frees every node; elements are not touched. The list is empty afterwards.
+    void Clear()
+    {
+        while (first)
+        {
+            c_NODE* next = first->next;
+            delete first;
+            first = next;
+        }
+        last = cursor = nullptr;
+        count = 0;
+    }
+
+    class c_ITERATOR
+    {
+      public:
+        explicit c_ITERATOR(c_NODE* n) : node(n) {}
+        T* operator*() const { return node->data; }
+        c_ITERATOR& operator++()
+        {
+            node = node->next;
+            return *this;
+        }
+        bool operator!=(const c_ITERATOR& o) const { return node != o.node; }
+
+      private:
+        c_NODE* node;
+    };
+    c_ITERATOR begin() const { return c_ITERATOR(first); }
+    c_ITERATOR end() const { return c_ITERATOR(nullptr); }
+
+  protected:
+    ~c_NODE_LIST() { Clear(); }
+
+    // Appends after the last node; the cursor goes back to the first node.
+    void Append(T* data)
+    {
+        c_NODE* node = new c_NODE{data, nullptr};
+        if (last)
+            last->next = node;
+        else
+            first = node;
+        last = node;
+        ++count;
+        cursor = first;
     }
 
     // The element at position `index` (0-based), or NULL past the end.
@@ -105,37 +138,6 @@ template <class T> class c_NODE_LIST
             n->data = nullptr;
         }
     }
-
-    // Frees every node; elements are not touched. The list is empty afterwards.
-    void Clear()
-    {
-        while (first)
-        {
-            c_NODE* next = first->next;
-            delete first;
-            first = next;
-        }
-        last = cursor = nullptr;
-        count = 0;
-    }
-
-    class c_ITERATOR
-    {
-      public:
-        explicit c_ITERATOR(c_NODE* n) : node(n) {}
-        T* operator*() const { return node->data; }
-        c_ITERATOR& operator++()
-        {
-            node = node->next;
-            return *this;
-        }
-        bool operator!=(const c_ITERATOR& o) const { return node != o.node; }
-
-      private:
-        c_NODE* node;
-    };
-    c_ITERATOR begin() const { return c_ITERATOR(first); }
-    c_ITERATOR end() const { return c_ITERATOR(nullptr); }
 
   private:
     // Unlinks `node` (which follows `before`, NULL for the first node) and frees it.
