@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Called once each time a voice reaches its end (or only the first time, see SetEndCallback).
 using zvMixEndCallback = void (*)(void* user, uint32_t voice);
@@ -38,6 +39,10 @@ class zvMixer
     // Opens `port` at ZV_MIX_RATE; Create returns NULL when the port cannot be opened.
     // At most one mixer may hold a port at a time.
     static std::unique_ptr<zvMixer> Create(const zvMixerPort* port);
+    // Opens `port` and closes it again: true when output can be opened now, else false with the
+    // port's reason in `why`. The sound layers create their mixer inside their init calls, so a
+    // caller that must not end the run for want of a device asks here first.
+    static bool CanOpen(const zvMixerPort* port, std::string* why);
     ~zvMixer(); // closes the port, then frees every voice and sample
 
     zvMixer(const zvMixer&) = delete;

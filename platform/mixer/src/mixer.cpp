@@ -247,6 +247,19 @@ std::unique_ptr<zvMixer> zvMixer::Create(const zvMixerPort* port)
     return mixer;
 }
 
+bool zvMixer::CanOpen(const zvMixerPort* port, std::string* why)
+{
+    auto silence = [](void*, int16_t* out, int frames)
+    { std::memset(out, 0, sizeof(int16_t) * 2 * static_cast<size_t>(frames)); };
+    if (port && port->open(ZV_MIX_RATE, silence, nullptr))
+    {
+        port->close();
+        return true;
+    }
+    *why = port ? port->error() : "no sound port";
+    return false;
+}
+
 zvMixer::~zvMixer()
 {
     if (state->port)
