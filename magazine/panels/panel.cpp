@@ -329,12 +329,12 @@ void c_PANEL::DrawButtons(uint32_t time, float alpha)
     for (c_PANEL_BUTTON* button : buttons)
     {
         const int hit = button->IsHit(active);
-        if (hit && clicked.ActionID == 0)
+        if (hit && clicked.ActionID == EVENT_NONE)
             button->TakeAction(&clicked);
         button->SetHover(time, hit);
         button->Draw(time, alpha);
     }
-    if (clicked.ActionID != 0)
+    if (clicked.ActionID != EVENT_NONE)
         pending = clicked;
 }
 

@@ -39,7 +39,7 @@ void c_PANEL_BUTTON::ReadKeys(c_SCRIPT_PARSER* parser)
         if (scrollLength < 1)
             ZV_FATAL_NOMSG();
         parser->GetBool("VerticalScroll", &vertical, 0);
-        action.ActionID = 2;
+        action.ActionID = EVENT_SCROLL_TO_FRACTION;
     }
     else if (type == 0)
     {
