@@ -1,6 +1,6 @@
 # ZvSourceDir: what test programs and benchmarks read from the source tree (data/, fuzz seeds,
 # committed fixtures) is named from ZV_SOURCE_DIR, the tree's root. Every test program and
-# benchmark links it, as does the support library that links the tree's data for a program run.
+# benchmark links it, as do the support libraries that read the tree's data for their tests.
 add_library(ZvSourceDir INTERFACE)
 target_compile_definitions(ZvSourceDir INTERFACE ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
