@@ -13,3 +13,13 @@ template <class T> class c_LIST : public c_NODE_LIST<T>
     using c_NODE_LIST<T>::RemoveLast;
     using c_NODE_LIST<T>::DeleteData; // the clearer for elements whose delete releases them
 };
+
+// A c_LIST that owns its elements: they are deleted with the list.
+template <class T> class c_OWNING_LIST : public c_LIST<T>
+{
+  public:
+    c_OWNING_LIST() = default;
+    c_OWNING_LIST(const c_OWNING_LIST&) = delete;
+    c_OWNING_LIST& operator=(const c_OWNING_LIST&) = delete;
+    ~c_OWNING_LIST() { this->DeleteData(); }
+};
