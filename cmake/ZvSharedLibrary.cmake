@@ -3,9 +3,9 @@
 # The one way a shared library of the tree is made: it exports its public header's names and
 # nothing else.
 # - Its code (SOURCES and the whole of CORE, an object library, or a static one beside SOURCES,
-#   that tests may link directly) is compiled with hidden visibility; the public header marks its interface with
-#   default visibility (its API macro, or a visibility pragma around a header that is all
-#   interface).
+#   that tests may link directly) is compiled with hidden visibility; the public header marks its
+#   interface with default visibility (its API macro, or a visibility pragma around a header that
+#   is all interface).
 # - A version script keeps global only the names matching EXPORTS (globs on C names and on
 #   demangled C++ names, e.g. "Vantel_*", "c_MESH::__RecalcBBox()"), so that template copies of the
 #   C++ runtime and the static libraries linked in stay local.
@@ -33,22 +33,18 @@ function(zv_add_shared_library name)
     endif()
     zv_set_warnings(${name})
 
-    # A C name stands in the plain section; a glob of one in both (C++ names are matched
-    # demangled); a name with C++ punctuation in the C++ section, quoted unless it holds a glob.
+    # A C name, or a glob of one, stands in the plain section; a glob is also matched against the
+    # demangled C++ names; a C++ name (with its punctuation) is matched as written.
     set(plain "")
     set(cxx "")
     foreach(pattern IN LISTS ARG_EXPORTS)
         if(pattern MATCHES "^[A-Za-z0-9_*]+$")
             string(APPEND plain "        ${pattern};\n")
         endif()
-        if(pattern MATCHES "^[A-Za-z0-9_]*[*][A-Za-z0-9_*]*$")
+        if(pattern MATCHES "[*]")
             string(APPEND cxx "            ${pattern};\n")
         elseif(NOT pattern MATCHES "^[A-Za-z0-9_]+$")
-            if(pattern MATCHES "[*?]")
-                string(APPEND cxx "            ${pattern};\n")
-            else()
-                string(APPEND cxx "            \"${pattern}\";\n")
-            endif()
+            string(APPEND cxx "            \"${pattern}\";\n")
         endif()
     endforeach()
     if(cxx)

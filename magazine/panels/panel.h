@@ -85,14 +85,14 @@ class c_PANEL
     } scroll{};
     struct
     {
-        int have, x, y, w, h;
+        int have = 0, x = 0, y = 0, w = 0, h = 0;
         std::unique_ptr<c_IMAGE> picture;
-        char fontName[ZV_NAME_SIZE];
-        int fontX, fontY, offsetX, offsetY;
-        uint32_t colour;
-        int addMode;
+        char fontName[ZV_NAME_SIZE] = {};
+        int fontX = 0, fontY = 0, offsetX = 0, offsetY = 0;
+        uint32_t colour = 0;
+        int addMode = 0;
         c_OWNED_FONT font;
-    } clock{};
+    } clock;
     std::unique_ptr<c_EQUALIZER> equalizer;
     c_OWNING_LIST<c_PANEL_ANICHAIN> strips;
     c_OWNING_LIST<c_PANEL_BUTTON> buttons;
