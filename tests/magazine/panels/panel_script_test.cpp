@@ -17,13 +17,15 @@ struct Case
 {
     const char* what;
     Edit edit;
-    const char* fatal; // nullptr: loads
+    const char* fatal; // nullptr: loads; "": a fatal without a message of its own
 };
 } // namespace
 
 class PanelScript : public PanelTest
 {
   protected:
+    // What the fatal path says for a fatal without a message while panels.script is read.
+    std::string WhileReading() const { return "While reading [" + dir.File("panels.script") + "] !"; }
     void Run(const std::vector<Case>& cases, const std::function<ScriptBlock()>& base)
     {
         for (const Case& c : cases)
@@ -34,7 +36,7 @@ class PanelScript : public PanelTest
             if (c.fatal)
             {
                 const size_t blocks = zvHeapBlocks();
-                EXPECT_FATAL(Load({panel}), c.fatal);
+                EXPECT_FATAL(Load({panel}), *c.fatal ? std::string(c.fatal) : WhileReading());
                 // What the panel made before the fatal is gone with it.
                 EXPECT_TRUE(owner.renderer.textures.empty());
                 EXPECT_EQ(0, owner.renderer.LiveFontReferences());
@@ -133,8 +135,8 @@ TEST_F(PanelScript, PanelKeys)
 
 TEST_F(PanelScript, PanelCount)
 {
-    EXPECT_FATAL(Load({MinimalPanel()}, 0), "");
-    EXPECT_FATAL(Load({MinimalPanel()}, 2), "");
+    EXPECT_FATAL(Load({MinimalPanel()}, 0), WhileReading());
+    EXPECT_FATAL(Load({MinimalPanel()}, 2), WhileReading());
     EXPECT_EQ(2, Load({MinimalPanel(), MinimalPanel()})->GetPanelCount());
 }
 
