@@ -1,6 +1,6 @@
 // The records of a 3DS scene as the reader builds them (kestra_3ds_reader.cpp,
-// kestra_3ds_keyframer.cpp), animated by kestra_scene_update.cpp and drawn by
-// kestra_scene_draw.cpp. The scene owns every record; names are own copies. Positions, directions
+// kestra_3ds_keyframer.cpp), animated by kestra_scene_update.cpp and drawn by kestra_scene.cpp.
+// The scene owns every record; names are own copies. Positions, directions
 // and axes have the file's second and third components exchanged (the file's z is our y).
 #pragma once
 

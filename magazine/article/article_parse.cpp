@@ -526,7 +526,7 @@ int c_ARTICLE::ReadTag()
         RequireFound(TagKeyString("CAPTION", tagEnd, caption, sizeof caption));
         int autoscroll = 0;
         TagKeyBool("AUTOSCROLL", tagEnd, &autoscroll);
-        title = new c_ARTICLE_TITLE;
+        title = std::make_unique<c_ARTICLE_TITLE>();
         const size_t n = std::strlen(caption) + 1;
         title->caption = static_cast<char*>(ZV_MALLOC(n));
         std::memcpy(title->caption, caption, n);

@@ -196,7 +196,7 @@ float c_TEXT_ENGINE::Fade(int start, int t) const
     return std::clamp(static_cast<float>(t - start) / static_cast<float>(AlphaFadeTime), 0.0f, 1.0f);
 }
 
-void c_TEXT_ENGINE::EnterState(int state)
+void c_TEXT_ENGINE::EnterState(e_TEXT_ENGINE_STATE state)
 {
     State = state;
     StateStart = Now();
@@ -212,25 +212,25 @@ int c_TEXT_ENGINE::Frame(int)
     int leave = 0;
     switch (State)
     {
-    case 1:
+    case STATE_READING:
         leave = StateReading();
         break;
-    case 2:
+    case STATE_PANEL_FADE:
         StatePanelFade();
         break;
-    case 3:
+    case STATE_PAGE_EFFECT:
         StateEffect();
         break;
-    case 4:
-    case 5:
+    case STATE_ARTICLE_OPENED:
+    case STATE_ARTICLE_REPLACED:
         StateArticleFade();
         break;
-    case 6:
+    case STATE_SEARCH:
         StateSearch();
         break;
-    case 12:
-    case 13:
-    case 14:
+    case STATE_VIEWER_FADE_IN:
+    case STATE_VIEWER:
+    case STATE_VIEWER_FADE_OUT:
         StateViewer();
         break;
     default:
@@ -333,7 +333,7 @@ void c_TEXT_ENGINE::StatePanelFade()
     if (FadeOver(StateStart, t))
     {
         PanelOld = PanelNew;
-        EnterState(1);
+        EnterState(STATE_READING);
     }
 }
 
@@ -349,7 +349,7 @@ void c_TEXT_ENGINE::StateArticleFade()
     panel->DrawForeground(Now(), f0 + (f1 - f0) * a, 1.0f);
     if (!FadeOver(StateStart, t))
         return;
-    if (State == 4)
+    if (State == STATE_ARTICLE_OPENED)
     {
         c_NAVIGATION_RECORD* record = new c_NAVIGATION_RECORD();
         PreviousArticle->FillNavigationRecord(record);
@@ -359,7 +359,7 @@ void c_TEXT_ENGINE::StateArticleFade()
     }
     delete PreviousArticle;
     PreviousArticle = nullptr;
-    EnterState(1);
+    EnterState(STATE_READING);
 }
 
 void c_TEXT_ENGINE::StateSearch()
@@ -394,12 +394,12 @@ void c_TEXT_ENGINE::StateSearch()
         {
             const char* name = Search->GetResult();
             if (!name)
-                EnterState(1);
+                EnterState(STATE_READING);
             else
             {
                 PreviousArticle = CurrentArticle;
                 CurrentArticle = OpenArticle(name, nullptr);
-                EnterState(4);
+                EnterState(STATE_ARTICLE_OPENED);
             }
             Search->Draw(t, 0.0f);
         }
@@ -431,7 +431,7 @@ void c_TEXT_ENGINE::StateViewer()
 {
     const int t = Now();
     const float a = Fade(StateStart, t);
-    if (State == 13)
+    if (State == STATE_VIEWER)
     {
         DrawViewerPicture(1.0f);
         const int left = Mouse->GetLeftClick();
@@ -441,19 +441,19 @@ void c_TEXT_ENGINE::StateViewer()
         Mouse->ClearRightClick();
         Keyboard->Clear(KEY_POP_ARTICLE);
         if (left || right || pop)
-            EnterState(14);
+            EnterState(STATE_VIEWER_FADE_OUT);
         return;
     }
     DrawView(PanelNew, CurrentArticle, VIEW_CURRENT, RULE_DEACTIVATE, 1.0f);
-    DrawViewerPicture(State == 12 ? a : 1.0f - a);
+    DrawViewerPicture(State == STATE_VIEWER_FADE_IN ? a : 1.0f - a);
     if (!FadeOver(StateStart, t))
         return;
-    if (State == 12)
-        EnterState(13);
+    if (State == STATE_VIEWER_FADE_IN)
+        EnterState(STATE_VIEWER);
     else
     {
         delete Viewer;
         Viewer = nullptr;
-        EnterState(1);
+        EnterState(STATE_READING);
     }
 }

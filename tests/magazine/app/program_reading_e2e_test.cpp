@@ -190,7 +190,7 @@ int LargestCellDifference(const WindowShot& shot, const std::string& file, Rows 
 
 std::string SampleFile(const std::string& name)
 {
-    return std::string(ZV_SOURCE_ROOT "/data/") + name;
+    return std::string(ZV_SOURCE_DIR "/data/") + name;
 }
 
 size_t FileSize(const std::string& path)
