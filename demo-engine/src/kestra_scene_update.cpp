@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace
 {
@@ -108,7 +109,7 @@ void Hierarchy(Scene3ds& scene)
         if (node->kind == NODE_OBJECT)
         {
             const c_MAT34& pm = static_cast<Mesh3ds*>(node->object)->matrix;
-            for (KfNode* child : node->children)
+            for (KfNode* child : node->children | std::views::reverse)
             {
                 switch (child->kind)
                 {
@@ -144,7 +145,7 @@ void Hierarchy(Scene3ds& scene)
         else if (node->kind == NODE_CAMERA)
         {
             c_VEC3 cp = static_cast<Camera3ds*>(node->object)->position;
-            for (KfNode* child : node->children)
+            for (KfNode* child : node->children | std::views::reverse)
                 if (child->kind == NODE_OMNI || child->kind == NODE_SPOT)
                 {
                     Light3ds& l = *static_cast<Light3ds*>(child->object);
