@@ -55,6 +55,17 @@ std::vector<uint8_t> Broken(const c_TDS_SCENE& s, uint16_t id, void (*edit)(c_TD
     return main.Bytes();
 }
 
+// As many mesh nodes naming `name` as a scene keeps records: with the file's own, one too many.
+void AddNodesBeyondTheBound(c_TDS_CHUNK& keyframer, const char* name)
+{
+    for (size_t i = 0; i < Scene3ds::MAX_RECORDS; ++i)
+    {
+        c_TDS_CHUNK node(0xB002);
+        node.Add(std::move(c_TDS_CHUNK(0xB010).Str(name).U16(0).U16(0).U16(0xFFFF)));
+        keyframer.Add(std::move(node));
+    }
+}
+
 void Put16(std::vector<uint8_t>& d, size_t at, uint16_t v)
 {
     d[at] = (uint8_t)v;
@@ -238,32 +249,12 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
                                     c.Add(c_TDS_CHUNK(0xAFFF));
                             }),
                      S3DS_NO_MEMORY});
-    cases.push_back(
-        {"more dummy objects than a scene keeps",
-         Broken(s, 0xB000,
-                [](c_TDS_CHUNK& c)
-                {
-                    for (size_t i = 0; i < Scene3ds::MAX_RECORDS; ++i)
-                    {
-                        c_TDS_CHUNK node(0xB002);
-                        node.Add(std::move(c_TDS_CHUNK(0xB010).Str("$$$DUMMY").U16(0).U16(0).U16(0xFFFF)));
-                        c.Add(std::move(node));
-                    }
-                }),
-         S3DS_NO_MEMORY});
-    cases.push_back(
-        {"more nodes than a scene keeps",
-         Broken(s, 0xB000,
-                [](c_TDS_CHUNK& c)
-                {
-                    for (size_t i = 0; i < Scene3ds::MAX_RECORDS; ++i)
-                    {
-                        c_TDS_CHUNK node(0xB002);
-                        node.Add(std::move(c_TDS_CHUNK(0xB010).Str("Box01").U16(0).U16(0).U16(0xFFFF)));
-                        c.Add(std::move(node));
-                    }
-                }),
-         S3DS_NO_MEMORY});
+    cases.push_back({"more dummy objects than a scene keeps",
+                     Broken(s, 0xB000, [](c_TDS_CHUNK& c) { AddNodesBeyondTheBound(c, "$$$DUMMY"); }),
+                     S3DS_NO_MEMORY});
+    cases.push_back({"more nodes than a scene keeps",
+                     Broken(s, 0xB000, [](c_TDS_CHUNK& c) { AddNodesBeyondTheBound(c, "Box01"); }),
+                     S3DS_NO_MEMORY});
     for (const Case& c : cases)
     {
         Scene3ds scene;
