@@ -219,6 +219,9 @@ struct Scene3ds
     // Scenes are kept to this many objects and as many nodes (node ids are 16-bit): a chunk of a
     // few bytes makes a record of hundreds, so the counts bound what a file can make.
     static constexpr size_t MAX_RECORDS = 65536;
+    // The keys of all tracks of a scene together: a key of 6 bytes in a file becomes a record twenty
+    // times that size.
+    static constexpr size_t MAX_KEYS = size_t(1) << 20;
     // Appends an object whose kind, name and id are set and returns it; NULL (and the object
     // dropped) when the scene holds MAX_RECORDS already.
     c_OBJECT_3DS* AddObject(std::unique_ptr<c_OBJECT_3DS> object);

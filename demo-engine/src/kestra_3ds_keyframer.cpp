@@ -204,6 +204,9 @@ template <int Type> int Track(c_READER_3DS& r)
     // Every key takes at least 6 bytes: a count that the chunk cannot hold is refused up front.
     if ((size_t)keyCount * 6 > r.limit - r.pos)
         return S3DS_CORRUPTED;
+    r.keys += keyCount;
+    if (r.keys > Scene3ds::MAX_KEYS)
+        return S3DS_NO_MEMORY;
     track->keys.resize(keyCount);
     float runningAngle = 0;
     c_QUAT previous{1, 0, 0, 0};

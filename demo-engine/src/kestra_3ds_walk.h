@@ -29,6 +29,7 @@ struct c_READER_3DS
     size_t facesUse = 0;   // object pass: one more than the highest vertex the current mesh's faces use
     bool axesRead = false; // object pass: the current mesh's local axes are read
     std::unordered_map<Mesh3ds*, c_VEC3> pivots; // keyframer pass: what each mesh is reduced by
+    size_t keys = 0;                             // keyframer pass: the keys of the tracks read so far
 
     bool Skip(size_t n)
     {

@@ -255,6 +255,19 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
     cases.push_back({"more nodes than a scene keeps",
                      Broken(s, 0xB000, [](c_TDS_CHUNK& c) { AddNodesBeyondTheBound(c, "Box01"); }),
                      S3DS_NO_MEMORY});
+    cases.push_back({"more keys than a scene keeps",
+                     Broken(s, 0xB002,
+                            [](c_TDS_CHUNK& c)
+                            {
+                                // Hide keys, the shortest: 6 bytes each, all tracks of one slot.
+                                c_TDS_CHUNK hide(0xB029);
+                                hide.U16(0).U32(0).U32(0).U32(0xFFFF);
+                                for (int i = 0; i < 0xFFFF; ++i)
+                                    hide.U16(0).U32(0);
+                                for (size_t keys = 0; keys <= Scene3ds::MAX_KEYS; keys += 0xFFFF)
+                                    c.Add(hide);
+                            }),
+                     S3DS_NO_MEMORY});
     for (const Case& c : cases)
     {
         Scene3ds scene;
