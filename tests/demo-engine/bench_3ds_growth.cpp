@@ -1,6 +1,6 @@
 // How the 3DS reader's work grows with the chunks a file repeats: each scene is read at n and at
-// 4n, and the ratio is divided by 4, so a read whose work follows the file stays near 1 and one
-// that grows with the square of the repeats reaches 4.
+// 8n, and the ratio is divided by 8, so a read whose work follows the file stays near 1 (caches
+// lift it a little at the larger size) and one that grows with the square of the repeats nears 8.
 //   - nodes: n boxes, every node a child of the first, each found by name and its tracks by id;
 //   - pivots: one mesh of n vertices whose node holds n pivots;
 //   - vertex lists: one mesh of n faces followed by n vertex lists its faces must fit.
@@ -93,28 +93,28 @@ void BM_ReadNodes(benchmark::State& state)
 {
     Read(state, Nodes);
 }
-BENCHMARK(BM_ReadNodes)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNodes)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPivots(benchmark::State& state)
 {
     Read(state, Pivots);
 }
-BENCHMARK(BM_ReadPivots)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPivots)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadVertexLists(benchmark::State& state)
 {
     Read(state, VertexLists);
 }
-BENCHMARK(BM_ReadVertexLists)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadVertexLists)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatios(
         argc, argv,
-        {{"8000 nodes / 4 x 2000", "BM_ReadNodes/8000", "BM_ReadNodes/2000", 2.0, 0.25},
-         {"16000 pivots on 16000 vertices / 4 x 4000", "BM_ReadPivots/16000", "BM_ReadPivots/4000", 2.0,
-          0.25},
-         {"16000 vertex lists after 16000 faces / 4 x 4000", "BM_ReadVertexLists/16000",
-          "BM_ReadVertexLists/4000", 2.0, 0.25}});
+        {{"8000 nodes / 8 x 1000", "BM_ReadNodes/8000", "BM_ReadNodes/1000", 3.0, 0.125},
+         {"16000 pivots on 16000 vertices / 8 x 2000", "BM_ReadPivots/16000", "BM_ReadPivots/2000", 3.0,
+          0.125},
+         {"16000 vertex lists after 16000 faces / 8 x 2000", "BM_ReadVertexLists/16000",
+          "BM_ReadVertexLists/2000", 3.0, 0.125}});
 }
