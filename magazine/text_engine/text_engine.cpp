@@ -204,11 +204,37 @@ void c_TEXT_ENGINE::EnterState(int state)
         Notice[0] = '\0'; // a notice belongs to the page it was given on
 }
 
+void c_TEXT_ENGINE::TakeInput(int t)
+{
+    // Keys act in the reading state, the viewer and the search box until Return; the other states
+    // are fades and page changes that end by themselves, and the presses wait for their end, so
+    // none merges into a flag that is still latched and words typed after the search key reach
+    // the box. The right button and the wheel act only in the reading state (the right button in
+    // the viewer too). A left click reaches the panel's buttons during a page change or a
+    // cross-fade, except in the zoom's and the swirl's set-up and snapshot frames, which show no
+    // pointer.
+    const int searchTyping = State == 6 && Search->boxState != 2;
+    const int readsKeys = State == 1 || State == 13 || searchTyping;
+    const int pointerOff =
+        State == 3 && (ScrollEFX == 3 || ScrollEFX == 4 || ScrollEFX == 101 || ScrollEFX == 201);
+    int takes = MOUSE_TAKES_LEFT;
+    if (State == 1)
+        takes = MOUSE_TAKES_ALL;
+    else if (State == 13)
+        takes = MOUSE_TAKES_LEFT | MOUSE_TAKES_RIGHT;
+    else if (pointerOff)
+        takes = MOUSE_TAKES_NONE;
+    Mouse->Update(static_cast<uint32_t>(t), takes);
+    if (readsKeys)
+        Keyboard->Update(t);
+    else
+        Keyboard->Wait();
+}
+
 int c_TEXT_ENGINE::Frame(int)
 {
     const int t = Now();
-    Mouse->Update(static_cast<uint32_t>(t));
-    Keyboard->Update(t);
+    TakeInput(t);
     int leave = 0;
     switch (State)
     {

@@ -123,6 +123,9 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     float Fade(int start, int t) const;
     int FadeOver(int start, int t) const { return t - start > AlphaFadeTime; }
     void EnterState(int state);
+    // The frame's pointer and key update: a state that does not act on a press lets it wait, in
+    // its order, for one that does.
+    void TakeInput(int t);
     c_ARTICLE* OpenArticle(const char* name, c_NAVIGATION_RECORD* record);
 
     // The panel's background, text area and rule; the panel.

@@ -108,12 +108,13 @@ c_ACTION c_TEXT_ENGINE::InputToEvent()
 
     if (Mouse->GetLeftClick() || Keyboard->Get(KEY_ACTION))
     {
-        // Without a selected link the click acts on nothing: the pointer state drops it next frame.
+        // Without a selected link the click and the action key act on nothing: neither waits for
+        // a link that the pointer or a scroll selects later (the pointer state drops the click).
         action = ParseAction(CurrentArticle->GetSelectedLinkAction());
+        Keyboard->Clear(KEY_ACTION);
         if (action.ActionID != 0)
         {
             Mouse->ClearLeftClick();
-            Keyboard->Clear(KEY_ACTION);
             CurrentArticle->MarkSelectedLinkVisited();
             return action;
         }

@@ -141,31 +141,32 @@ TEST_F(TextEngineTest, OneEventPerFrameAndKeysWaitOutsideReading)
     EXPECT_EQ(2, engine->ScrollMethod);
 }
 
-TEST_F(TextEngineTest, LatchedKeysRunInTheirOrderOnePerFrame)
+TEST_F(TextEngineTest, KeysPressedDuringAFadeRunInTheirOrderOnePerFrame)
 {
     Make();
     Press(KEY_NEXT_PANEL);
     Frame();
     ASSERT_EQ(2, engine->State);
-    // Latched during the fade, pressed in an order other than the one they are read in.
-    for (const e_KEY_ACTION key : {KEY_EXIT, KEY_NEXT_SCROLL_METHOD, KEY_NEXT_LINK, KEY_PG_DOWN})
+    // Pressed during the fade, in an order other than the one the flags are read in: they wait
+    // for the reading state and run in the order they were pressed.
+    for (const e_KEY_ACTION key : {KEY_NEXT_SCROLL_METHOD, KEY_PG_DOWN, KEY_NEXT_LINK, KEY_EXIT})
     {
-        Press(key);
+        Keys({static_cast<char>(engine->Keyboard->GetCode(key))});
         Frame();
     }
     FramesUntilReading();
     ASSERT_EQ(1, engine->State);
+    EXPECT_EQ(1, engine->ScrollMethod);
+    EXPECT_EQ(0, Frame()); // the scroll method first
+    EXPECT_EQ(2, engine->ScrollMethod);
     engine->StateStart = clock;
     clock += 1000; // the page-down effect ends in its first frame
     EXPECT_EQ(0, engine->TextEngineFrame(clock));
-    EXPECT_EQ(3, engine->State); // page down first
+    EXPECT_EQ(3, engine->State); // then page down
+    BeginSdlEventBatch();
     FramesUntilReading();
-    EXPECT_EQ(1, engine->ScrollMethod);
     EXPECT_EQ(0, Frame()); // next link
-    EXPECT_EQ(1, Frame()); // exit
-    EXPECT_EQ(1, engine->ScrollMethod);
-    EXPECT_EQ(0, Frame()); // the scroll method last
-    EXPECT_EQ(2, engine->ScrollMethod);
+    EXPECT_EQ(1, Frame()); // exit last
 }
 
 TEST_F(TextEngineTest, FadeEndsInTheFirstFrameStrictlyPastTheFadeTime)
