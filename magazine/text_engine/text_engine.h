@@ -155,6 +155,9 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
 
     // Events (text_engine_events.cpp).
     c_ACTION InputToEvent();
+    // A link whose file `name` the magazine cannot open (`kind`: "article", "picture", "music"):
+    // a warning line and a notice to the reader; the page stays.
+    void TellMissing(const char* kind, const char* name);
     void KeepLinkInView(int last);
     void ShowPanel(int index);
     // Reopens the article of the last (event 10) or the first (event 27) back record.

@@ -12,6 +12,7 @@
 #include "magazine/text_engine/text_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace
@@ -146,6 +147,17 @@ c_ACTION c_TEXT_ENGINE::InputToEvent()
     return Event(0);
 }
 
+void c_TEXT_ENGINE::TellMissing(const char* kind, const char* name)
+{
+    // One broken link must not end the magazine: the reader is told and stays on the page.
+    std::string title = kind;
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    ZV_LOG("WARNING::%s [%s] is missing, the page stays !", title.c_str(), name);
+    const std::string notice = "Missing " + std::string(kind) + " [" + name + "]";
+    zvCopyName(Notice, notice.c_str(), sizeof Notice);
+    NoticeStart = Now();
+}
+
 void c_TEXT_ENGINE::KeepLinkInView(int last)
 {
     if (CurrentArticle->IsSelectedLinkVisible() || Mouse->IsActive())
@@ -233,13 +245,9 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
     case 9:
         if (fnamecmp(action.ActionDTAString, a->GetName()) != 0)
         {
-            // One broken link must not end the magazine: the reader is told and stays on the page.
             if (!c_ARTICLE::IsReadable(action.ActionDTAString))
             {
-                ZV_LOG("WARNING::Article [%s] is missing, the page stays !", action.ActionDTAString);
-                const std::string notice = std::string("Missing article [") + action.ActionDTAString + "]";
-                zvCopyName(Notice, notice.c_str(), sizeof Notice);
-                NoticeStart = Now();
+                TellMissing("article", action.ActionDTAString);
                 break;
             }
             PreviousArticle = a;
@@ -260,6 +268,11 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
         ShowPanel(PanelNew - 1);
         break;
     case 14:
+        if (c_IMAGE::CheckFiles(action.ActionDTAString) != ZV_PATH_FILE)
+        {
+            TellMissing("picture", action.ActionDTAString);
+            break;
+        }
         Viewer = new c_IMAGE(this, action.ActionDTAString, 0, 0, 0, 0, 1, 1, 0, 0, 0xFFFFFFFFu);
         if (Viewer->GetSizeX() <= 0 || Viewer->GetSizeY() <= 0)
         {
@@ -277,7 +290,11 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
         a->SelectPreviousLink();
         break;
     case 17:
-        if (fnamecmp(action.ActionDTAString, Music->GetCurrentName()) != 0)
+        if (fnamecmp(action.ActionDTAString, Music->GetCurrentName()) == 0)
+            break;
+        if (!c_MUSIC_ENGINE::IsPlayable(action.ActionDTAString, 1))
+            TellMissing("music", action.ActionDTAString);
+        else
             Music->Play(action.ActionDTAString, 1);
         break;
     case 18:
