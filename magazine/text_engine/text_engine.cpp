@@ -215,14 +215,12 @@ void c_TEXT_ENGINE::TakeInput(int t)
     // pointer.
     const int searchTyping = State == 6 && Search->boxState != 2;
     const int readsKeys = State == 1 || State == 13 || searchTyping;
-    const int pointerOff =
-        State == 3 && (ScrollEFX == 3 || ScrollEFX == 4 || ScrollEFX == 101 || ScrollEFX == 201);
     int takes = MOUSE_TAKES_LEFT;
     if (State == 1)
         takes = MOUSE_TAKES_ALL;
     else if (State == 13)
         takes = MOUSE_TAKES_LEFT | MOUSE_TAKES_RIGHT;
-    else if (pointerOff)
+    else if (EffectHidesPointer())
         takes = MOUSE_TAKES_NONE;
     Mouse->Update(static_cast<uint32_t>(t), takes);
     if (readsKeys)

@@ -147,6 +147,9 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     void StateViewer();
     void DrawViewerPicture(float alpha);
     // Page-change effects (text_engine_effects.cpp).
+    // 1 in the frames that will draw with the pointer off the screen (the zoom's and the swirl's
+    // set-up and snapshot steps), so that no click can act in them.
+    int EffectHidesPointer() const;
     void StateEffect();
     void EffectFade(int slide);
     void EffectSetup(int next);
