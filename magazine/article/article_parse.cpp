@@ -166,6 +166,13 @@ void c_ARTICLE::RequireFound(int found)
         SyntaxError(CANNOT_SCAN);
 }
 
+void c_ARTICLE::CountLayoutElement()
+{
+    if (++layoutElements > MAX_LAYOUT_ELEMENTS)
+        ZV_FATAL("Article [%s] makes more than %i lines, runs and pictures !", name,
+                 int(MAX_LAYOUT_ELEMENTS));
+}
+
 void c_ARTICLE::CheckReplayBound(int position)
 {
     if (replaying && position > replayEnd + 1)
@@ -353,6 +360,7 @@ void c_ARTICLE::TagPicture(int tagEnd)
         target = Coordinate((relative ? static_cast<long long>(target) : 0) + position);
     }
 
+    CountLayoutElement();
     // A picture the path resolver refuses (it leaves the data folder, or is no regular file) is
     // left out of the article, which reads on without it; a missing one is fatal as ever.
     const auto refused = [this](const char* picture)
@@ -477,6 +485,13 @@ void c_ARTICLE::TagCallDefinition(int tagEnd)
         SyntaxWarning("Call to undefined (or empty) definition ID !");
         return;
     }
+    // Every replay adds the definition's text again: the total is held to a multiple of the
+    // article's own size, so a short file cannot lay out gigabytes.
+    expandedBytes += int64_t(def->end) - def->start + 1;
+    const int64_t limit = std::min<int64_t>(
+        int64_t(MAX_EXPANSION_FACTOR) * text->Length() + MAX_EXPANSION_FLOOR, MAX_EXPANSION);
+    if (expandedBytes > limit)
+        SyntaxError("Definitions expand the article too much !");
     replayReturn = text->Tell();
     replayEnd = def->end;
     replaying = 1;
