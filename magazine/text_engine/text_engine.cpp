@@ -209,8 +209,9 @@ void c_TEXT_ENGINE::TakeInput(int t)
     // Keys act in the reading state, the viewer and the search box until Return; the other states
     // are fades and page changes that end by themselves, and the presses wait for their end, so
     // none merges into a flag that is still latched and words typed after the search key reach
-    // the box. The right button and the wheel act only in the reading state (the right button in
-    // the viewer too). A left click reaches the panel's buttons during a page change or a
+    // the box; in the reading state a press also waits while an earlier key's event is latched
+    // behind a button's. The right button and the wheel act only in the reading state (the right
+    // button in the viewer too). A left click reaches the panel's buttons during a page change or a
     // cross-fade, except in the zoom's and the swirl's set-up and snapshot frames, which show no
     // pointer.
     const int searchTyping = State == 6 && Search->boxState != 2;
@@ -223,7 +224,7 @@ void c_TEXT_ENGINE::TakeInput(int t)
     else if (EffectHidesPointer())
         takes = MOUSE_TAKES_NONE;
     Mouse->Update(static_cast<uint32_t>(t), takes);
-    if (readsKeys)
+    if (readsKeys && !(State == 1 && KeyEventWaits()))
         Keyboard->Update(t);
     else
         Keyboard->Wait();

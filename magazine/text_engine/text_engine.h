@@ -158,6 +158,10 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
 
     // Events (text_engine_events.cpp).
     c_ACTION InputToEvent();
+    // 1 while a key's event that InputToEvent reads is still latched (a frame runs one event, and
+    // a button's may come first): the next press waits for it, so that it neither merges into the
+    // latch nor runs before it.
+    int KeyEventWaits() const;
     // A link whose file `name` the magazine cannot open (`kind`: "article", "picture", "music"):
     // a warning line and a notice to the reader; the page stays.
     void TellMissing(const char* kind, const char* name);

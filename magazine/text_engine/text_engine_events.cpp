@@ -100,6 +100,17 @@ int PreviousScrollMethod(int method)
 
 } // namespace
 
+int c_TEXT_ENGINE::KeyEventWaits() const
+{
+    if (Keyboard->Get(KEY_ACTION) || Keyboard->Get(KEY_GAME_MODE) || Keyboard->GetKeyScrollPageUp() ||
+        Keyboard->GetKeyScrollPageDown())
+        return 1;
+    for (const c_KEY_EVENT& k : KEY_EVENTS)
+        if (Keyboard->Get(k.key))
+            return 1;
+    return 0;
+}
+
 c_ACTION c_TEXT_ENGINE::InputToEvent()
 {
     c_ACTION action{};

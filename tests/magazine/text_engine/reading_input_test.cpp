@@ -306,3 +306,77 @@ TEST_F(TextEngineTest, ClicksAndWheelStepsDuringTheGameEndWithIt)
     EXPECT_STREQ("next.art", engine->CurrentArticle->GetName());
     EXPECT_EQ(0, engine->CurrentArticle->scrollOffset);
 }
+
+// Keys and buttons pressed in the same frames of the reading state: a frame runs one event, and
+// a key's action that waits behind a button's is not merged with the next press of that key.
+// Each case ends where the same events run one at a time end.
+TEST_F(TextEngineTest, KeysAndButtonsInTheSameFramesEachActOnce)
+{
+    const auto code = [&](e_KEY_ACTION action)
+    { return std::string(1, static_cast<char>(engine->Keyboard->GetCode(action))); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> press; // batches, each followed by a frame
+        std::vector<const char*> reference;
+    } cases[] = {
+        {"a line down with a wheel step, then a line down",
+         [&]
+         {
+             Keys(code(KEY_SCROLL_LINE_DOWN));
+             Wheel(GetButtonWheelDown(), 1);
+             Frame();
+             Keys(code(KEY_SCROLL_LINE_DOWN));
+             Frame();
+         },
+         {"EVENT:4", "EVENT:4", "EVENT:4"}},
+        {"line downs and wheel steps, all in one batch",
+         [&]
+         {
+             Keys(code(KEY_SCROLL_LINE_DOWN));
+             Wheel(GetButtonWheelDown(), 1);
+             Keys(code(KEY_SCROLL_LINE_DOWN));
+             Wheel(GetButtonWheelDown(), 1);
+             Keys(code(KEY_SCROLL_LINE_DOWN));
+         },
+         {"EVENT:4", "EVENT:4", "EVENT:4", "EVENT:4", "EVENT:4"}},
+        {"a line down with a right click, then a line down",
+         [&]
+         {
+             Keys(code(KEY_SCROLL_LINE_DOWN));
+             HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, GetButtonRight(), NOTHING_X, NOTHING_Y));
+             HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, GetButtonRight(), NOTHING_X, NOTHING_Y));
+             Frame();
+             Keys(code(KEY_SCROLL_LINE_DOWN));
+             Frame();
+         },
+         {"EVENT:10", "EVENT:4", "EVENT:4"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        Make(100);
+        Frame();
+        MoveTo(NOTHING_X, NOTHING_Y);
+        Frame();
+        for (const char* action : c.reference)
+        {
+            Run(action);
+            FramesUntilReading();
+        }
+        const int expected = engine->CurrentArticle->scrollOffset;
+        ASSERT_LT(0, expected);
+
+        engine.reset();
+        Make(100);
+        Frame();
+        MoveTo(NOTHING_X, NOTHING_Y);
+        Frame();
+        c.press();
+        for (int frame = 0; frame < 40; ++frame)
+            Frame(10);
+        EXPECT_EQ(1, engine->State);
+        EXPECT_EQ(expected, engine->CurrentArticle->scrollOffset);
+    }
+}
