@@ -380,3 +380,52 @@ TEST_F(TextEngineTest, KeysAndButtonsInTheSameFramesEachActOnce)
         EXPECT_EQ(expected, engine->CurrentArticle->scrollOffset);
     }
 }
+
+// With the sample issue's key map, where Backspace both goes back and rubs out: in the search box
+// every Backspace rubs out one character in its place among the typed ones, during the box's
+// fade-in too, and none of them goes back a page once the search ends.
+TEST_F(TextEngineTest, BackspaceInTheSearchBoxRubsOutInItsPlace)
+{
+    std::filesystem::copy_file(ZV_SOURCE_ROOT "/data/Orvel/keyboard.script",
+                               work.Dir().File("data/Orvel/keyboard.script"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> batches; // after the search key, each followed by a frame
+        const char* query;
+    } cases[] = {
+        {"typed in one batch with the search key", {"ab\b\bc"}, "c"},
+        {"one key a frame", {"a", "b", "\b", "c", "\b", "\b", "d"}, "d"},
+        {"more rubs than characters", {"x\b\b\by"}, "y"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        Make(100);
+        Frame();
+        Run("ART:next.art");
+        FramesUntilReading();
+        HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_F1));
+        HandleSdlEvent(SdlKey(SDL_KEYUP, SDLK_F1));
+        for (const std::string& batch : c.batches)
+        {
+            Keys(batch);
+            Frame();
+        }
+        for (int frame = 0; frame < 20; ++frame)
+            Frame();
+        ASSERT_EQ(6, engine->State);
+        EXPECT_STREQ(c.query, engine->Search->GetQuery());
+        Keys("\r");
+        for (int frame = 0; frame < 200 && engine->State != 1 && engine->State != 4; ++frame)
+            Frame(10);
+        FramesUntilReading();
+        const std::string found = engine->CurrentArticle->GetName();
+        for (int frame = 0; frame < 20; ++frame)
+            Frame(10);
+        EXPECT_EQ(1, engine->State);
+        EXPECT_EQ(found, engine->CurrentArticle->GetName()) << "no Backspace goes back";
+    }
+}
