@@ -126,6 +126,8 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     // The frame's pointer and key update: a state that does not act on a press lets it wait, in
     // its order, for one that does.
     void TakeInput(int t);
+    // The viewer's key update: only the pop key's flag latches from its presses.
+    void TakeViewerKey(int t);
     c_ARTICLE* OpenArticle(const char* name, c_NAVIGATION_RECORD* record);
 
     // The panel's background, text area and rule; the panel.

@@ -429,3 +429,63 @@ TEST_F(TextEngineTest, BackspaceInTheSearchBoxRubsOutInItsPlace)
         EXPECT_EQ(found, engine->CurrentArticle->GetName()) << "no Backspace goes back";
     }
 }
+
+// The picture viewer acts on its close inputs alone: keys and wheel steps given while it shows the
+// picture act on nothing after it closes, neither once nor as often as pressed; a key pressed
+// while it fades out waits and acts on the page.
+TEST_F(TextEngineTest, PressesTheViewerDoesNotActOnEndWithIt)
+{
+    const auto code = [&](e_KEY_ACTION action)
+    { return std::string(1, static_cast<char>(engine->Keyboard->GetCode(action))); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> press; // one batch
+        bool fadingOut;              // given as the viewer fades out, else while it shows
+        int lineDowns;               // the page shows afterwards
+    } cases[] = {
+        {"a line down", [&] { Keys(code(KEY_SCROLL_LINE_DOWN)); }, false, 0},
+        {"three line downs", [&] { Keys(std::string(3, code(KEY_SCROLL_LINE_DOWN)[0])); }, false, 0},
+        {"a page down", [&] { Keys(code(KEY_SCROLL_PAGE_DOWN)); }, false, 0},
+        {"two wheel steps", [&] { Wheel(GetButtonWheelDown(), 2); }, false, 0},
+        {"a line down as it fades out", [&] { Keys(code(KEY_SCROLL_LINE_DOWN)); }, true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        Make(100);
+        Frame();
+        MoveTo(NOTHING_X, NOTHING_Y);
+        Frame();
+        Run("EVENT:4");
+        FramesUntilReading();
+        const int line = engine->CurrentArticle->scrollOffset;
+        ASSERT_LT(0, line);
+        Run("EVENT:3");
+        FramesUntilReading();
+        ASSERT_EQ(0, engine->CurrentArticle->scrollOffset);
+
+        Run("PIX:big.png");
+        for (int frame = 0; frame < 40 && engine->State != 13; ++frame)
+            Frame(10);
+        ASSERT_EQ(13, engine->State);
+        if (!c.fadingOut)
+        {
+            c.press();
+            for (int frame = 0; frame < 4; ++frame)
+                Frame(1);
+            ASSERT_EQ(13, engine->State);
+        }
+        Keys(code(KEY_POP_ARTICLE));
+        for (int frame = 0; frame < 20 && engine->State != 14; ++frame)
+            Frame(1);
+        ASSERT_EQ(14, engine->State);
+        if (c.fadingOut)
+            c.press();
+        for (int frame = 0; frame < 40; ++frame)
+            Frame(10);
+        EXPECT_EQ(1, engine->State);
+        EXPECT_EQ(c.lineDowns * line, engine->CurrentArticle->scrollOffset);
+    }
+}
