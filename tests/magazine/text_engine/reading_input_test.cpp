@@ -116,9 +116,7 @@ TEST_F(TextEngineTest, AClickOnAButtonDuringAPageChangeOrACrossFadeRunsWhenItEnd
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        engine.reset();
-        Make(100);
-        Frame();
+        Remake();
         for (const char* action : c.actions)
             Run(action);
         ASSERT_EQ(c.state, engine->State);
@@ -191,9 +189,7 @@ TEST_F(TextEngineTest, PressesDuringAPageChangeActInTheirOrderOnceItEnds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        engine.reset();
-        Make(100);
-        Frame();
+        Remake();
         int pageChanges = 1;
         Run("EVENT:6");
         FramesUntilReading();
@@ -206,9 +202,7 @@ TEST_F(TextEngineTest, PressesDuringAPageChangeActInTheirOrderOnceItEnds)
         std::vector<int> expected = settle();
         expected[2] = pageChanges;
 
-        engine.reset();
-        Make(100);
-        Frame();
+        Remake();
         Run("EVENT:6");
         ASSERT_EQ(3, engine->State);
         c.press();
@@ -355,9 +349,7 @@ TEST_F(TextEngineTest, KeysAndButtonsInTheSameFramesEachActOnce)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        engine.reset();
-        Make(100);
-        Frame();
+        Remake();
         MoveTo(NOTHING_X, NOTHING_Y);
         Frame();
         for (const char* action : c.reference)
@@ -368,9 +360,7 @@ TEST_F(TextEngineTest, KeysAndButtonsInTheSameFramesEachActOnce)
         const int expected = engine->CurrentArticle->scrollOffset;
         ASSERT_LT(0, expected);
 
-        engine.reset();
-        Make(100);
-        Frame();
+        Remake();
         MoveTo(NOTHING_X, NOTHING_Y);
         Frame();
         c.press();
@@ -402,9 +392,7 @@ TEST_F(TextEngineTest, BackspaceInTheSearchBoxRubsOutInItsPlace)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        engine.reset();
-        Make(100);
-        Frame();
+        Remake();
         Run("ART:next.art");
         FramesUntilReading();
         HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_F1));
@@ -453,9 +441,7 @@ TEST_F(TextEngineTest, PressesTheViewerDoesNotActOnEndWithIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        engine.reset();
-        Make(100);
-        Frame();
+        Remake();
         MoveTo(NOTHING_X, NOTHING_Y);
         Frame();
         Run("EVENT:4");
