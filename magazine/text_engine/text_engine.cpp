@@ -204,11 +204,50 @@ void c_TEXT_ENGINE::EnterState(e_TEXT_ENGINE_STATE state)
         Notice[0] = '\0'; // a notice belongs to the page it was given on
 }
 
+void c_TEXT_ENGINE::TakeInput(int t)
+{
+    // Keys act in the reading state, the viewer (its pop key only) and the search box until
+    // Return; the other states are fades and page changes that end by themselves, and the presses
+    // wait for their end, so none merges into a flag that is still latched and words typed after
+    // the search key reach the box; in the reading state a press also waits while an earlier
+    // key's event is latched behind a button's. The right button and the wheel act only in the
+    // reading state and the viewer. A left click reaches the panel's buttons during a page change
+    // or a cross-fade, except in the zoom's and the swirl's set-up and snapshot frames, which show
+    // no pointer.
+    const int searchTyping = State == 6 && Search->boxState != 2;
+    const int readsKeys = State == 1 || searchTyping;
+    int takes = MOUSE_TAKES_LEFT;
+    if (State == 1 || State == 13)
+        takes = MOUSE_TAKES_ALL;
+    else if (EffectHidesPointer())
+        takes = MOUSE_TAKES_NONE;
+    Mouse->Update(static_cast<uint32_t>(t), takes);
+    if (State == 13)
+        TakeViewerKey(t);
+    else if (readsKeys && !(State == 1 && KeyEventWaits()))
+        Keyboard->Update(t);
+    else
+        Keyboard->Wait();
+}
+
+void c_TEXT_ENGINE::TakeViewerKey(int t)
+{
+    // The picture hides the article: a press other than the pop key acts on nothing, as a click
+    // beside every link does, rather than latching an event that would run after the picture
+    // closes, once however often it was pressed. What was latched before the viewer stays.
+    int latched[KEY_ACTION_COUNT];
+    for (int i = 0; i < KEY_ACTION_COUNT; ++i)
+        latched[i] = Keyboard->Get(static_cast<e_KEY_ACTION>(i));
+    Keyboard->Update(t);
+    for (int i = 0; i < KEY_ACTION_COUNT; ++i)
+        if (i != KEY_POP_ARTICLE && !latched[i])
+            Keyboard->Clear(static_cast<e_KEY_ACTION>(i));
+}
+
 int c_TEXT_ENGINE::Frame(int)
 {
     const int t = Now();
-    Mouse->Update(static_cast<uint32_t>(t));
-    Keyboard->Update(t);
+    TakeInput(t);
     int leave = 0;
     switch (State)
     {
@@ -439,6 +478,8 @@ void c_TEXT_ENGINE::StateViewer()
         const int pop = Keyboard->Get(KEY_POP_ARTICLE);
         Mouse->ClearLeftClick();
         Mouse->ClearRightClick();
+        Mouse->ClearWheelUp(); // the wheel has nothing to scroll here
+        Mouse->ClearWheelDown();
         Keyboard->Clear(KEY_POP_ARTICLE);
         if (left || right || pop)
             EnterState(STATE_VIEWER_FADE_OUT);

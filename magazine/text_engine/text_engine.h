@@ -152,6 +152,11 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     float Fade(int start, int t) const;
     int FadeOver(int start, int t) const { return t - start > AlphaFadeTime; }
     void EnterState(e_TEXT_ENGINE_STATE state);
+    // The frame's pointer and key update: a state that does not act on a press lets it wait, in
+    // its order, for one that does.
+    void TakeInput(int t);
+    // The viewer's key update: only the pop key's flag latches from its presses.
+    void TakeViewerKey(int t);
     c_ARTICLE* OpenArticle(const char* name, c_NAVIGATION_RECORD* record);
 
     // The panel's background, text area and rule; the panel.
@@ -173,6 +178,9 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     void StateViewer();
     void DrawViewerPicture(float alpha);
     // Page-change effects (text_engine_effects.cpp).
+    // 1 in the frames that will draw with the pointer off the screen (the zoom's and the swirl's
+    // set-up and snapshot steps), so that no click can act in them.
+    int EffectHidesPointer() const;
     void StateEffect();
     void EffectFade(int slide);
     void EffectSetup(e_SCROLL_EFFECT next);
@@ -181,6 +189,13 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
 
     // Events (text_engine_events.cpp).
     c_ACTION InputToEvent();
+    // 1 while a key's event that InputToEvent reads is still latched (a frame runs one event, and
+    // a button's may come first): the next press waits for it, so that it neither merges into the
+    // latch nor runs before it.
+    int KeyEventWaits() const;
+    // A link whose file `name` the magazine cannot open (`kind`: "article", "picture", "music"):
+    // a warning line and a notice to the reader; the page stays.
+    void TellMissing(const char* kind, const char* name);
     void KeepLinkInView(int last);
     void ShowPanel(int index);
     // Reopens the article of the last (event 10) or the first (event 27) back record.

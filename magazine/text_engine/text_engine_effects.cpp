@@ -12,6 +12,11 @@ constexpr float FULL_TURN = 6.283185307179586f;
 constexpr int SWIRL_CELLS = 24;
 } // namespace
 
+int c_TEXT_ENGINE::EffectHidesPointer() const
+{
+    return State == 3 && (ScrollEFX == 3 || ScrollEFX == 4 || ScrollEFX == 101 || ScrollEFX == 201);
+}
+
 void c_TEXT_ENGINE::StateEffect()
 {
     switch (ScrollEFX)

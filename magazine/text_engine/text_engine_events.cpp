@@ -12,6 +12,7 @@
 #include "magazine/text_engine/text_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace
@@ -110,6 +111,17 @@ int PreviousScrollMethod(int method)
 
 } // namespace
 
+int c_TEXT_ENGINE::KeyEventWaits() const
+{
+    if (Keyboard->Get(KEY_ACTION) || Keyboard->Get(KEY_GAME_MODE) || Keyboard->GetKeyScrollPageUp() ||
+        Keyboard->GetKeyScrollPageDown())
+        return 1;
+    for (const c_KEY_EVENT& k : KEY_EVENTS)
+        if (Keyboard->Get(k.key))
+            return 1;
+    return 0;
+}
+
 c_ACTION c_TEXT_ENGINE::InputToEvent()
 {
     c_ACTION action{};
@@ -119,12 +131,13 @@ c_ACTION c_TEXT_ENGINE::InputToEvent()
 
     if (Mouse->GetLeftClick() || Keyboard->Get(KEY_ACTION))
     {
-        // Without a selected link the click acts on nothing: the pointer state drops it next frame.
+        // Without a selected link the click and the action key act on nothing: neither waits for
+        // a link that the pointer or a scroll selects later (the pointer state drops the click).
         action = ParseAction(CurrentArticle->GetSelectedLinkAction());
+        Keyboard->Clear(KEY_ACTION);
         if (action.ActionID != EVENT_NONE)
         {
             Mouse->ClearLeftClick();
-            Keyboard->Clear(KEY_ACTION);
             CurrentArticle->MarkSelectedLinkVisited();
             return action;
         }
@@ -154,6 +167,17 @@ c_ACTION c_TEXT_ENGINE::InputToEvent()
         if (TakeKey(*Keyboard, k.key))
             return Event(k.event);
     return Event(EVENT_NONE);
+}
+
+void c_TEXT_ENGINE::TellMissing(const char* kind, const char* name)
+{
+    // One broken link must not end the magazine: the reader is told and stays on the page.
+    std::string title = kind;
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    ZV_LOG("WARNING::%s [%s] is missing, the page stays !", title.c_str(), name);
+    const std::string notice = "Missing " + std::string(kind) + " [" + name + "]";
+    zvCopyName(Notice, notice.c_str(), sizeof Notice);
+    NoticeStart = Now();
 }
 
 void c_TEXT_ENGINE::KeepLinkInView(int last)
@@ -243,13 +267,9 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
     case EVENT_OPEN_ARTICLE:
         if (fnamecmp(action.ActionDTAString, a->GetName()) != 0)
         {
-            // One broken link must not end the magazine: the reader is told and stays on the page.
             if (!c_ARTICLE::IsReadable(action.ActionDTAString))
             {
-                ZV_LOG("WARNING::Article [%s] is missing, the page stays !", action.ActionDTAString);
-                const std::string notice = std::string("Missing article [") + action.ActionDTAString + "]";
-                zvCopyName(Notice, notice.c_str(), sizeof Notice);
-                NoticeStart = Now();
+                TellMissing("article", action.ActionDTAString);
                 break;
             }
             PreviousArticle = a;
@@ -270,6 +290,11 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
         ShowPanel(PanelNew - 1);
         break;
     case EVENT_VIEW_PICTURE:
+        if (c_IMAGE::CheckFiles(action.ActionDTAString) != ZV_PATH_FILE)
+        {
+            TellMissing("picture", action.ActionDTAString);
+            break;
+        }
         Viewer = new c_IMAGE(this, action.ActionDTAString, 0, 0, 0, 0, 1, 1, 0, 0, 0xFFFFFFFFu);
         if (Viewer->GetSizeX() <= 0 || Viewer->GetSizeY() <= 0)
         {
@@ -287,7 +312,11 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
         a->SelectPreviousLink();
         break;
     case EVENT_PLAY_MUSIC:
-        if (fnamecmp(action.ActionDTAString, Music->GetCurrentName()) != 0)
+        if (fnamecmp(action.ActionDTAString, Music->GetCurrentName()) == 0)
+            break;
+        if (!c_MUSIC_ENGINE::IsPlayable(action.ActionDTAString, 1))
+            TellMissing("music", action.ActionDTAString);
+        else
             Music->Play(action.ActionDTAString, 1);
         break;
     case EVENT_NEXT_TRACK:
