@@ -169,6 +169,7 @@ struct KfKey
     float value[4] = {}; // rotation: running angle sum, then the axis
     float in[4] = {}, out[4] = {};
     c_QUAT inQuat, outQuat, absQuat;
+    bool spline = true; // rotation: the way to the next key is the quaternion spline (kestra_track.cpp)
 };
 
 struct KfTrack
