@@ -158,8 +158,8 @@ long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
 }
 
 c_SCRIPT_PARSER::c_SCRIPT_PARSER(const char* name, int m, int f)
-    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), image(), texFile(),
-      binRoot(), texOpen{}, binOpen{}, fileSize(0), path{}, enterCount(0), leaveCount(0)
+    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), image(),
+      texFile(), texOpen{}, binOpen(), fileSize(0), path{}, enterCount(0), leaveCount(0)
 {
     ZV_LOG("***Opening [%s] for parsing***", name ? name : "(null)");
     if (!name || !*name)
