@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -77,7 +78,9 @@ c_SCRIPT_IMAGE::c_SCRIPT_IMAGE(FILE* f, long size)
 {
     if (size <= 0)
         return;
-    bytes.reset(static_cast<unsigned char*>(ZV_MALLOC(size)));
+    bytes.reset(static_cast<unsigned char*>(std::malloc((size_t)size)));
+    if (!bytes)
+        ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
     std::fseek(f, 0, SEEK_SET);
     count = (long)std::fread(bytes.get(), 1, (size_t)size, f);
 }

@@ -9,6 +9,7 @@
 #include "PARSER/script_parser.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -25,9 +26,9 @@ FILE* OpenScriptFile(const char* path, int mode, int line, const char* sourceFil
 // Length of an open file in bytes; the file position is put back at the start.
 long ScriptFileSize(FILE* file);
 
-// The whole script file of a parser in read mode, read once at opening (one debug-heap block of
-// the file's size), with a read position. Both forms look values up in it; offsets past the end
-// read as EOF.
+// The whole script file of a parser in read mode, read once at opening, with a read position.
+// Both forms look values up in it; offsets past the end read as EOF. Its memory is a plain heap
+// block, not cleared first: the read fills what is used.
 class c_SCRIPT_IMAGE
 {
   public:
@@ -62,11 +63,11 @@ class c_SCRIPT_IMAGE
     }
 
   private:
-    struct s_DEBUG_FREE
+    struct s_FREE
     {
-        void operator()(unsigned char* block) const { ZV_FREE(block); }
+        void operator()(unsigned char* block) const { std::free(block); }
     };
-    std::unique_ptr<unsigned char, s_DEBUG_FREE> bytes;
+    std::unique_ptr<unsigned char, s_FREE> bytes;
     long count = 0;
     long pos = 0;
 };
