@@ -109,6 +109,11 @@ uint32_t c_NAME_TABLE::Hash(const void* name, size_t length, int tag)
 
 void c_NAME_TABLE::Build()
 {
+    if (order.size() <= LINEAR_ENTRIES)
+    {
+        slots.clear();
+        return;
+    }
     size_t count = 8;
     while (count < 2 * order.size())
         count *= 2;
@@ -135,6 +140,13 @@ void c_NAME_TABLE::Build()
 
 long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
 {
+    if (slots.empty())
+    {
+        for (const s_ENTRY& e : order) // in file order: the first match is the first of its name
+            if (e.length == length && e.tag == tag && std::memcmp(e.name, name, length) == 0)
+                return e.value;
+        return -1;
+    }
     if (next < order.size())
     {
         const s_ENTRY& e = order[next];
@@ -144,8 +156,6 @@ long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
             return e.value;
         }
     }
-    if (slots.empty())
-        return -1;
     const uint32_t hash = Hash(name, length, tag);
     for (size_t i = hash & mask;; i = (i + 1) & mask)
     {

@@ -75,9 +75,14 @@ class c_SCRIPT_IMAGE
 // Names of one block's keys, each standing for the first key of that name (and tag), in a table
 // built once: the names point into the script image, which outlives the table. Callers mostly ask
 // for a block's keys in file order, so a lookup first tries the name after the last one found.
+// A table of a few names is searched in order instead: hashing them would cost more.
 class c_NAME_TABLE
 {
   public:
+    enum
+    {
+        LINEAR_ENTRIES = 16 // tables up to this size have no hash slots
+    };
     void Reserve(size_t count) { order.reserve(count); }
     // Empties the table, keeping its memory for the next block.
     void Clear()

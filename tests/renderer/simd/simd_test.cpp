@@ -1,6 +1,7 @@
 // The SIMD routines: plain against SSE results, the dispatch edges (7 and 8 elements, one
 // unaligned array), the mended counts and degenerate normals, and the copy against memcpy.
 #include "renderer/simd/simd.h"
+#include "renderer/simd/fast_math.h"
 #include "renderer/settings/vantel_settings.h"
 #include "renderer/simd/simd_local.h"
 
@@ -287,6 +288,24 @@ TEST_F(Simd, BoundingBoxPathsDifferOnlyInW)
         EXPECT_EQ(-1e8f, empty[1].y);
         EXPECT_EQ(-1e8f, empty[1].w);
     }
+}
+
+// The plain box keeps a component only on a strict comparison: a NaN never enters the box and of
+// two equal zeros the first one met stays. A box computed any faster must keep that.
+TEST(PlainBox, StrictComparisonsKeepTheFirstOfEqualValuesAndSkipNaN)
+{
+    const float nan = std::nanf("");
+    const c_VECTOR v[] = {{nan, 2, -0.0f, 9}, {-0.0f, nan, 0.0f, 9}, {0.0f, -3, nan, 9}, {5, 4, -0.0f, 9}};
+    c_VECTOR lo, hi;
+    ComputeBoxOfVectors(v, 4, &lo, &hi);
+    EXPECT_TRUE(std::signbit(lo.x) && lo.x == 0.0f) << "the first zero met is -0";
+    EXPECT_EQ(-3.0f, lo.y);
+    EXPECT_TRUE(std::signbit(lo.z) && lo.z == 0.0f);
+    EXPECT_EQ(1e8f, lo.w);
+    EXPECT_EQ(5.0f, hi.x);
+    EXPECT_EQ(4.0f, hi.y);
+    EXPECT_TRUE(std::signbit(hi.z) && hi.z == 0.0f) << "+0 is not greater than the -0 before it";
+    EXPECT_EQ(-1e8f, hi.w);
 }
 
 TEST_F(Simd, ExpandQuadsFillsWholeQuadsOnly)
