@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
 
 namespace
 {
@@ -125,15 +129,20 @@ int Vertices(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
-    if (!m || !r.U16(count) || (size_t)count * 12 > r.limit - r.pos)
+    if (!m || !r.U16(count))
+        return S3DS_CORRUPTED;
+    const uint8_t* at = r.Take((size_t)count * 12);
+    if (!at)
         return S3DS_CORRUPTED;
     // A later vertex list replaces the first: the faces already read must still find theirs.
     for (const Face3ds& f : m->faces)
         if (std::max({f.a, f.b, f.c}) >= count)
             return S3DS_CORRUPTED;
-    m->vertices.assign(count, Vertex3ds{});
-    for (Vertex3ds& v : m->vertices)
-        r.Vec(v.position);
+    // Each vertex is written once, whole (u, v 0 until a mapping chunk gives them).
+    m->vertices.clear();
+    m->vertices.reserve(count);
+    for (uint16_t i = 0; i < count; ++i, at += 12)
+        m->vertices.emplace_back().position = c_READER_3DS::VecAt(at);
     return 0;
 }
 
@@ -141,17 +150,21 @@ int Faces(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
-    if (!m || !r.U16(count) || (size_t)count * 8 > r.limit - r.pos)
+    if (!m || !r.U16(count))
         return S3DS_CORRUPTED;
-    m->faces.assign(count, Face3ds{});
+    const uint8_t* at = r.Take((size_t)count * 8);
+    if (!at)
+        return S3DS_CORRUPTED;
+    m->faces.clear();
+    m->faces.reserve(count);
     size_t vertexCount = m->vertices.size();
-    for (Face3ds& f : m->faces)
+    for (uint16_t i = 0; i < count; ++i, at += 8)
     {
-        uint16_t flags = 0;
-        r.U16(f.a);
-        r.U16(f.b);
-        r.U16(f.c);
-        r.U16(flags);
+        Face3ds& f = m->faces.emplace_back();
+        f.a = c_READER_3DS::U16At(at);
+        f.b = c_READER_3DS::U16At(at + 2);
+        f.c = c_READER_3DS::U16At(at + 4);
+        const uint16_t flags = c_READER_3DS::U16At(at + 6);
         if (f.a >= vertexCount || f.b >= vertexCount || f.c >= vertexCount)
             return S3DS_CORRUPTED;
         f.flags = (uint8_t)(((flags & 8) ? 1 : 0) | ((flags & 16) ? 2 : 0));
@@ -184,12 +197,15 @@ int Mapping(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
-    if (!m || !r.U16(count) || count > m->vertices.size() || (size_t)count * 8 > r.limit - r.pos)
+    if (!m || !r.U16(count) || count > m->vertices.size())
         return S3DS_CORRUPTED;
-    for (uint16_t i = 0; i < count; ++i)
+    const uint8_t* at = r.Take((size_t)count * 8);
+    if (!at)
+        return S3DS_CORRUPTED;
+    for (uint16_t i = 0; i < count; ++i, at += 8)
     {
-        r.F32(m->vertices[i].u);
-        r.F32(m->vertices[i].v);
+        m->vertices[i].u = c_READER_3DS::F32At(at);
+        m->vertices[i].v = c_READER_3DS::F32At(at + 4);
     }
     return 0;
 }
@@ -402,6 +418,9 @@ const c_CHUNK_ENTRY OBJECT_TABLE[] = {
     {0xA100, false, Shading},
 };
 
+// Each mesh's box over its vertices: vertex 0's position widened by every vertex per axis with
+// std::fmin and std::fmax (a NaN gives the other value; of two equal values, zeros of either sign,
+// the first stays).
 void Boxes(Scene3ds& scene)
 {
     for (auto& obj : scene.objects)
@@ -411,14 +430,45 @@ void Boxes(Scene3ds& scene)
         Mesh3ds& m = static_cast<Mesh3ds&>(*obj);
         if (m.vertices.empty())
             continue;
-        m.boxMin = m.boxMax = m.vertices[0].position;
+        c_VEC3 lo = m.vertices[0].position, hi = lo;
+        const bool startsWithNaN = lo.x != lo.x || lo.y != lo.y || lo.z != lo.z;
         for (const Vertex3ds& v : m.vertices)
         {
-            m.boxMin = {std::fmin(m.boxMin.x, v.position.x), std::fmin(m.boxMin.y, v.position.y),
-                        std::fmin(m.boxMin.z, v.position.z)};
-            m.boxMax = {std::fmax(m.boxMax.x, v.position.x), std::fmax(m.boxMax.y, v.position.y),
-                        std::fmax(m.boxMax.z, v.position.z)};
+            const c_VEC3& p = v.position;
+            if (startsWithNaN)
+            {
+                lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
+                hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+                continue;
+            }
+            // With a number in the box, `p < lo ? p : lo` is std::fmin, in one instruction.
+            lo = {p.x < lo.x ? p.x : lo.x, p.y < lo.y ? p.y : lo.y, p.z < lo.z ? p.z : lo.z};
+            hi = {p.x > hi.x ? p.x : hi.x, p.y > hi.y ? p.y : hi.y, p.z > hi.z ? p.z : hi.z};
         }
+        m.boxMin = lo;
+        m.boxMax = hi;
+    }
+}
+
+// The whole of an open file into a buffer nothing clears first: one read of its length (and one
+// more byte, to see the end), then more while it still gives bytes (it grew meanwhile).
+int ReadWholeFile(FILE* f, std::unique_ptr<uint8_t[]>& bytes, size_t& size)
+{
+    struct stat info;
+    size_t capacity = (fstat(fileno(f), &info) == 0 && info.st_size > 0 ? (size_t)info.st_size : 0) + 1;
+    size = 0;
+    for (;;)
+    {
+        std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[capacity]);
+        if (!larger)
+            return S3DS_NO_MEMORY;
+        if (size > 0)
+            std::memcpy(larger.get(), bytes.get(), size);
+        bytes = std::move(larger);
+        size += std::fread(bytes.get() + size, 1, capacity - size, f);
+        if (size < capacity)
+            return std::ferror(f) ? S3DS_CORRUPTED : 0;
+        capacity *= 2;
     }
 }
 } // namespace
@@ -538,13 +588,9 @@ int Scene3dsLoad(const char* file, Scene3ds& scene)
     FILE* f = zvOpenFile(file, "rb");
     if (!f)
         return S3DS_FILE_NOT_FOUND;
-    std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
-        bytes.insert(bytes.end(), block, block + n);
-    bool failed = std::ferror(f) != 0;
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    const int err = ReadWholeFile(f, bytes, size);
     std::fclose(f);
-    if (failed)
-        return S3DS_CORRUPTED;
-    return Scene3dsParse(bytes.data(), bytes.size(), scene);
+    return err ? err : Scene3dsParse(bytes.get(), size, scene);
 }
