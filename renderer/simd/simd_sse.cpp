@@ -53,16 +53,16 @@ template <typename BODY> inline void WithStores(int vectors, BODY body)
         body(s_STORE{});
 }
 
-// (b - a) x (c - b); the w lane comes out 0.
+// (b - a) x (c - b); the w lane comes out 0. Three shuffles: u x v is (u v.yzx - u.yzx v).yzx,
+// whose lanes are the plain path's products and differences exactly.
 inline __m128 TriangleCross(__m128 a, __m128 b, __m128 c)
 {
     const __m128 u = _mm_sub_ps(b, a);
     const __m128 v = _mm_sub_ps(c, b);
     const __m128 uYZX = _mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 uZXY = _mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 1, 0, 2));
     const __m128 vYZX = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 vZXY = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2));
-    return _mm_sub_ps(_mm_mul_ps(uYZX, vZXY), _mm_mul_ps(uZXY, vYZX));
+    const __m128 zxy = _mm_sub_ps(_mm_mul_ps(u, vYZX), _mm_mul_ps(uYZX, v));
+    return _mm_shuffle_ps(zxy, zxy, _MM_SHUFFLE(3, 0, 2, 1));
 }
 
 // x, y, z scaled by the reciprocal square root estimate of x² + y² + z², w 0; all zero when the
@@ -112,13 +112,27 @@ void SimdSse_VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const in
     const __m128 zero = _mm_setzero_ps();
     for (int i = 0; i < vertexCount; ++i)
         Store(normals + i, zero);
-    for (int t = 0; t < indexCount / 3; ++t)
+    const auto add = [&](int t)
     {
         const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
         const __m128 n = TriangleCross(Load(vertices + i0), Load(vertices + i1), Load(vertices + i2));
         for (int i : {i0, i1, i2})
             Store(normals + i, _mm_add_ps(Load(normals + i), n));
+    };
+    // Neighbouring triangles share vertices, so each one's sums wait for the stores of the one
+    // before; four runs taken from the four quarters of the list keep four such chains going at
+    // once. A vertex still gets every cross product of its triangles: only where quarters meet
+    // are they added in another order than the plain path's.
+    const int triangles = indexCount / 3, quarter = triangles / 4;
+    for (int t = 0; t < quarter; ++t)
+    {
+        add(t);
+        add(t + quarter);
+        add(t + 2 * quarter);
+        add(t + 3 * quarter);
     }
+    for (int t = 4 * quarter; t < triangles; ++t)
+        add(t);
     for (int i = 0; i < vertexCount; ++i)
         Store(normals + i, Normalise(Load(normals + i)));
 }

@@ -224,6 +224,43 @@ TEST_F(Simd, VertexNormalsAgreeAndWeighByArea)
     EXPECT_EQ(0.0f, plain.Aligned()[7].w);
 }
 
+// The SSE path takes the triangles in four runs at once: at every triangle count (runs of 0 to 3
+// triangles, a remainder of 0 to 3) and with vertices shared between the runs, each normal must
+// still sum all of its triangles. An unaligned vertex or normal array goes to the plain path.
+TEST_F(Simd, VertexNormalsOfEveryTriangleCountMatchThePlainPath)
+{
+    std::mt19937 rng(11);
+    for (int triangles : {1, 2, 3, 4, 5, 6, 7, 9, 12, 13, 15, 16, 17, 31, 64, 101})
+    {
+        SCOPED_TRACE(triangles);
+        const int count = triangles / 2 + 3; // few vertices: the runs share most of them
+        Vectors v(count), plain(count), sse(count), viaDispatch(count), unaligned(count);
+        FillRandom(v.Aligned(), count, unsigned(triangles));
+        std::uniform_int_distribution<int> pick(0, count - 1);
+        std::vector<int> indices;
+        for (int t = 0; t < triangles; ++t)
+        {
+            const int a = pick(rng);
+            int b = pick(rng), c = pick(rng);
+            while (b == a)
+                b = pick(rng);
+            while (c == a || c == b)
+                c = pick(rng);
+            indices.insert(indices.end(), {a, b, c});
+        }
+        indices.push_back(0); // an index beyond the last whole triangle belongs to none
+        const int n = int(indices.size());
+        SimdPlain_VertexNormals(v.Aligned(), plain.Aligned(), indices.data(), n, count);
+        SimdSse_VertexNormals(v.Aligned(), sse.Aligned(), indices.data(), n, count);
+        ExpectNear(plain.Aligned(), sse.Aligned(), count, NORMAL_EPS);
+        SIMD_VertexNormals(v.Aligned(), viaDispatch.Aligned(), indices.data(), n, count);
+        EXPECT_TRUE(SameBits(viaDispatch.Aligned(), n >= 8 ? sse.Aligned() : plain.Aligned(), count));
+        std::memcpy(unaligned.Unaligned(), v.Aligned(), sizeof(c_VECTOR) * size_t(count));
+        SIMD_VertexNormals(unaligned.Unaligned(), viaDispatch.Aligned(), indices.data(), n, count);
+        EXPECT_TRUE(SameBits(viaDispatch.Aligned(), plain.Aligned(), count)) << "unaligned vertices";
+    }
+}
+
 TEST_F(Simd, LerpFillAndReplicateMatchOnEveryPath)
 {
     for (const Edge& e : edges)
