@@ -418,9 +418,21 @@ const c_CHUNK_ENTRY OBJECT_TABLE[] = {
     {0xA100, false, Shading},
 };
 
-// Each mesh's box over its vertices: vertex 0's position widened by every vertex per axis with
-// std::fmin and std::fmax (a NaN gives the other value; of two equal values, zeros of either sign,
-// the first stays).
+// One axis of a box widened by a vertex as the C library's fminf and fmaxf do it, with the
+// arguments in the order the compiler gave the calls this replaces (fminf(p, box), fmaxf(box, p)):
+// a NaN gives way to a number, and of two equal values (zeros of either sign) the minimum keeps
+// the box's and the maximum takes the vertex's.
+inline float WidenMin(float box, float p)
+{
+    return box != box ? p : (p < box ? p : box);
+}
+
+inline float WidenMax(float box, float p)
+{
+    return p != p ? box : (box != box ? p : (p >= box ? p : box));
+}
+
+// Each mesh's box over its vertices: vertex 0's position widened by every vertex per axis.
 void Boxes(Scene3ds& scene)
 {
     for (auto& obj : scene.objects)
@@ -431,19 +443,11 @@ void Boxes(Scene3ds& scene)
         if (m.vertices.empty())
             continue;
         c_VEC3 lo = m.vertices[0].position, hi = lo;
-        const bool startsWithNaN = lo.x != lo.x || lo.y != lo.y || lo.z != lo.z;
         for (const Vertex3ds& v : m.vertices)
         {
             const c_VEC3& p = v.position;
-            if (startsWithNaN)
-            {
-                lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
-                hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
-                continue;
-            }
-            // With a number in the box, `p < lo ? p : lo` is std::fmin, in one instruction.
-            lo = {p.x < lo.x ? p.x : lo.x, p.y < lo.y ? p.y : lo.y, p.z < lo.z ? p.z : lo.z};
-            hi = {p.x > hi.x ? p.x : hi.x, p.y > hi.y ? p.y : hi.y, p.z > hi.z ? p.z : hi.z};
+            lo = {WidenMin(lo.x, p.x), WidenMin(lo.y, p.y), WidenMin(lo.z, p.z)};
+            hi = {WidenMax(hi.x, p.x), WidenMax(hi.y, p.y), WidenMax(hi.z, p.z)};
         }
         m.boxMin = lo;
         m.boxMax = hi;

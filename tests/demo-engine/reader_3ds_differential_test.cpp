@@ -9,19 +9,15 @@
 // Recording: ZV_KESTRA_DIFF_RECORD=<file> writes the hashes of the current reader to <file>.
 #include "intro_data.h"
 #include "kestra_3ds.h"
+#include "support/recorded_transcripts.h"
 #include "tds_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,14 +189,8 @@ std::vector<s_INPUT> BaseInputs()
 std::vector<s_INPUT> Corpus()
 {
     std::vector<s_INPUT> corpus = BaseInputs();
-    const size_t bases = corpus.size();
-    uint32_t seed = 4321;
-    auto next = [&seed]
-    {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 8;
-    };
-    for (size_t b = 0; b < bases; ++b)
+    std::minstd_rand random(4321); // the standard's engine: the same numbers everywhere
+    for (size_t b = 0, bases = corpus.size(); b < bases; ++b)
     {
         const s_INPUT base = corpus[b];
         const size_t size = base.bytes.size();
@@ -210,9 +200,8 @@ std::vector<s_INPUT> Corpus()
         for (int i = 0; i < 40; ++i)
         {
             std::vector<uint8_t> bytes = base.bytes;
-            bytes[next() % size] = (uint8_t)next();
-            if (i % 3 == 0)
-                bytes[next() % size] = (uint8_t)next();
+            for (int changes = i % 3 == 0 ? 2 : 1; changes > 0; --changes)
+                bytes[random() % size] = (uint8_t)random();
             corpus.push_back({base.name + "_mut" + std::to_string(i), bytes});
         }
     }
@@ -222,16 +211,6 @@ std::vector<s_INPUT> Corpus()
 class c_DUMP
 {
   public:
-    void Line(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char line[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        text += line;
-        text += '\n';
-    }
     void Floats(const char* what, const float* f, int n)
     {
         std::string hex = what;
@@ -255,7 +234,7 @@ void DumpTrack(c_DUMP& d, const char* what, const std::unique_ptr<KfTrack>& t)
 {
     if (!t)
         return;
-    d.Line("track %s type %d flags %d keys %zu", what, t->type, t->flags, t->keys.size());
+    AppendLine(d.text, "track %s type %d flags %d keys %zu", what, t->type, t->flags, t->keys.size());
     d.Floats(" last", &t->lastFrame, 1);
     for (const KfKey& k : t->keys)
     {
@@ -271,29 +250,29 @@ void DumpTrack(c_DUMP& d, const char* what, const std::unique_ptr<KfTrack>& t)
 
 void DumpMap(c_DUMP& d, const char* what, const TextureMap3ds& m)
 {
-    d.Line("%s [%s] tiling %d", what, m.file.c_str(), m.tiling);
+    AppendLine(d.text, "%s [%s] tiling %d", what, m.file.c_str(), m.tiling);
     d.Floats(" params", &m.uScale, 5);
 }
 
 std::string Dump(int err, const Scene3ds& s)
 {
     c_DUMP d;
-    d.Line("error %d", err);
+    AppendLine(d.text, "error %d", err);
     d.Floats("frames", &s.startFrame, 3);
     for (const auto& obj : s.objects)
     {
-        d.Line("object %d [%s] id %d", obj->kind, obj->name.c_str(), obj->id);
+        AppendLine(d.text, "object %d [%s] id %d", obj->kind, obj->name.c_str(), obj->id);
         if (obj->kind == OBJ_MESH)
         {
             const Mesh3ds& m = static_cast<const Mesh3ds&>(*obj);
-            d.Line(" parent %d flags %d vertices %zu faces %zu morph %d %d", m.parentId, m.flags,
-                   m.vertices.size(), m.faces.size(), m.morphFrom, m.morphTo);
+            AppendLine(d.text, " parent %d flags %d vertices %zu faces %zu morph %d %d", m.parentId, m.flags,
+                       m.vertices.size(), m.faces.size(), m.morphFrom, m.morphTo);
             for (const Vertex3ds& v : m.vertices)
                 d.Floats(" v", &v.position.x, 14);
             for (const Face3ds& f : m.faces)
             {
-                d.Line(" f %d %d %d %d %d [%s]", f.a, f.b, f.c, f.flags, f.materialId,
-                       f.material ? f.material->name.c_str() : "");
+                AppendLine(d.text, " f %d %d %d %d %d [%s]", f.a, f.b, f.c, f.flags, f.materialId,
+                           f.material ? f.material->name.c_str() : "");
                 d.Vec("  n", f.normal);
                 d.Vec("  vn", f.viewNormal);
             }
@@ -307,7 +286,7 @@ std::string Dump(int err, const Scene3ds& s)
         else if (obj->kind == OBJ_CAMERA)
         {
             const Camera3ds& c = static_cast<const Camera3ds&>(*obj);
-            d.Line(" parents %d %d", c.parentId, c.targetParentId);
+            AppendLine(d.text, " parents %d %d", c.parentId, c.targetParentId);
             d.Vec(" position", c.position);
             d.Vec(" target", c.target);
             d.Floats(" lens", &c.fov, 4);
@@ -316,7 +295,7 @@ std::string Dump(int err, const Scene3ds& s)
         else if (obj->kind == OBJ_LIGHT)
         {
             const Light3ds& l = static_cast<const Light3ds&>(*obj);
-            d.Line(" parents %d %d type %d", l.parentId, l.targetParentId, l.type);
+            AppendLine(d.text, " parents %d %d type %d", l.parentId, l.targetParentId, l.type);
             d.Vec(" position", l.position);
             d.Vec(" target", l.target);
             d.Floats(" spot", &l.roll, 3);
@@ -325,7 +304,7 @@ std::string Dump(int err, const Scene3ds& s)
         else if (obj->kind == OBJ_MATERIAL)
         {
             const Material3ds& m = static_cast<const Material3ds&>(*obj);
-            d.Line(" shading %d flags %d", m.shading, m.flags);
+            AppendLine(d.text, " shading %d flags %d", m.shading, m.flags);
             d.Vec(" ambient", m.ambient);
             d.Vec(" diffuse", m.diffuse);
             d.Vec(" specular", m.specular);
@@ -339,8 +318,9 @@ std::string Dump(int err, const Scene3ds& s)
     }
     for (const auto& n : s.nodes)
     {
-        d.Line("node %d id %d [%s] parent %d children %zu", n->kind, n->id,
-               n->object ? n->object->name.c_str() : "", n->parent ? n->parent->id : -1, n->children.size());
+        AppendLine(d.text, "node %d id %d [%s] parent %d children %zu", n->kind, n->id,
+                   n->object ? n->object->name.c_str() : "", n->parent ? n->parent->id : -1,
+                   n->children.size());
         DumpTrack(d, "position", n->position);
         DumpTrack(d, "rotation", n->rotation);
         DumpTrack(d, "scale", n->scale);
@@ -353,58 +333,22 @@ std::string Dump(int err, const Scene3ds& s)
     return d.text;
 }
 
-uint64_t Fnv1a(const std::string& text)
+TEST(Kestra3dsDifferential, EveryInputReadsAsRecorded)
 {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-// Reads every input with the load's flags and with the normals flag added.
-std::vector<std::pair<std::string, uint64_t>> Hashes()
-{
-    std::vector<std::pair<std::string, uint64_t>> hashes;
+    const std::vector<s_INPUT> corpus = Corpus();
+    ASSERT_GT(corpus.size(), 3000u);
+    c_RECORDED_TRANSCRIPTS recorded("ZV_KESTRA_DIFF_RECORD",
+                                    ZV_SOURCE_ROOT "/tests/demo-engine/data/reader_3ds_differential.txt");
     const uint8_t loadFlags = sceneFlags;
-    for (const s_INPUT& input : Corpus())
+    for (const s_INPUT& input : corpus)
         for (bool normals : {false, true})
         {
             sceneFlags = normals ? (uint8_t)(loadFlags | SCENE_NORMALS) : loadFlags;
             Scene3ds scene;
             const int err = Scene3dsParse(input.bytes.data(), input.bytes.size(), scene);
-            hashes.emplace_back(input.name + (normals ? "_normals" : ""), Fnv1a(Dump(err, scene)));
+            recorded.Check(input.name + (normals ? "_normals" : ""), Dump(err, scene));
         }
     sceneFlags = loadFlags;
-    return hashes;
-}
-
-TEST(Kestra3dsDifferential, EveryInputReadsAsRecorded)
-{
-    const std::vector<std::pair<std::string, uint64_t>> hashes = Hashes();
-    ASSERT_GT(hashes.size(), 2000u);
-    if (const char* record = std::getenv("ZV_KESTRA_DIFF_RECORD"))
-    {
-        FILE* out = std::fopen(record, "w");
-        ASSERT_NE(out, nullptr);
-        for (const auto& [name, hash] : hashes)
-            std::fprintf(out, "%s %016" PRIx64 "\n", name.c_str(), hash);
-        std::fclose(out);
-        return;
-    }
-    std::map<std::string, std::string> recorded;
-    std::ifstream in(ZV_SOURCE_ROOT "/tests/demo-engine/data/reader_3ds_differential.txt");
-    for (std::string name, hash; in >> name >> hash;)
-        recorded[name] = hash;
-    ASSERT_EQ(hashes.size(), recorded.size())
-        << "the corpus changed: record it again from the reader it must match";
-    int mismatches = 0;
-    for (const auto& [name, hash] : hashes)
-    {
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
-        if (recorded[name] != hex && ++mismatches <= 20)
-            ADD_FAILURE() << "input " << name << " reads differently";
-    }
-    EXPECT_EQ(0, mismatches);
+    recorded.Finish();
 }
 } // namespace
