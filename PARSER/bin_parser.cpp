@@ -174,9 +174,9 @@ void IndexRecords(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b)
     b.records.Build();
 }
 
-// Where a key record goes in the filter: from its name's length, its type, and its first and
-// last eight characters (the last ones masked to the name when it is shorter), each turned so that
-// the characters that tell names apart (the ends) reach every bit of the product.
+// Where a key record goes in the filter: a product of its name's length, its type and its first
+// and last eight characters (the last ones masked to the name when it is shorter), the last ones
+// byte-swapped so that the final characters, which tell numbered names apart, reach every bit.
 inline uint64_t KeySignature(const unsigned char* record)
 {
     const uint32_t length = (uint32_t)DecodeI32(record + 6);
@@ -194,6 +194,7 @@ inline uint64_t KeySignature(const unsigned char* record)
     return (__builtin_bswap64(last) ^ (first * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)length << 8 | record[5])) *
            0xBF58476D1CE4E5B9ull;
 }
+
 // Whether the zero-terminated `key` is the `length` characters at `name`.
 inline bool SameName(const char* key, const unsigned char* name, size_t length)
 {
