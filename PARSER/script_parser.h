@@ -86,6 +86,10 @@ class c_SCRIPT_PARSER
     // untouched. Readers that must have an exact size check it before they read.
     int GetDataSize(const char* key, int* out, int required);
 
+    // Read mode: the bytes in the file, a bound for what its keys can describe; 0 without a file.
+    long FileSize() const { return fileSize; }
+    const char* Path() const { return path; } // as given
+
     // Number conversions of the text form: the count of values converted (1 on success).
     static int ParseInt(const char* text, int* out);     // like scanf "%i"
     static int ParseHex(const char* text, int* out);     // like scanf "%X"

@@ -81,16 +81,10 @@ void c_SPLINE_TRACK<KEY>::LoadBlock(c_SCRIPT_PARSER* parser, int token, int spli
     InterType = inter;
     int count = 0;
     parser->GetInt("NumOfKeys", &count, 0);
-    // The key array is sized from the file: a count its DATA key cannot fill is refused before
-    // anything is allocated.
-    if (count > 0)
-    {
-        int bytes = 0;
-        parser->GetDataSize(dataKey, &bytes, 1);
-        if ((size_t)count > (size_t)bytes / sizeof(KEY))
-            ZV_FATAL("Spline key count [%i] does not fit its [%s] data of [%i] bytes !", count, dataKey,
-                     bytes);
-    }
+    // The key array is sized from the file, which bounds it; a DATA value shorter than the keys
+    // fills only its own length and leaves the rest of the keys zero.
+    if (count > 0 && (long long)count * (long long)sizeof(KEY) > parser->FileSize())
+        ZV_FATAL("Spline key count [%i] is more than [%s] can hold !", count, parser->Path());
     SetNumOfKeys(count < 0 ? 0 : count);
     if (NumOfKeys > 0)
         parser->GetData(dataKey, keys, (int)(sizeof(KEY) * (size_t)NumOfKeys), 1);

@@ -5,6 +5,7 @@
 #include "magazine/article/image.h"
 #include "magazine/article/parser_helper.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -49,6 +50,14 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, int twoColumns_
     zvJoinName(path, sizeof path, ARTS_FOLDER, name_);
     text = new c_APARSERFILE(path);
     OpenOrRelease(name_, twoColumns_, restore);
+}
+
+int c_ARTICLE::IsReadable(const char* name_)
+{
+    char path[ZV_NAME_SIZE], resolved[ZV_NAME_SIZE];
+    if (!name_ || std::snprintf(path, sizeof path, "%s%s", ARTS_FOLDER, name_) >= int(sizeof path))
+        return 0;
+    return zvCheckPath(path, resolved, sizeof resolved) == ZV_PATH_FILE;
 }
 
 c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, const char* bytes, int size, int twoColumns_,

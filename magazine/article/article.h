@@ -109,6 +109,9 @@ class c_ARTICLE
               c_NAVIGATION_RECORD* restore);
     ~c_ARTICLE();
     c_ARTICLE(const c_ARTICLE&) = delete;
+    // 1 when the article `name` (relative to the arts folder) is a regular file that the path
+    // resolver lets the magazine open; opening any other name ends the run.
+    static int IsReadable(const char* name);
     c_ARTICLE& operator=(const c_ARTICLE&) = delete;
 
     // ---- model (article.cpp) ----

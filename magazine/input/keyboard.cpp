@@ -20,7 +20,7 @@ const char* const KEY_ACTION_NAMES[KEY_ACTION_COUNT] = {
 
 namespace
 {
-// The printable keys of a US keyboard in search order; each SDL symbol equals its character.
+// The printable keys of a US keyboard; each SDL symbol equals its character.
 bool IsTypedKey(int symbol)
 {
     return (symbol >= 32 && symbol <= 36) || (symbol >= 38 && symbol <= 64) ||
@@ -75,20 +75,19 @@ void c_KEYBOARD::ClearAll()
     std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
     std::memset(flags, 0, sizeof flags);
     LastKey = 0;
+    GetTypedPress() = c_KEY_PRESS{};
 }
 
 char c_KEYBOARD::GetTypedChar()
 {
-    uint8_t* keys = GetKeyboardState();
-    const bool shift = keys[KEY_RSHIFT] || keys[KEY_LSHIFT];
-    if (keys[KEY_RETURN])
+    // Typing follows the presses one by one, in their order (the key states say only which keys
+    // are down, not in which order or how often they went down).
+    const c_KEY_PRESS press = GetTypedPress();
+    GetTypedPress() = c_KEY_PRESS{};
+    if (press.symbol == KEY_RETURN)
         flags[KEY_RETURN_ACTION] = 1;
-    for (int symbol = 32; symbol <= 122; ++symbol)
-        if (IsTypedKey(symbol) && keys[symbol])
-        {
-            keys[symbol] = 0;
-            const char c = static_cast<char>(symbol);
-            return shift ? Shifted(c) : c;
-        }
-    return 0;
+    if (!IsTypedKey(press.symbol))
+        return 0;
+    const char c = static_cast<char>(press.symbol);
+    return press.shift ? Shifted(c) : c;
 }

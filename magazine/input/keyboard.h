@@ -1,7 +1,8 @@
 // c_KEYBOARD: the last key pressed turned into 28 action flags. "data/Orvel/keyboard.script"
 // gives each action its SDL key code ("KeyExit", ...) and whether the key is consumed by it
 // ("KeyExitRes", default 1). Flags latch until their reader clears them. An action without a
-// code (0) never fires. Also the search box's typed characters. The program's one thread.
+// code (0) never fires. Also the search box's typed characters, one press per frame. The
+// program's one thread.
 #pragma once
 
 enum e_KEY_ACTION
@@ -60,10 +61,11 @@ class c_KEYBOARD
     int GetKeyScrollPageDown() const { return flags[KEY_SCROLL_PAGE_DOWN] | flags[KEY_PG_DOWN]; }
     void ClearKeyScrollPageDown() { flags[KEY_SCROLL_PAGE_DOWN] = flags[KEY_PG_DOWN] = 0; }
 
-    // Zeroes the key states, every flag and LastKey.
+    // Zeroes the key states, every flag, LastKey and the press shown for typing; presses still
+    // waiting for a frame come later, in their order.
     void ClearAll();
-    // One character typed since the last call (US layout, Shift applied), its key state cleared;
-    // 0 when none. A Return key down sets the KeyReturn flag.
+    // The character of the press shown to this frame (US layout, Shift as it was at the press),
+    // taken once; 0 when none or not a printable key. A Return press sets the KeyReturn flag.
     char GetTypedChar();
 
   private:

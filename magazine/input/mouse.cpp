@@ -28,6 +28,9 @@ c_MOUSE::c_MOUSE(c_ARTICLE_OWNER* owner_, int fadeTime_) : owner(owner_), fadeTi
 
 void c_MOUSE::Update(uint32_t time)
 {
+    // A left click acts on what is under the pointer in the frame of its press, or on nothing:
+    // one that no consumer took by then is dropped, never left to fire on a later target.
+    leftClick = 0;
     int* const latches[4] = {&leftClick, &rightClick, &wheelUp, &wheelDown};
     const int buttons[4] = {GetButtonLeft(), GetButtonRight(), GetButtonWheelUp(), GetButtonWheelDown()};
     for (int i = 0; i < 4; ++i)

@@ -1,7 +1,9 @@
 // c_MOUSE: the pointer state the reader's objects use once per frame — whether the pointer counts
 // as active (moved or clicked within the fade time), latched clicks and wheel steps that a
-// consumer takes and clears, and the position as fractions of the setup's screen size. Reads the
-// raw input of pointer_input.h; updated by the text engine at the start of every frame.
+// consumer takes and clears, and the position as fractions of the setup's screen size. A left
+// click lasts one frame (it acts where it was pressed or not at all); the right click and the
+// wheel stay latched until taken. Reads the raw input of pointer_input.h; updated by the text
+// engine at the start of every frame.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,8 @@ class c_MOUSE
   public:
     c_MOUSE(c_ARTICLE_OWNER* owner, int fadeTime);
 
-    // Latches the last button press (and clears it), notes activity, then takes the position.
+    // Drops a left click left from the last update, latches the last button press (and clears
+    // it), notes activity, then takes the position.
     void Update(uint32_t time);
 
     int IsActive() const { return active; }

@@ -323,15 +323,19 @@ void c_PANEL::DrawScrollBar(uint32_t time, float f, float alpha)
 
 void c_PANEL::DrawButtons(uint32_t time, float alpha)
 {
-    std::memset(&pending, 0, sizeof pending);
+    // The action of a click waits until the reading state takes it: a click during a page-change
+    // effect or an article cross-fade runs when the effect ends. A newer click replaces it.
+    c_ACTION clicked{};
     for (c_PANEL_BUTTON* button : buttons)
     {
         const int hit = button->IsHit(active);
-        if (hit && pending.ActionID == 0)
-            button->TakeAction(&pending);
+        if (hit && clicked.ActionID == 0)
+            button->TakeAction(&clicked);
         button->SetHover(time, hit);
         button->Draw(time, alpha);
     }
+    if (clicked.ActionID != 0)
+        pending = clicked;
 }
 
 void c_PANEL::DrawClock(int time, float alpha)

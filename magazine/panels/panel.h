@@ -39,7 +39,7 @@ class c_PANEL
     void SetTitleBarWindow();
     void DrawBackground(int time, float alpha);
     // Strips in front, clock, equalizer, scroll bar (scrollFraction 0..1) and buttons; the first
-    // armed button of the frame gives the pending action.
+    // armed button of the frame gives the pending action, which waits until it is taken.
     void DrawForeground(int time, float scrollFraction, float alpha);
     void DrawClock(int time, float alpha);
     // Copies the pending action out and clears it.

@@ -196,8 +196,8 @@ void c_SETUP_DIALOG_MODEL::ReadFadeTime(int id, int* time)
         SetText(id, std::to_string(*time));
         return;
     }
-    *time = static_cast<int>(std::clamp(v, 100LL, 10000LL));
-    if (v < 100 || v > 10000)
+    *time = static_cast<int>(std::clamp<long long>(v, SETUP_FADE_TIME_MIN, SETUP_FADE_TIME_MAX));
+    if (v < SETUP_FADE_TIME_MIN || v > SETUP_FADE_TIME_MAX)
         SetText(id, std::to_string(*time));
 }
 
@@ -242,17 +242,32 @@ int c_SETUP_DIALOG_MODEL::AcceptAmbientScript(const char* chosen, const char* wo
                                               std::string* message)
 {
     namespace fs = std::filesystem;
+    // Compared as named first, so that a scene in a linked subfolder keeps the link's name; the
+    // resolved paths serve when the working folder was reached by another name. Either way the
+    // file must really lie in the data folder, links followed.
+    const fs::path data = fs::path(workingDir) / "data";
+    const auto below = [](const fs::path& file, const fs::path& folder)
+    {
+        const std::string prefix = Folded(folder) + "/";
+        const std::string full = file.generic_string();
+        const bool inside =
+            Folded(file).compare(0, prefix.size(), prefix) == 0 && full.size() > prefix.size();
+        return inside ? full.substr(prefix.size()) : std::string();
+    };
+    std::string relative = below(fs::path(chosen).lexically_normal(), (data / "scenes").lexically_normal());
     std::error_code error;
-    const fs::path scenes = fs::weakly_canonical(fs::path(workingDir) / "data" / "scenes", error);
-    const fs::path file = error ? fs::path() : fs::weakly_canonical(fs::path(chosen), error);
-    const std::string folder = Folded(scenes) + "/";
-    const std::string full = file.generic_string();
-    if (error || Folded(file).compare(0, folder.size(), folder) != 0 || full.size() <= folder.size())
+    const fs::path scenes = fs::weakly_canonical(data / "scenes", error);
+    if (relative.empty() && !error)
+    {
+        const fs::path file = fs::weakly_canonical(fs::path(chosen), error);
+        if (!error)
+            relative = below(file, scenes);
+    }
+    if (relative.empty() || !zvIsInsideFolder(chosen, data.c_str()))
     {
         *message = "The ambient script must lie in the scenes folder [" + scenes.generic_string() + "] !";
         return 0;
     }
-    const std::string relative = full.substr(folder.size());
     CopyField(setup->AmbientScript, relative);
     SetText(SETUP_AMBIENT_SCRIPT, setup->AmbientScript);
     return 1;

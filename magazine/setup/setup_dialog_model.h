@@ -96,8 +96,9 @@ class c_SETUP_DIALOG_MODEL
     // A button press or cancel: the read-back, then the button's own action.
     e_SETUP_REPLY Press(int id);
     // The chosen file for the ambient script: taken relative to "<workingDir>/data/scenes/" when it
-    // lies inside that folder (compared after resolving, ignoring case and separators); else
-    // refused: 0 and `message` says why. 1 when the field and the setup took the name.
+    // lies inside that folder (compared as named, or else after resolving, ignoring case and
+    // separators; a linked subfolder keeps its name) and, every link followed, inside the data
+    // folder; else refused: 0 and `message` says why. 1 when the field and the setup took the name.
     int AcceptAmbientScript(const char* chosen, const char* workingDir, std::string* message);
     void AcceptCustomModule(const char* chosen);
 

@@ -83,14 +83,6 @@ void CaptureStep()
     XCloseDisplay(dpy);
 }
 
-int escapeFrames = 0;
-void PressEscapeInFrameTwo()
-{
-    if (++escapeFrames == 2)
-        PressKey(TITLE, XK_Escape);
-    if (escapeFrames > 5000) // Escape never arrived: end the loop so the test fails, not hangs
-        KESTRA_SafeExit();
-}
 } // namespace
 
 TEST_F(KestraWindow, WindowedWithLetterboxDrawsInTheBandOnly)
@@ -121,6 +113,7 @@ TEST_F(KestraWindow, EscapeClosesThePlainWindow)
 {
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 160, 120, false, false, false));
     PinGlDrivers();
+    escapeTitle = TITLE;
     escapeFrames = 0;
     KESTRA_MainLoop(PressEscapeInFrameTwo);
     EXPECT_GE(escapeFrames, 2);

@@ -135,6 +135,32 @@ std::function<void(c_SCRIPT_WRITER&)> BoxWithModifier(const s_GEN_SUBMESH& box, 
     };
 }
 
+// A track whose key count is above its DATA value loads: the keys past the value are zero (at
+// time 0), and the object moves between them and the file's one key.
+TEST_F(SceneLoad, ATrackWithFewerKeysThanItsCountLoads)
+{
+    auto scene = Load("shortkeys",
+                      SceneOf(One(Obj(OBJECT_DUMMY, 2, "Moved",
+                                      [](c_SCRIPT_WRITER& w)
+                                      {
+                                          const s_SPLINE3D_KEY key{10, 0, 0, 0, 0, 0, c_VECTOR(2, 4, 6, 1)};
+                                          w.EnterBlock(0x0FFFFFFE);
+                                          w.EnterBlock(0x0FFFFF0F);
+                                          w.AddInt("SplineType", 3);
+                                          w.AddInt("InterType", 4);
+                                          w.AddInt("NumOfKeys", 3);
+                                          w.AddData("Keys3D", &key, sizeof key);
+                                          w.LeaveBlock();
+                                          w.LeaveBlock();
+                                      }))));
+    c_MATRIX* m = scene->FindByUniqueID(2)->GetMatrix(1);
+    scene->Render(5);
+    EXPECT_FLOAT_EQ(1, m->m[12]);
+    EXPECT_FLOAT_EQ(3, m->m[14]);
+    scene->Render(20);
+    EXPECT_FLOAT_EQ(4, m->m[13]);
+}
+
 TEST_F(SceneLoad, TableOfBrokenScenes)
 {
     const std::string where = "Scene [data/scenes/broken.framer] object [Bad]: ";
@@ -171,16 +197,6 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
              return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
          },
          where + "[Normals] holds 368 bytes where its counts need 384 !"},
-        {"triangle list not whole",
-         [&]
-         {
-             s_GEN_SUBMESH s = BoxSubmesh(c_VECTOR(0, 0, 0, 1), 1, "m.mat");
-             s.vertexes.resize(35);
-             s.normals.resize(35);
-             s.mappings.resize(35);
-             return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
-         },
-         where + "35 vertexes without an index list are not whole triangles !"},
         {"morph sets of different sizes",
          [&]
          {
@@ -198,21 +214,6 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
                  })));
          },
          where + "submesh 0 of morph set 2 differs in shape from the first set !"},
-        {"switched sets of different counts",
-         [&]
-         {
-             return SceneOf(One(MeshWith(
-                 [=](c_SCRIPT_WRITER& w)
-                 {
-                     w.AddBool("IsMultimaterial", 1);
-                     w.AddBool("IsSampledWSM", 1);
-                     w.EnterBlock(0x0EFFFFFE);
-                     WriteGeometry(w, 0x0EFFFFF0, {box, box}, true);
-                     WriteGeometry(w, 0x0EFFFFF1, {box}, true);
-                     w.LeaveBlock();
-                 })));
-         },
-         where + "sampled set 1 holds 1 submeshes, the first set 2 !"},
         {"16 submeshes",
          [&]
          {

@@ -4,9 +4,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -66,32 +69,47 @@ std::string GrabWindow(const std::string& window, int* width, int* height)
     return rgb;
 }
 
-// Links to every entry of `from` in the new folder `to` but the one named `except`.
-bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path& to, const char* except)
+// A copy of the sample data with an empty folder of the run's own for the search results
+// (data/Orvel/arts/SETemp): no run writes into the source tree or into another run's files. A copy,
+// not links: the program refuses every file whose link leads out of its data folder.
+bool CopySampleData(const TempDir& dir)
 {
-    std::error_code error;
-    if (!std::filesystem::create_directory(to, error))
-        return false;
-    for (const auto& entry : std::filesystem::directory_iterator(from, error))
-        if (entry.path().filename() != except)
-        {
-            std::filesystem::create_symlink(entry.path(), to / entry.path().filename(), error);
-            if (error)
-                return false;
-        }
-    return !error;
-}
-
-// The sample data as links, with a folder of the run's own for the search results
-// (data/Orvel/arts/SETemp): no run writes into the source tree or into another run's files.
-bool LinkSampleData(const TempDir& dir)
-{
-    const std::filesystem::path from = ZV_SOURCE_ROOT "/data";
     const std::filesystem::path to = dir.File("data");
     std::error_code error;
-    return LinkEntries(from, to, "Orvel") && LinkEntries(from / "Orvel", to / "Orvel", "arts") &&
-           LinkEntries(from / "Orvel/arts", to / "Orvel/arts", "SETemp") &&
-           std::filesystem::create_directory(to / "Orvel/arts/SETemp", error);
+    std::filesystem::copy(ZV_SOURCE_ROOT "/data", to, std::filesystem::copy_options::recursive, error);
+    if (error)
+        return false;
+    std::filesystem::remove_all(to / "Orvel/arts/SETemp", error);
+    return !error && std::filesystem::create_directory(to / "Orvel/arts/SETemp", error);
+}
+// Presses and releases each character's key through XTEST, one key every `msPerKey` ms, to the
+// window that has the focus. Each event is synced, so the server has stamped a key's release
+// before the next press goes out: a double letter never looks like the key's auto-repeat (SDL
+// takes a release and a press of one key within 2 ms of server time for one held key, which
+// xdotool's unsynced typing gives at a few milliseconds a key). False when the display cannot be
+// opened or a character has no key.
+bool TypeThroughXTest(const std::string& text, int msPerKey)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    bool typed = true;
+    for (const char c : text)
+    {
+        const char name[2] = {c, '\0'};
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
+        typed = typed && code != 0;
+        if (code == 0)
+            continue;
+        for (const Bool press : {True, False})
+        {
+            XTestFakeKeyEvent(display, code, press, CurrentTime);
+            XSync(display, False);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(msPerKey));
+    }
+    XCloseDisplay(display);
+    return typed;
 }
 } // namespace
 
@@ -170,7 +188,7 @@ bool OrvelSession::Start(const char* audioDriver)
 {
     if (SaveSetup(setup, dir.File(SETUP_FILE_NAME).c_str()) != 1)
         return false;
-    if (!LinkSampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
+    if (!CopySampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
         return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -254,9 +272,10 @@ void OrvelSession::Key(const char* key) const
     ShellOutput("xdotool windowfocus --sync " + window + " key " + key);
 }
 
-void OrvelSession::Type(const std::string& text) const
+bool OrvelSession::Type(const std::string& text, int msPerKey) const
 {
-    ShellOutput("xdotool windowfocus --sync " + window + " type --delay 30 '" + text + "'");
+    ShellOutput("xdotool windowfocus --sync " + window);
+    return TypeThroughXTest(text, msPerKey);
 }
 
 void OrvelSession::MoveMouse(int x, int y) const
@@ -297,9 +316,9 @@ std::string OrvelSession::WindowPixels(int* width, int* height) const
     return GrabWindow(window, width, height);
 }
 
-bool OrvelSession::LinkData(const TempDir& dir)
+bool OrvelSession::CopyData(const TempDir& dir)
 {
-    return LinkSampleData(dir);
+    return CopySampleData(dir);
 }
 
 bool OrvelSession::WaitForFrames(int count)

@@ -1,8 +1,8 @@
 // One run of the real program Orvel under the test display, for end-to-end tests: a fresh folder
-// with a written "Orvel.cfg" and links to the sample data, the setup dialog confirmed with Return
-// ("Go!"), real key presses, clicks and wheel turns through xdotool (XTEST) on the magazine's
-// window, screenshots, and the log. Every wait polls a condition; its bound only turns a hang
-// into a failure.
+// with a written "Orvel.cfg" and a copy of the sample data, the setup dialog confirmed with Return
+// ("Go!"), real key presses, typing, clicks and wheel turns through XTEST (xdotool, and typing
+// synced key by key) on the magazine's window, screenshots, and the log. Every wait polls a
+// condition; its bound only turns a hang into a failure.
 #pragma once
 
 #include "magazine/setup/engine_setup.h"
@@ -33,7 +33,7 @@ class OrvelSession
     std::string Log() const;
     std::string Output() const; // standard output and error of the program
 
-    // Writes "Orvel.cfg", links the sample data and the intro's data pack, starts the program with
+    // Writes "Orvel.cfg", copies the sample data, links the intro's data pack, starts the program with
     // the given SDL audio driver ("dummy", or "disk" with SDL_DISKAUDIOFILE set by the caller's
     // environment), confirms the dialog. False when the dialog never appeared.
     bool Start(const char* audioDriver = "dummy");
@@ -45,11 +45,12 @@ class OrvelSession
     // Waits for the magazine's window (after "Get ready ..."); its xdotool id, empty on failure.
     const std::string& WaitForMagazine();
 
-    // Input to the magazine's window: an xdotool key name ("Escape", "Next", "a"), a click of a
-    // mouse button at window pixel (x, y), `steps` wheel turns at (x, y) (positive up), the
-    // pointer moved to (x, y).
+    // Input to the magazine's window: an xdotool key name ("Escape", "Next", "a"), lower-case
+    // letters and digits typed one key every `msPerKey` ms (false when one could not be typed), a
+    // click of a mouse button at window pixel (x, y), `steps` wheel turns at (x, y) (positive
+    // up), the pointer moved to (x, y).
     void Key(const char* key) const;
-    void Type(const std::string& text) const;
+    bool Type(const std::string& text, int msPerKey) const;
     void Click(int x, int y, int button = 1) const;
     void MoveMouse(int x, int y) const;
     void Wheel(int steps, int x, int y) const;
@@ -71,9 +72,9 @@ class OrvelSession
     // Empty when clean, else what was wrong, followed by the log.
     std::string WaitForCleanEnd();
 
-    // The sample data as the program sees it, in `dir`/data (links, and a search-result folder of
+    // The sample data as the program sees it, in `dir`/data (a copy, with a search-result folder of
     // its own); for a model of the program run beside it. False on failure.
-    static bool LinkData(const TempDir& dir);
+    static bool CopyData(const TempDir& dir);
 
     // Polls `condition` every 50 ms for up to `seconds`.
     static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);

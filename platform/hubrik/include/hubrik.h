@@ -67,13 +67,31 @@ size_t zvHeapBlocks(void);
 size_t zvHeapBytes(void);
 
 // Path resolution for every file the system opens: '\' becomes '/', the exact path is tried first,
-// then each missing component is matched ignoring letter case. Writes the path to open into `out`
-// (size `outSize`); returns 1 when a file or folder exists there, 0 otherwise (then `out` holds the
-// path with separators normalised). A result that does not fit `out` is fatal with the path.
+// then each missing component is matched ignoring letter case. An issue's files come from outside,
+// so a relative path below the data folder ("data/...", its first component matched
+// ignoring case) must stay inside that folder once "..", letter case and every link are resolved:
+// one that leaves it is refused. Only regular files are opened: a FIFO (which would block), a
+// device or a folder is refused too. Each refusal writes one "WARNING::Path [...] ..., refused !"
+// log line.
+enum
+{
+    ZV_PATH_MISSING = 0, // nothing there
+    ZV_PATH_FILE = 1,    // a regular file
+    ZV_PATH_FOLDER = 2,  // a folder
+    ZV_PATH_REFUSED = 3, // outside the data folder, or neither a file nor a folder (logged)
+};
+// What lies at `path` (one of ZV_PATH_*); the path to open goes into `out` (size `outSize`), or the
+// path with separators normalised when it is missing. A result that does not fit is fatal.
+int zvCheckPath(const char* path, char* out, size_t outSize);
+// As zvCheckPath, 1 only for a regular file (a folder is refused and logged), 0 otherwise.
 int zvResolvePath(const char* path, char* out, size_t outSize);
+// 1 when `path` and `folder` both exist and `path`, with every link followed, is `folder` or lies
+// below it (names matched as the resolver matches them); the containment rule of the data folder.
+int zvIsInsideFolder(const char* path, const char* folder);
 // fopen through the resolver. Modes that write or append ("w", "a", "w+", "a+") skip the resolver:
 // '\' becomes '/' and the file is opened at that path, letter case as written; every other mode,
-// "r+" included, opens the resolved path.
+// "r+" included, opens the resolved path when it is a regular file the rules above allow (NULL
+// otherwise, never blocking on a FIFO).
 FILE* zvOpenFile(const char* path, const char* mode);
 
 // Bounded name buffers: copies at most size-1 characters and always terminates.

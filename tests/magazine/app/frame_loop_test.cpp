@@ -6,28 +6,25 @@
 #include "magazine/app/stages.h"
 #include "magazine/input/pointer_input.h"
 #include "magazine/input/key_input.h"
+#include "magazine/input/sdl_input.h"
 #include "tests/magazine/scenes/recording_scene_seam.h"
 
 #include "support/log_capture.h"
+#include "support/sdl_events.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace
 {
 void Push(Uint8 type, int code)
 {
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    if (type == SDL_KEYDOWN || type == SDL_KEYUP)
-        e.key.keysym.sym = SDLKey(code);
+    SDL_Event e = SdlKey(type, code);
     if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP)
-        e.button.button = Uint8(code);
+        e = SdlButton(type, code);
     ASSERT_EQ(0, SDL_PushEvent(&e));
 }
 
@@ -66,6 +63,7 @@ class FrameLoopTest : public ::testing::Test
         while (SDL_PollEvent(&e))
         {
         }
+        ResetSdlInput();
         LastKey = LastMouseButton = 0;
         stages.stage = 2;
     }

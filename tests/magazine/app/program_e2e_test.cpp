@@ -1,5 +1,5 @@
 // The program Orvel end to end under the test display with SDL's dummy audio: it runs in a fresh
-// folder holding a written "Orvel.cfg" and a link to the sample data, the setup dialog is confirmed
+// folder holding a written "Orvel.cfg" and a copy of the sample data, the setup dialog is confirmed
 // with Return ("Go!"), the magazine's first frame is waited for, Escape leaves, and the log must
 // show the load and teardown lines in order and end with "App finished normaly !" after a clean
 // allocation report. ORVEL_E2E_SHOT=file.png keeps a screenshot of the magazine's window.
@@ -54,4 +54,20 @@ TEST(ProgramEndToEnd, GoOpensTheMagazineAndEscapeEndsTheRunCleanly)
     std::string last = log.substr(0, log.find_last_not_of('\n') + 1);
     last = last.substr(last.find_last_of('\n') + 1);
     EXPECT_NE(std::string::npos, last.find("App finished normaly !")) << last;
+}
+
+// Sound on without a sound device (an SDL audio driver that cannot open): the magazine opens,
+// says in one line why it plays silently, and ends cleanly.
+TEST(ProgramEndToEnd, SoundOnWithoutASoundDeviceGoesOnSilently)
+{
+    OrvelSession orvel;
+    orvel.setup.Setup.SoundSupport = 1;
+    ASSERT_TRUE(orvel.Start("no_such_driver")) << "the setup dialog never appeared\n" << orvel.Output();
+    ASSERT_FALSE(orvel.WaitForMagazine().empty()) << "the magazine's window never appeared\n"
+                                                  << orvel.Output();
+    const char* const line = "WARNING::Sound is on, but no sound device opens (Audio target 'no_such_driver' "
+                             "not available): the magazine goes on without sound !";
+    EXPECT_NE(std::string::npos, orvel.Log().find(line)) << orvel.Log();
+    orvel.Key("Escape");
+    EXPECT_EQ("", orvel.WaitForCleanEnd());
 }

@@ -1,10 +1,11 @@
 // The reader's paths through the real program Orvel under the test display, each run ending with
 // exit 0, no fatal error and an empty allocation report: the index article on screen, paging,
-// following a link and coming back, the music on SDL's disk audio driver, the search box, the
-// picture viewer, and with intro and outro on the intro, the cover and the way out through the
-// outro. Pictures are compared by regions of the 800x600 window (the panel's title strip, text
-// area and scroll bar; never the clock, the equalizer or the beacon, which move on their own);
-// every wait polls the window or the log. ORVEL_E2E_SHOTS=<folder> keeps a PNG of every step.
+// following a link and coming back, the music on SDL's disk audio driver, the search box (typed
+// at a person's speed, at twice that and at 5 ms a key), the picture viewer, and with intro and
+// outro on the intro, the cover and the way out through the outro. Pictures are compared by regions of the
+// 800x600 window (the panel's title strip, text area and scroll bar; never the clock, the equalizer or the
+// beacon, which move on their own); every wait polls the window or the log. ORVEL_E2E_SHOTS=<folder> keeps a
+// PNG of every step.
 #include "support/orvel_session.h"
 #include "support/window_shot.h"
 #include "support/temp_dir.h"
@@ -258,6 +259,9 @@ std::string MissingOutroData()
     return missing;
 }
 
+// A person typing 60 words a minute (300 keys) presses a key every 200 ms.
+constexpr int kPersonMsPerKey = 200;
+
 class ReadingEndToEnd : public ::testing::Test
 {
   protected:
@@ -316,6 +320,30 @@ class ReadingEndToEnd : public ::testing::Test
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name +
                              ".png");
         }
+    }
+
+    // F1, then `word` typed one key every `msPerKey` ms from the moment F1 is down, and Return:
+    // the result article `name` opens, asking for the whole word.
+    void SearchRightAway(const std::string& word, int msPerKey, const std::string& name)
+    {
+        orvel.Key("F1");
+        ASSERT_TRUE(orvel.Type(word, msPerKey));
+        const size_t mark = orvel.Log().size();
+        orvel.Key("Return");
+        ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [SETemp/" + name + "]", mark))
+            << orvel.Log();
+        ExpectOnlyVolleyFound(name, word);
+    }
+
+    // The search result file `name` asked for `word` and links the volleyball article alone.
+    void ExpectOnlyVolleyFound(const std::string& name, const std::string& word)
+    {
+        const std::string result = ReadFileBytes(orvel.Dir().File("data/Orvel/arts/SETemp/" + name));
+        EXPECT_NE(std::string::npos, result.find("Searched for: <#FONT:[COLOR:0xFFFF0000]#>[" + word + "]"))
+            << result;
+        EXPECT_NE(std::string::npos, result.find("[ACTION:<ART:volley.art>]")) << result;
+        EXPECT_EQ(result.find("<#LINK:"), result.rfind("<#LINK:")) << "more than one article found\n"
+                                                                   << result;
     }
 
     // Escape leaves the magazine (without the outro the run ends at once).
@@ -393,6 +421,32 @@ TEST_F(ReadingEndToEnd, KeysPageThroughAnArticleFollowALinkAndBackReturnsToTheSa
     Leave();
 }
 
+// An article that went missing from the issue: following its link tells the reader in the search
+// box and keeps the page (the index's title and first page stay), and the magazine reads on.
+TEST_F(ReadingEndToEnd, ALinkToAMissingArticleKeepsThePageAndTheMagazineGoesOn)
+{
+    const WindowShot index = Open();
+    ASSERT_FALSE(index.Empty());
+    ASSERT_TRUE(std::filesystem::remove(orvel.Dir().File("data/Orvel/arts/guide.art")));
+    const size_t mark = orvel.Log().size();
+    orvel.Key("Return"); // the lit first link: the reader's guide
+    ASSERT_NE(std::string::npos,
+              orvel.WaitForLog("WARNING::Article [guide.art] is missing, the page stays !", mark))
+        << orvel.Log();
+    ASSERT_TRUE(orvel.WaitForFrames(2));
+    Keep("notice");
+    EXPECT_EQ(0, Differing(index, WindowShot::Of(orvel), {kTitle}));
+    // Two steps of "KeyNextLink" (the guide's second link, then the editorial) and Enter.
+    for (const char* key : {"Right", "Right", "Return"})
+    {
+        orvel.Key(key);
+        ASSERT_TRUE(orvel.WaitForFrames(2));
+    }
+    EXPECT_NE(std::string::npos, orvel.WaitForLog("Parsing article [editorial.art]", mark)) << orvel.Log();
+    EXPECT_EQ(std::string::npos, orvel.Log().find("Parsing article [guide.art]", mark));
+    Leave();
+}
+
 TEST_F(ReadingEndToEnd, MusicPlaysOnTheDiskAudioDriverAndTheNextTrackKeyChangesTheTrack)
 {
     // The BASS layer plays at 44100 Hz in 16-bit stereo: one second is 176400 bytes.
@@ -455,8 +509,8 @@ TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
     const WindowShot box = Still("search_box", aroundTheQuery);
     EXPECT_GT(Differing(index, box, {144, 236, 512, 48}), 10000);
 
-    // "sport" is a keyword of the volleyball article alone.
-    orvel.Type("sport");
+    // "sport" is a keyword of the volleyball article alone; typed at a person's speed.
+    ASSERT_TRUE(orvel.Type("sport", kPersonMsPerKey));
     EXPECT_TRUE(OrvelSession::WaitFor(
         [&] {
             return CountBright(WindowShot::Of(orvel), {168, 284, 200, 56}) > 300;
@@ -466,10 +520,7 @@ TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
     orvel.Key("Return");
     ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [SETemp/0_SRES.TMP]", mark))
         << orvel.Log();
-    const std::string result = ReadFileBytes(orvel.Dir().File("data/Orvel/arts/SETemp/0_SRES.TMP"));
-    EXPECT_NE(std::string::npos, result.find("Searched for: <#FONT:[COLOR:0xFFFF0000]#>[sport]")) << result;
-    EXPECT_NE(std::string::npos, result.find("[ACTION:<ART:volley.art>]")) << result;
-    EXPECT_EQ(result.find("<#LINK:"), result.rfind("<#LINK:")) << "more than one article found\n" << result;
+    ExpectOnlyVolleyFound("0_SRES.TMP", "sport");
 
     // The result list, its one link lit; Enter opens the article, Backspace comes back to the list.
     const WindowShot list = Still("result_list");
@@ -482,6 +533,29 @@ TEST_F(ReadingEndToEnd, TheSearchBoxFindsAWordAndItsResultOpensTheArticle)
     orvel.Key("BackSpace");
     EXPECT_EQ(0, Differing(list, WaitForSame(orvel, list), kReading));
     Keep("back_to_the_list");
+
+    // Again from the list at twice a person's speed.
+    SearchRightAway("sport", kPersonMsPerKey / 2, "1_SRES.TMP");
+    Leave();
+}
+
+TEST_F(ReadingEndToEnd, AWordTypedFiveMillisecondsAKeyIsSearchedWhole)
+{
+    ASSERT_FALSE(Open().Empty());
+    SearchRightAway("volleyball", 5, "0_SRES.TMP");
+    Leave();
+}
+
+TEST_F(ReadingEndToEnd, AClickBesideEveryButtonDoesNotFireTheExitButtonHoveredLater)
+{
+    ASSERT_FALSE(Open().Empty());
+    // A click right of the scroll bar, on nothing; then the pointer rests on the exit button
+    // (panel 0's button_exit.png at 360, 548, 32 x 32): it lights up and the magazine stays.
+    orvel.Click(790, 300);
+    orvel.MoveMouse(376, 564);
+    ASSERT_TRUE(orvel.WaitForFrames(5)) << "the magazine stopped drawing\n" << orvel.Log();
+    EXPECT_EQ(std::string::npos, orvel.Log().find("Destroying mag engine."));
+    Keep("exit_hovered");
     Leave();
 }
 

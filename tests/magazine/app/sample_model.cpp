@@ -89,7 +89,7 @@ std::ostream& operator<<(std::ostream& out, const s_MAGAZINE_VIEW& v)
 
 c_MAGAZINE_MODEL::c_MAGAZINE_MODEL(const c_ENGINE_SETUP& setup)
 {
-    EXPECT_TRUE(OrvelSession::LinkData(work.Dir()));
+    EXPECT_TRUE(OrvelSession::CopyData(work.Dir()));
     LastKey = 0;
     LastMouseButton = 0;
     MouseX = MouseY = 0;

@@ -20,6 +20,7 @@ struct Keyboard : testing::Test
     ~Keyboard() override
     {
         LastKey = 0;
+        GetTypedPress() = c_KEY_PRESS{};
         std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
     }
     // keys: action -> code; consume: action -> flag.
@@ -136,10 +137,12 @@ TEST_F(Keyboard, ClearAllDropsFlagsStatesAndTheKey)
     LastKey = 27;
     keys.Update(0);
     GetKeyboardState()[int('a')] = 1;
+    GetTypedPress() = {'a', 0};
     LastKey = 99;
     keys.ClearAll();
     EXPECT_EQ(0, keys.Get(KEY_EXIT));
     EXPECT_EQ(0, LastKey);
+    EXPECT_EQ(0, GetKeyboardState()[int('a')]);
     EXPECT_EQ(0, keys.GetTypedChar());
 }
 
@@ -151,29 +154,30 @@ TEST_F(Keyboard, TypedCharactersWithAndWithoutShift)
         int shift;
         char typed;
     } cases[] = {
-        {'2', 1, '@'},  {'a', 1, 'A'}, {'a', 0, 'a'}, {'`', 1, '~'}, {'/', 1, '?'}, {'\\', 1, '|'},
-        {'\'', 1, '"'}, {' ', 1, ' '}, {'z', 0, 'z'}, {'#', 0, '#'}, {'%', 0, 0},   {'A', 0, 0},
+        {'2', 1, '@'},  {'a', 1, 'A'},  {'a', 0, 'a'}, {'`', 1, '~'}, {'/', 1, '?'},
+        {'\\', 1, '|'}, {'\'', 1, '"'}, {' ', 1, ' '}, {'z', 0, 'z'}, {'#', 0, '#'},
+        {'%', 0, 0},    {'A', 0, 0},    {8, 0, 0},     {282, 0, 0},
     };
     c_KEYBOARD keys(Script({}).c_str());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.symbol);
-        std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
-        GetKeyboardState()[c.symbol] = 1;
-        GetKeyboardState()[c.shift ? KEY_LSHIFT : 0] = static_cast<uint8_t>(c.shift);
+        GetTypedPress() = {c.symbol, c.shift};
         EXPECT_EQ(c.typed, keys.GetTypedChar());
         EXPECT_EQ(0, keys.GetTypedChar()); // taken once
     }
-    std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
-    GetKeyboardState()[int('b')] = GetKeyboardState()[int('a')] = GetKeyboardState()[KEY_RSHIFT] = 1;
-    EXPECT_EQ('A', keys.GetTypedChar()); // table order
-    EXPECT_EQ('B', keys.GetTypedChar());
+    // The key states say which keys are down, not what was typed: only the press counts.
+    GetKeyboardState()[int('b')] = GetKeyboardState()[KEY_RSHIFT] = 1;
+    EXPECT_EQ(0, keys.GetTypedChar());
 }
 
-TEST_F(Keyboard, ReturnDownSetsTheReturnFlagWhateverItsCode)
+TEST_F(Keyboard, AReturnPressSetsTheReturnFlagWhateverItsCode)
 {
     c_KEYBOARD keys(Script({{"KeyReturn", 271}}).c_str());
     GetKeyboardState()[KEY_RETURN] = 1;
+    EXPECT_EQ(0, keys.GetTypedChar());
+    EXPECT_EQ(0, keys.Get(KEY_RETURN_ACTION)) << "held down, but not the press shown to this frame";
+    GetTypedPress() = {KEY_RETURN, 0};
     EXPECT_EQ(0, keys.GetTypedChar());
     EXPECT_EQ(1, keys.Get(KEY_RETURN_ACTION));
 }

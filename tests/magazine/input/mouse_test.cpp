@@ -33,7 +33,7 @@ TEST_F(MouseTest, BecomesIdleAfterTheFadeTime)
     EXPECT_EQ(0, mouse.IsActive());
 }
 
-TEST_F(MouseTest, ClicksLatchUntilCleared)
+TEST_F(MouseTest, TheRightClickAndTheWheelLatchUntilClearedTheLeftClickForOneFrame)
 {
     c_MOUSE mouse(&owner, 100);
     const struct
@@ -41,25 +41,35 @@ TEST_F(MouseTest, ClicksLatchUntilCleared)
         int button;
         int (c_MOUSE::*get)() const;
         void (c_MOUSE::*clear)();
-    } buttons[] = {{1, &c_MOUSE::GetLeftClick, &c_MOUSE::ClearLeftClick},
-                   {3, &c_MOUSE::GetRightClick, &c_MOUSE::ClearRightClick},
-                   {4, &c_MOUSE::GetWheelUp, &c_MOUSE::ClearWheelUp},
-                   {5, &c_MOUSE::GetWheelDown, &c_MOUSE::ClearWheelDown}};
+        int keptByTheNextUpdate;
+    } buttons[] = {{1, &c_MOUSE::GetLeftClick, &c_MOUSE::ClearLeftClick, 0},
+                   {3, &c_MOUSE::GetRightClick, &c_MOUSE::ClearRightClick, 1},
+                   {4, &c_MOUSE::GetWheelUp, &c_MOUSE::ClearWheelUp, 1},
+                   {5, &c_MOUSE::GetWheelDown, &c_MOUSE::ClearWheelDown, 1}};
     uint32_t time = 0;
     for (const auto& b : buttons)
     {
+        SCOPED_TRACE(b.button);
         LastMouseButton = b.button;
         mouse.Update(time += 1000);
         EXPECT_EQ(0, LastMouseButton);
         EXPECT_EQ(1, (mouse.*b.get)());
-        // Unconsumed, the latch keeps the pointer active.
+        // Unconsumed, a latch that stays keeps the pointer active; a left click is gone.
         mouse.Update(time += 1000);
-        EXPECT_EQ(1, mouse.IsActive());
+        EXPECT_EQ(b.keptByTheNextUpdate, (mouse.*b.get)());
+        EXPECT_EQ(b.keptByTheNextUpdate, mouse.IsActive());
         (mouse.*b.clear)();
         EXPECT_EQ(0, (mouse.*b.get)());
         mouse.Update(time += 1000);
         EXPECT_EQ(0, mouse.IsActive());
     }
+    // A new left press in the next frame latches again.
+    LastMouseButton = 1;
+    mouse.Update(time += 10);
+    LastMouseButton = 1;
+    mouse.Update(time += 10);
+    EXPECT_EQ(1, mouse.GetLeftClick());
+    mouse.ClearLeftClick();
     // Another number (the middle button) latches nothing and stays for its consumer.
     LastMouseButton = 2;
     mouse.Update(time += 1000);

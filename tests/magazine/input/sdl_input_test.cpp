@@ -1,137 +1,207 @@
 // The SDL event handler without a window: keys, the key-state array, the pointer and its buttons,
-// quit; presses released within one batch of events stay for the next frame.
+// quit; presses released within one batch of events stay for the next frame, every press of a
+// batch is shown to a frame of its own in order, and a button acts where it was pressed.
 #include "magazine/input/sdl_input.h"
 #include "magazine/input/pointer_input.h"
 #include "magazine/input/key_input.h"
+#include "support/log_capture.h"
+#include "support/sdl_events.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace
 {
-SDL_Event Key(Uint8 type, int symbol)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    e.key.keysym.sym = SDLKey(symbol);
-    return e;
-}
-
-SDL_Event Button(Uint8 type, int button)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    e.button.button = Uint8(button);
-    return e;
-}
-
 class SdlInputTest : public ::testing::Test
 {
   protected:
     SdlInputTest()
     {
-        BeginSdlEventBatch();
-        LastKey = LastMouseButton = 0;
+        ResetSdlInput();
+        LastKey = LastMouseButton = MouseX = MouseY = 0;
         std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
     }
+    ~SdlInputTest() override { ResetSdlInput(); }
     // One frame: what its consumers see, then the next batch begins.
     static void Frame() { BeginSdlEventBatch(); }
 };
 
 TEST_F(SdlInputTest, AKeyHeldAcrossFramesIsClearedByItsRelease)
 {
-    HandleSdlEvent(Key(SDL_KEYDOWN, 'a'));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'a'));
     EXPECT_EQ('a', LastKey);
     EXPECT_EQ(1, GetKeyboardState()['a']);
     Frame();
     EXPECT_EQ('a', LastKey) << "still held";
-    HandleSdlEvent(Key(SDL_KEYUP, 'a'));
+    HandleSdlEvent(SdlKey(SDL_KEYUP, 'a'));
     EXPECT_EQ(0, LastKey);
     EXPECT_EQ(0, GetKeyboardState()['a']);
 }
 
 TEST_F(SdlInputTest, APressAndReleaseBetweenFramesIsSeenByTheNextFrame)
 {
-    HandleSdlEvent(Key(SDL_KEYDOWN, SDLK_PAGEDOWN));
-    HandleSdlEvent(Key(SDL_KEYUP, SDLK_PAGEDOWN));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_PAGEDOWN));
+    HandleSdlEvent(SdlKey(SDL_KEYUP, SDLK_PAGEDOWN));
     EXPECT_EQ(SDLK_PAGEDOWN, LastKey);
     EXPECT_EQ(1, GetKeyboardState()[SDLK_PAGEDOWN]);
     Frame();
     EXPECT_EQ(0, LastKey) << "the release applies once a frame has seen the press";
     EXPECT_EQ(0, GetKeyboardState()[SDLK_PAGEDOWN]);
 
-    // Typed letters of one batch all stay in the key states for the search box.
+    // Typed letters of one batch are all down in the key states for the frame after it.
     for (int c : {'w', 'o', 'r', 'd'})
     {
-        HandleSdlEvent(Key(SDL_KEYDOWN, c));
-        HandleSdlEvent(Key(SDL_KEYUP, c));
+        HandleSdlEvent(SdlKey(SDL_KEYDOWN, c));
+        HandleSdlEvent(SdlKey(SDL_KEYUP, c));
     }
     for (int c : {'w', 'o', 'r', 'd'})
         EXPECT_EQ(1, GetKeyboardState()[c]) << char(c);
-    EXPECT_EQ('d', LastKey);
     Frame();
     for (int c : {'w', 'o', 'r', 'd'})
         EXPECT_EQ(0, GetKeyboardState()[c]) << char(c);
 }
 
+// The printable presses shown to the frames to come, one a frame (upper case when Shift was down),
+// until none is left; LastKey shows the same press as the one kept for typing.
+std::string ShownFrameByFrame()
+{
+    std::string shown;
+    for (int frame = 0; frame < 1000 && GetTypedPress().symbol != 0; ++frame)
+    {
+        EXPECT_EQ(GetTypedPress().symbol, LastKey);
+        if (LastKey < 128)
+            shown += GetTypedPress().shift ? char(std::toupper(LastKey)) : char(LastKey);
+        BeginSdlEventBatch();
+    }
+    return shown;
+}
+
+TEST_F(SdlInputTest, EveryPressOfABatchIsShownToAFrameOfItsOwnInOrder)
+{
+    for (const char* word : {"volleyball", "sport"})
+    {
+        SCOPED_TRACE(word);
+        for (const char* c = word; *c; ++c)
+        {
+            HandleSdlEvent(SdlKey(SDL_KEYDOWN, *c));
+            HandleSdlEvent(SdlKey(SDL_KEYUP, *c));
+        }
+        EXPECT_EQ(word, ShownFrameByFrame());
+        EXPECT_EQ(0, LastKey) << "each press was released";
+    }
+
+    // Shift as it was at each press, though the frame that shows the press comes later.
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'a'));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_LSHIFT));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'b'));
+    HandleSdlEvent(SdlKey(SDL_KEYUP, SDLK_LSHIFT));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'c'));
+    SDL_Event shifted = SdlKey(SDL_KEYDOWN, 'd'); // Shift held before the window had the focus
+    shifted.key.keysym.mod = KMOD_RSHIFT;
+    HandleSdlEvent(shifted);
+    EXPECT_EQ("aBcD", ShownFrameByFrame());
+}
+
+TEST_F(SdlInputTest, AHeldKeyRepeatsAtMostOnceAFrameAndAFullQueueKeepsTheOldest)
+{
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_BACKSPACE));
+    for (int repeat = 0; repeat < 50; ++repeat)
+        HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_BACKSPACE));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'x'));
+    Frame();
+    EXPECT_EQ('x', LastKey) << "the repeats of one batch did not queue up";
+    HandleSdlEvent(SdlKey(SDL_KEYUP, 'x'));
+    Frame();
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_BACKSPACE));
+    EXPECT_EQ(SDLK_BACKSPACE, LastKey) << "with nothing waiting, a repeat is shown";
+    HandleSdlEvent(SdlKey(SDL_KEYUP, SDLK_BACKSPACE));
+
+    LogCapture log;
+    Frame();
+    for (int i = 0; i < 300; ++i)
+    {
+        HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'a' + i % 26));
+        HandleSdlEvent(SdlKey(SDL_KEYUP, 'a' + i % 26));
+    }
+    EXPECT_EQ(1, log.CountContaining("WARNING::More than 256 key presses wait for a frame"));
+    const std::string shown = ShownFrameByFrame();
+    ASSERT_EQ(257u, shown.size()) << "the press shown at once and the 256 that waited";
+    for (size_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(char('a' + i % 26), shown[i]) << i;
+}
+
 TEST_F(SdlInputTest, AReleaseOfAnotherKeyWaitsForAFrameToEndLastKey)
 {
-    HandleSdlEvent(Key(SDL_KEYDOWN, SDLK_LSHIFT));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_LSHIFT));
     Frame();
-    HandleSdlEvent(Key(SDL_KEYDOWN, 'x'));
-    HandleSdlEvent(Key(SDL_KEYUP, SDLK_LSHIFT));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'x'));
+    HandleSdlEvent(SdlKey(SDL_KEYUP, SDLK_LSHIFT));
     EXPECT_EQ('x', LastKey) << "x was pressed in this batch";
     EXPECT_EQ(0, GetKeyboardState()[SDLK_LSHIFT]);
     Frame();
     EXPECT_EQ(0, LastKey) << "the release applies once a frame has seen x";
-    HandleSdlEvent(Key(SDL_KEYDOWN, 'y'));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'y'));
     Frame();
-    HandleSdlEvent(Key(SDL_KEYUP, 'x'));
+    HandleSdlEvent(SdlKey(SDL_KEYUP, 'x'));
     EXPECT_EQ(0, LastKey) << "any release after a frame ends LastKey";
     LastKey = 0; // a consumer took a key
-    HandleSdlEvent(Key(SDL_KEYDOWN, 'z'));
+    HandleSdlEvent(SdlKey(SDL_KEYDOWN, 'z'));
     LastKey = 0;
-    HandleSdlEvent(Key(SDL_KEYUP, 'z'));
+    HandleSdlEvent(SdlKey(SDL_KEYUP, 'z'));
     Frame();
     EXPECT_EQ(0, LastKey);
 }
 
 TEST_F(SdlInputTest, PointerButtonsAndTheWheel)
 {
-    SDL_Event motion;
-    std::memset(&motion, 0, sizeof motion);
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = 320;
-    motion.motion.y = 200;
-    HandleSdlEvent(motion);
+    HandleSdlEvent(SdlMotion(320, 200));
     EXPECT_EQ(320, MouseX);
     EXPECT_EQ(200, MouseY);
 
-    HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, 1));
-    HandleSdlEvent(Button(SDL_MOUSEBUTTONUP, 1));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, 1, 320, 200));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, 1, 320, 200));
     EXPECT_EQ(1, LastMouseButton) << "a quick click stays for the next frame";
     Frame();
     EXPECT_EQ(0, LastMouseButton);
 
-    HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, 3));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, 3, 320, 200));
     Frame();
     EXPECT_EQ(3, LastMouseButton);
-    HandleSdlEvent(Button(SDL_MOUSEBUTTONUP, 3));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, 3, 320, 200));
     EXPECT_EQ(0, LastMouseButton);
 
     for (int wheel : {4, 5})
     {
-        HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, wheel));
-        HandleSdlEvent(Button(SDL_MOUSEBUTTONUP, wheel));
+        HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, wheel, 320, 200));
+        HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, wheel, 320, 200));
         Frame();
         EXPECT_EQ(wheel, LastMouseButton) << "only the pointer state consumes the wheel";
         Frame();
         EXPECT_EQ(wheel, LastMouseButton);
         LastMouseButton = 0;
     }
+}
+
+TEST_F(SdlInputTest, AButtonActsWhereItWasPressed)
+{
+    // Pressed at (10, 20), then moved on to (500, 400) before the frame: the frame sees the press
+    // where it was made; the move follows in the next frame.
+    HandleSdlEvent(SdlMotion(5, 5));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, 1, 10, 20));
+    HandleSdlEvent(SdlMotion(300, 300));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, 1, 300, 300));
+    HandleSdlEvent(SdlMotion(500, 400));
+    EXPECT_EQ(1, LastMouseButton);
+    EXPECT_EQ(10, MouseX);
+    EXPECT_EQ(20, MouseY);
+    Frame();
+    EXPECT_EQ(500, MouseX);
+    EXPECT_EQ(400, MouseY);
+    HandleSdlEvent(SdlMotion(510, 410));
+    EXPECT_EQ(510, MouseX) << "without a press in the batch the pointer follows at once";
 }
 
 TEST_F(SdlInputTest, OnlyAQuitEventAsksToEnd)
@@ -145,6 +215,6 @@ TEST_F(SdlInputTest, OnlyAQuitEventAsksToEnd)
         e.type = type;
         EXPECT_EQ(0, HandleSdlEvent(e));
     }
-    EXPECT_EQ(0, HandleSdlEvent(Key(SDL_KEYDOWN, SDLK_ESCAPE)));
+    EXPECT_EQ(0, HandleSdlEvent(SdlKey(SDL_KEYDOWN, SDLK_ESCAPE)));
 }
 } // namespace

@@ -181,6 +181,34 @@ TEST_F(PanelDraw, AClickArmsOnlyTheFirstButtonUnderThePointer)
     EXPECT_EQ(0, action.ActionID);
 }
 
+TEST_F(PanelDraw, AClickedActionWaitsThroughLaterDrawsUntilTakenAndANewerClickReplacesIt)
+{
+    auto panels = WithButtons({Button(100, 100, 12), Button(200, 100, 13)});
+    c_PANEL* panel = panels->GetCurrentPanel();
+    owner.mouseX = PanelX(110);
+    owner.mouseY = PanelY(110);
+    owner.leftClick = 1;
+    panel->DrawForeground(0, 0.0f, 1.0f);
+    // Frames that nobody takes the action in: hovered, then the pointer away.
+    panel->DrawForeground(10, 0.0f, 1.0f);
+    owner.mouseX = PanelX(500);
+    panel->DrawForeground(20, 0.0f, 1.0f);
+    c_ACTION action;
+    panel->TakeAction(&action);
+    EXPECT_EQ(12, action.ActionID);
+    panel->TakeAction(&action);
+    EXPECT_EQ(0, action.ActionID);
+
+    for (const int x : {110, 210})
+    {
+        owner.mouseX = PanelX(x);
+        owner.leftClick = 1;
+        panel->DrawForeground(30, 0.0f, 1.0f);
+    }
+    panel->TakeAction(&action);
+    EXPECT_EQ(13, action.ActionID) << "the later click";
+}
+
 TEST_F(PanelDraw, ClicksBesideButtonsOrOnAnInactivePanelStayLatched)
 {
     auto panels = WithButtons({Button(100, 100)});

@@ -23,6 +23,7 @@ class SearchTest : public ::testing::Test
     ~SearchTest() override
     {
         LastKey = 0;
+        GetTypedPress() = c_KEY_PRESS{};
         std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
     }
     c_FAKE_OWNER owner;

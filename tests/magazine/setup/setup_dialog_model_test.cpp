@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,23 @@ TEST_F(SetupDialog, StoredSmallOrUnknownValuesShowAsTheResourceDoes)
         EXPECT_EQ(row[2], setup.Setup.Resolution);
         EXPECT_EQ(row[0] == 2 ? 2 : row[0] == 3 ? 3 : 1, setup.Setup.RendererType);
     }
+}
+
+// The fade times a file held out of range come into the dialog corrected, as the read-back would
+// leave them.
+TEST_F(SetupDialog, AFileOutOfRangeShowsCorrected)
+{
+    TempDir dir;
+    const std::string path = dir.File("Orvel.cfg");
+    setup.Setup.MouseFadeTime = INT32_MIN;
+    setup.Setup.AlphaFadeTime = INT32_MAX;
+    ASSERT_EQ(1, SaveSetup(setup, path.c_str()));
+    c_PROGRAM_SETUP loaded;
+    SetupDefaults(&loaded);
+    LoadSetup(&loaded, path.c_str());
+    c_SETUP_DIALOG_MODEL model(&loaded);
+    EXPECT_EQ("100", model.Text(SETUP_MOUSE_FADE));
+    EXPECT_EQ("10000", model.Text(SETUP_ALPHA_FADE));
 }
 
 TEST_F(SetupDialog, RadioGroupsAndNothingChecked)
@@ -252,6 +270,13 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
     TempDir dir;
     dir.Write("data/scenes/ambient/ambient.zvf", "x");
     dir.Write("data/other/far.zvf", "x");
+    // Links: a scene folder linked from elsewhere in the data folder keeps the link's name; a
+    // folder or a file whose link leads out of the data folder is refused.
+    dir.Write("data/shared/night/night.zvf", "x");
+    dir.Write("elsewhere/far.zvf", "x");
+    std::filesystem::create_directory_symlink("../shared/night", dir.File("data/scenes/night"));
+    std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("data/scenes/far"));
+    std::filesystem::create_symlink(dir.File("elsewhere/far.zvf"), dir.File("data/scenes/link.zvf"));
     struct Case
     {
         std::string chosen;
@@ -266,6 +291,9 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
         {dir.File("data/scenes2/x.zvf"), 0, "ambient/ambient.zvf"},
         {dir.File("data/scenes"), 0, "ambient/ambient.zvf"},
         {"/etc/passwd", 0, "ambient/ambient.zvf"},
+        {dir.File("data/scenes/night/night.zvf"), 1, "night/night.zvf"},
+        {dir.File("data/scenes/far/far.zvf"), 0, "ambient/ambient.zvf"},
+        {dir.File("data/scenes/link.zvf"), 0, "ambient/ambient.zvf"},
     };
     for (const Case& c : cases)
     {

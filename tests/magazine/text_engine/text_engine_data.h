@@ -1,6 +1,7 @@
 // The text engine's test data, written below the working folder: a keyboard map giving action i
-// the key code 200 + i, two panels, a search box, a two-track music list, "index.art" (a link to
-// "next.art", 150 lines, a shell-command link), "next.art", picture sizes in the fake renderer and
+// the key code 200 + i, two panels (panel 0 with one button, "next panel", 40 x 40 panel units
+// at its top-left corner, (20, 20), beside the text area), a search box, a two-track music list, "index.art"
+// (a link to "next.art", 150 lines, a shell-command link), "next.art", picture sizes in the fake renderer and
 // the volleyball game's data with two players. Used by the tests and by text_engine_preview.
 #pragma once
 
@@ -52,6 +53,20 @@ inline void WriteTextEngineData(c_FAKE_RENDERER& renderer)
             w.AddInt("TextAreaToUniformX", 640);
             w.AddInt("TextAreaToUniformY", 480);
             w.AddString("MainBcg", p == 0 ? "bcg0.png" : "bcg1.png");
+            if (p == 0)
+            {
+                w.EnterBlock(4091);
+                w.AddInt("NumberOfButtons", 1);
+                w.EnterBlock(0);
+                w.AddString("ACFname", "button.png");
+                w.AddInt("ACSizeX", 40);
+                w.AddInt("ACSizeY", 40);
+                w.AddInt("ACPosX", 20);
+                w.AddInt("ACPosY", 20);
+                w.AddInt("ActionID", 12);
+                w.LeaveBlock();
+                w.LeaveBlock();
+            }
             w.LeaveBlock();
         }
         w.WriteText("data/Orvel/panels.script");
@@ -74,6 +89,7 @@ inline void WriteTextEngineData(c_FAKE_RENDERER& renderer)
     WriteFile("data/Orvel/arts/next.art", "<#LINK:[ACTION:<EVENT:10>]#>back<#ENDL:#>\n" + Lines(20));
     renderer.textureSizes["bcg0.png"] = {800, 600};
     renderer.textureSizes["bcg1.png"] = {800, 600};
+    renderer.textureSizes["button.png"] = {40, 40};
     renderer.textureSizes["big.png"] = {400, 200};
     renderer.textureSizes["empty.png"] = {0, 0};
     WriteGameData({{"Ann", ""}, {"Bob", ""}});

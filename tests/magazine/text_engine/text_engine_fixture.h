@@ -1,6 +1,7 @@
 // A text engine over the fake renderer in a fresh working folder with the data of
 // text_engine_data.h, its music on a recording back-end. The clock, the pointer and the keys are
-// driven by the test.
+// driven by the test: set in the input globals, or delivered as SDL events through the program's
+// event handler between two frames, as the frame loop does.
 #pragma once
 
 #include "../music/recording_backend.h"
@@ -13,8 +14,10 @@
 #include "magazine/search/search_engine.h"
 #include "magazine/input/key_input.h"
 #include "magazine/input/keyboard.h"
+#include "magazine/input/sdl_input.h"
 #include "magazine/text_engine/text_engine.h"
 #include "support/fake_renderer.h"
+#include "support/sdl_events.h"
 #include "tools/script_writer/script_writer.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +42,7 @@ class TextEngineTest : public ::testing::Test
 
     TextEngineTest()
     {
+        ResetSdlInput();
         LastKey = 0;
         LastMouseButton = 0;
         MouseX = MouseY = 0;
@@ -48,6 +52,7 @@ class TextEngineTest : public ::testing::Test
     ~TextEngineTest() override
     {
         engine.reset();
+        ResetSdlInput();
         LastKey = 0;
         LastMouseButton = 0;
         std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);
@@ -70,11 +75,31 @@ class TextEngineTest : public ::testing::Test
         engine = std::make_unique<c_TEXT_ENGINE>(0, alphaFadeTime, 1000, music.get(), env);
     }
 
-    // One frame `step` ms after the last; the frame's result.
+    // One frame `step` ms after the last, then the next batch of events begins; the frame's result.
     int Frame(int step = 1)
     {
         clock += step;
-        return engine->TextEngineFrame(clock);
+        const int result = engine->TextEngineFrame(clock);
+        BeginSdlEventBatch();
+        return result;
+    }
+    // Presses and releases of keys (a character's SDL key symbol is its code; '\r' is Return), all
+    // delivered before the next frame.
+    static void Keys(const std::string& symbols)
+    {
+        for (const char c : symbols)
+        {
+            HandleSdlEvent(SdlKey(SDL_KEYDOWN, static_cast<unsigned char>(c)));
+            HandleSdlEvent(SdlKey(SDL_KEYUP, static_cast<unsigned char>(c)));
+        }
+    }
+    static void MoveTo(int x, int y) { HandleSdlEvent(SdlMotion(x, y)); }
+    // A left click at window pixel (x, y), the pointer brought there first.
+    static void ClickAt(int x, int y)
+    {
+        MoveTo(x, y);
+        HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, GetButtonLeft(), x, y));
+        HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, GetButtonLeft(), x, y));
     }
     void Press(e_KEY_ACTION action) { LastKey = engine->Keyboard->GetCode(action); }
     int Run(const char* action) { return engine->RunEvent(c_TEXT_ENGINE::ParseAction(action)); }
