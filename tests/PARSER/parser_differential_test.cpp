@@ -205,13 +205,10 @@ class c_WALKER
   private:
     void Line(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
-        char line[4096];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
+        AppendLineV(t, format, args);
         va_end(args);
-        t += line;
-        t += '\n';
     }
     static uint32_t Bits(float f)
     {

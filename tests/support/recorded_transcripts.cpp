@@ -71,11 +71,16 @@ void c_RECORDED_TRANSCRIPTS::Finish()
 
 void AppendLine(std::string& out, const char* format, ...)
 {
-    char line[4096];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    AppendLineV(out, format, args);
     va_end(args);
+}
+
+void AppendLineV(std::string& out, const char* format, va_list args)
+{
+    char line[4096];
+    std::vsnprintf(line, sizeof line, format, args);
     out += line;
     out += '\n';
 }

@@ -5,6 +5,7 @@
 // recording.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,5 +28,6 @@ class c_RECORDED_TRANSCRIPTS
     int checked = 0, mismatches = 0;
 };
 
-// printf into a new line at the end of `out`.
+// printf into a new line at the end of `out` (at most 4095 characters).
 void AppendLine(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendLineV(std::string& out, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
