@@ -428,3 +428,11 @@ void c_SCRIPT_PARSER::PrintToFile(FILE* out, const char* format, ...)
     std::vfprintf(out, format, args);
     va_end(args);
 }
+
+int c_SCRIPT_PARSER::ClaimTableBytes(long long bytes)
+{
+    if (bytes < 0 || bytes > (long long)fileSize - claimedTableBytes)
+        return 0;
+    claimedTableBytes += bytes;
+    return 1;
+}

@@ -88,6 +88,10 @@ class c_SCRIPT_PARSER
 
     // Read mode: the bytes in the file, a bound for what its keys can describe; 0 without a file.
     long FileSize() const { return fileSize; }
+    // Tables that counts of this file size (a reader may fill part of one from a shorter DATA
+    // value) are held to the file's size all together: 1 when `bytes` more still fit, and they
+    // are counted; else 0.
+    int ClaimTableBytes(long long bytes);
     const char* Path() const { return path; } // as given
 
     // Number conversions of the text form: the count of values converted (1 on success).
@@ -134,8 +138,9 @@ class c_SCRIPT_PARSER
     // Read mode, binary: one entry per depth reached so far (entry depth - 1 is the current
     // block), reused by the next block opened at that depth.
     std::vector<std::unique_ptr<c_BIN_BLOCK>> binOpen;
-    long fileSize;           // read mode: bytes in the file
-    char path[ZV_NAME_SIZE]; // as given, at most 1023 characters
-    int enterCount;          // EnterBlock calls by the caller
-    int leaveCount;          // LeaveBlock calls by the caller
+    long fileSize;                   // read mode: bytes in the file
+    long long claimedTableBytes = 0; // ClaimTableBytes so far
+    char path[ZV_NAME_SIZE];         // as given, at most 1023 characters
+    int enterCount;                  // EnterBlock calls by the caller
+    int leaveCount;                  // LeaveBlock calls by the caller
 };

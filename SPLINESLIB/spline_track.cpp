@@ -5,8 +5,8 @@
 #include "SPLINESLIB/spline_keys.h"
 #include "hubrik.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 float SplineEase(float u, float a, float b)
 {
@@ -81,9 +81,10 @@ void c_SPLINE_TRACK<KEY>::LoadBlock(c_SCRIPT_PARSER* parser, int token, int spli
     InterType = inter;
     int count = 0;
     parser->GetInt("NumOfKeys", &count, 0);
-    // The key array is sized from the file, which bounds it; a DATA value shorter than the keys
-    // fills only its own length and leaves the rest of the keys zero.
-    if (count > 0 && (long long)count * (long long)sizeof(KEY) > parser->FileSize())
+    // The key array is sized from the file, which bounds the key arrays of all its tracks
+    // together; a DATA value shorter than the keys fills only its own length and leaves the rest
+    // of the keys zero.
+    if (count > 0 && !parser->ClaimTableBytes((long long)count * (long long)sizeof(KEY)))
         ZV_FATAL("Spline key count [%i] is more than [%s] can hold !", count, parser->Path());
     SetNumOfKeys(count < 0 ? 0 : count);
     if (NumOfKeys > 0)
@@ -100,22 +101,13 @@ template <class KEY> bool c_SPLINE_TRACK<KEY>::BeginFinalize()
     if (finalized)
         return false;
     finalized = 1;
-    // Bubble sort: stable, so keys of equal time keep their file order.
-    for (int pass = 0; pass < NumOfKeys; ++pass)
-    {
-        bool swapped = false;
-        for (int i = 0; i + 1 < NumOfKeys; ++i)
-            if (keys[i].time > keys[i + 1].time)
-            {
-                KEY t;
-                std::memcpy(&t, &keys[i], sizeof(KEY));
-                std::memcpy(&keys[i], &keys[i + 1], sizeof(KEY));
-                std::memcpy(&keys[i + 1], &t, sizeof(KEY));
-                swapped = true;
-            }
-        if (!swapped)
-            break;
-    }
+    // A stable sort, so keys of equal time keep their file order; NaN times go last, which keeps
+    // the order strict for any bytes a file holds.
+    const auto earlier = [](const KEY& a, const KEY& b)
+    { return std::isnan(b.time) ? !std::isnan(a.time) : a.time < b.time; };
+    // Files normally store their keys in order: one pass tells.
+    if (!std::is_sorted(keys, keys + NumOfKeys, earlier))
+        std::stable_sort(keys, keys + NumOfKeys, earlier);
     return true;
 }
 

@@ -67,7 +67,7 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, const char* byt
         ZV_FATAL_NOMSG();
     owner = owner_;
     ZV_LOG("Parsing article [%s]", name_ ? name_ : "");
-    text = new c_APARSERFILE(bytes, size);
+    text = new c_APARSERFILE(bytes, size, name_);
     OpenOrRelease(name_, twoColumns_, restore);
 }
 
@@ -150,6 +150,7 @@ uint32_t c_ARTICLE::AddFont(const char* face, int sizeX, int sizeY, int italic_,
 c_LINK* c_ARTICLE::AddLink(const char* action, const char* caption, int autoscroll, uint32_t font_,
                            uint32_t colour_, int blendMode_)
 {
+    CountLayoutElement();
     c_LINK* link = new c_LINK;
     link->id = ++linkCounter;
     link->action = CopyString(action);
@@ -172,6 +173,7 @@ c_ARTICLE_PICTURE* c_ARTICLE::AddPicture(c_IMAGE* image, int x, int y, c_LINK* l
 
 c_RULE_LINE* c_ARTICLE::AddRuleLine(int x1, int y1, int x2, int y2, int blendMode_, uint32_t colour_)
 {
+    CountLayoutElement();
     c_RULE_LINE* rule = new c_RULE_LINE{x1, y1, x2, y2, blendMode_, colour_};
     ruleLines.Append(rule);
     return rule;
@@ -179,6 +181,7 @@ c_RULE_LINE* c_ARTICLE::AddRuleLine(int x1, int y1, int x2, int y2, int blendMod
 
 c_TEXT_LINE* c_ARTICLE::AddLine()
 {
+    CountLayoutElement();
     c_TEXT_LINE* line = new c_TEXT_LINE;
     line->id = lineCounter++;
     lines.push_back(line);

@@ -54,6 +54,24 @@ struct c_GLYPH_BOX
     int x0, y0, x1, y1;
 };
 
+// The outlines of the 256 glyphs: those made and not yet done are done on destruction.
+struct c_OUTLINES
+{
+    explicit c_OUTLINES(FT_Library library) : library(library), list(GLYPH_COUNT) {}
+    ~c_OUTLINES()
+    {
+        for (int c = done; c < made; ++c)
+            FT_Outline_Done(library, &list[size_t(c)]);
+    }
+    c_OUTLINES(const c_OUTLINES&) = delete;
+    c_OUTLINES& operator=(const c_OUTLINES&) = delete;
+    FT_Outline& operator[](size_t c) { return list[c]; }
+
+    FT_Library library;
+    std::vector<FT_Outline> list;
+    int made = 0, done = 0; // glyphs 0 .. made-1 have an outline; those of 0 .. done-1 are freed
+};
+
 // A shear of 8 pixels over the character height ch.
 void Slant(FT_Outline* outline, int ch)
 {
@@ -173,8 +191,9 @@ c_TEXMAP* FreetypeGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int
     if (FT_Set_Char_Size(face, cw * 64, ch * 64, 96, 96))
         ZV_FATAL_NOMSG();
 
-    // Every glyph's outline, placed in the raster, and its pixel box.
-    std::vector<FT_Outline> outlines(GLYPH_COUNT);
+    // Every glyph's outline, placed in the raster, and its pixel box. The outlines made are done
+    // however the work ends: a fatal handler may leave by throwing.
+    c_OUTLINES outlines(engine.library);
     std::vector<c_GLYPH_BOX> boxes(GLYPH_COUNT);
     std::vector<char> cut(GLYPH_COUNT, 0);
     int cellW = 0, cellH = 0;
@@ -186,6 +205,7 @@ c_TEXMAP* FreetypeGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int
         const FT_Outline& source = face->glyph->outline;
         if (FT_Outline_New(engine.library, FT_UInt(source.n_points), source.n_contours, &outlines[size_t(c)]))
             ZV_FATAL("FreeType: TT_New_Outline failed !");
+        outlines.made = c + 1;
         if (FT_Outline_Copy(&source, &outlines[size_t(c)]))
             ZV_FATAL("FreeType: TT_Copy_Outline !");
         FT_Outline* outline = &outlines[size_t(c)];
@@ -235,6 +255,7 @@ c_TEXMAP* FreetypeGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int
         if (FT_Outline_Get_Bitmap(engine.library, &outlines[size_t(c)], &raster))
             ZV_FATAL("FreeType TT_Get_Outline_Bitmap failed !");
         FT_Outline_Done(engine.library, &outlines[size_t(c)]);
+        outlines.done = c + 1;
         const c_GLYPH_BOX& b = boxes[size_t(c)];
         const int w = b.x1 - b.x0, h = b.y1 - b.y0;
         // Raster row y (from the bottom) is buffer row SIDE - 1 - y; the glyph's top goes first.

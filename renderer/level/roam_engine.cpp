@@ -10,6 +10,7 @@
 #include "renderer/level/roam_visset.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,11 +26,26 @@ int IsOneOf(int v, std::initializer_list<int> allowed)
     return 0;
 }
 
+// What the chunks of a level take together: one chunk at its largest (2048 x 2048 samples, 128 x
+// 128 patches, a budget of 262144 triangles) takes about 190 MB.
+constexpr long long MAX_TERRAIN_BYTES = 256LL << 20;
+
 struct s_FILE_CLOSE
 {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 using c_FILE = std::unique_ptr<FILE, s_FILE_CLOSE>;
+
+// A file shorter than what its chunk's keys say it holds ends the run naming it, before anything is
+// allocated for its contents.
+void CheckFileHolds(FILE* f, const char* path, const char* what, size_t bytes)
+{
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    if (size < 0 || size_t(size) < bytes || std::fseek(f, 0, SEEK_SET) != 0)
+        ZV_FATAL("ROAM %s [%s] holds [%ld] bytes, [%zu] expected !", what, path, size, bytes);
+}
 } // namespace
 
 c_ROAM_ENGINE::c_ROAM_ENGINE(c_RENDER_ENGINE* engine)
@@ -60,7 +76,7 @@ c_ROAM_ENGINE::~c_ROAM_ENGINE()
     delete Pool;
 }
 
-void c_ROAM_ENGINE::LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* scriptName)
+void c_ROAM_ENGINE::LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* scriptName, long long* budget)
 {
     if (Loaded)
         ZV_FATAL("Already loaded !");
@@ -98,6 +114,21 @@ void c_ROAM_ENGINE::LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* sc
     parser->GetInt("TrissLimit", &TrissLimit, 0);
     if (TrissLimit < 4096 || TrissLimit > 262144)
         ZV_FATAL_NOMSG();
+    if (budget)
+    {
+        // What Build takes: the height buffer, the node pool with the vertex cache's memory for
+        // it, and the patches.
+        const long long nodes = 2LL * TrissLimit;
+        const long long need =
+            (long long)HFieldXSize * (HFieldYSize + 2) * (long long)sizeof(float) +
+            nodes * ((long long)sizeof(c_ROAM_TRIANGLE) + c_ROAM_VERTEX_CACHE::VERTEX_BYTES_PER_NODE +
+                     c_ROAM_VERTEX_CACHE::INDEX_BYTES_PER_NODE) +
+            (long long)XPatches * YPatches * (long long)sizeof(c_ROAM_PATH);
+        if (need > *budget)
+            ZV_FATAL("ROAM chunk [%i] of [%s] takes the level's terrain past [%lld] bytes !", token,
+                     scriptName, MAX_TERRAIN_BYTES);
+        *budget -= need;
+    }
     parser->GetInt("NumOfMaterials", &NumOfMaterials, 1);
     if (NumOfMaterials < 1 || NumOfMaterials > 255)
     {
@@ -129,7 +160,6 @@ void c_ROAM_ENGINE::LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* sc
 void c_ROAM_ENGINE::ReadHeights()
 {
     const size_t row = size_t(HFieldXSize), rows = size_t(HFieldYSize);
-    HField = new float[(rows + 2) * row];
     LevelProgress(Engine, "Loading ROAM HField.", 0);
     c_FILE file(zvOpenFile(HFieldPath, "rb"));
     if (!file)
@@ -137,6 +167,8 @@ void c_ROAM_ENGINE::ReadHeights()
     if (HFieldFormat != HFIELD_FORMAT_UNSIGNED_BYTE && HFieldFormat != HFIELD_FORMAT_UNSIGNED_DWORD)
         ZV_FATAL("Unknown HField format !");
     const size_t sampleBytes = HFieldFormat == HFIELD_FORMAT_UNSIGNED_BYTE ? 1 : 4;
+    CheckFileHolds(file.get(), HFieldPath, "height field", row * rows * sampleBytes);
+    HField = new float[(rows + 2) * row];
     std::vector<unsigned char> bytes(row * sampleBytes);
     for (size_t y = 0; y < rows; ++y)
     {
@@ -178,6 +210,7 @@ void c_ROAM_ENGINE::Build()
         c_FILE file(zvOpenFile(MIDXPath, "rb"));
         if (!file)
             ZV_FATAL("Cannot open MIDX file [%s] !", MIDXPath);
+        CheckFileHolds(file.get(), MIDXPath, "material index", index.size());
         if (std::fread(index.data(), 1, index.size(), file.get()) != index.size())
             ZV_FATAL("Read error !");
     }
@@ -289,11 +322,12 @@ c_LINKED_LIST<c_ROAM_ENGINE>* LoadROAMScript(c_RENDER_ENGINE* engine, const char
     c_SCRIPT_PARSER parser(path, PARSER_READ, PARSER_TEXT);
     int count = 0;
     parser.GetInt("TotalNumberOfRoams", &count, 1);
+    long long budget = MAX_TERRAIN_BYTES;
     for (int i = 0; i < count; ++i)
     {
         c_ROAM_ENGINE* chunk = new c_ROAM_ENGINE(engine);
         list->Add(chunk);
-        chunk->LoadChunk(&parser, i, path);
+        chunk->LoadChunk(&parser, i, path, &budget);
     }
     return list.release();
 }

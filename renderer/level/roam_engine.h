@@ -58,8 +58,10 @@ class c_ROAM_ENGINE
 
     // Reads chunk block `token` of an open roam script (text form) and builds the chunk: height
     // field, material index file, patches, variance trees. `scriptName` names the script in
-    // messages. Every bad value, missing file or short read is fatal.
-    void LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* scriptName);
+    // messages. Every bad value, missing file or short read is fatal. `budget` (bytes, may be NULL)
+    // is what the level's terrain may still take: a chunk whose height field and node pool need
+    // more is fatal, else they are taken from it.
+    void LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* scriptName, long long* budget = nullptr);
     // The per-frame step: tessellates for the current view and queues one entity a visible patch.
     void Update();
     // Fatal "Trying to get invalid ROAM path [%i][%i] !" outside the grid.

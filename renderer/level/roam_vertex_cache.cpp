@@ -22,9 +22,9 @@ c_ROAM_VERTEX_CACHE::c_ROAM_VERTEX_CACHE(c_ROAM_ENGINE* chunk) : chunk(chunk)
     vertexStaging = static_cast<c_VECTOR*>(ZV_MALLOC(sizeof(c_VECTOR) * (size_t(limit) + 1)));
     ZV_ASSERT(IsAligned16(vertexStaging));
     indexStaging = static_cast<int*>(ZV_MALLOC(sizeof(int) * size_t(limit)));
-    vertexMemory = static_cast<unsigned char*>(engine->VertexAlloc(nodes * 144, ALLOC_AGP));
+    vertexMemory = static_cast<unsigned char*>(engine->VertexAlloc(nodes * VERTEX_BYTES_PER_NODE, ALLOC_AGP));
     vertexUsed = 0;
-    indexMemory = static_cast<unsigned char*>(engine->VertexAlloc(nodes * 12, ALLOC_RAM));
+    indexMemory = static_cast<unsigned char*>(engine->VertexAlloc(nodes * INDEX_BYTES_PER_NODE, ALLOC_RAM));
     indexUsed = 0;
     open = 0;
     originX = originY = 0;
@@ -159,7 +159,7 @@ void c_ROAM_VERTEX_CACHE::EndPatch()
     m->ColisionSolid = 0;
     m->DecalSpawn = 0;
     const int bytes = n * 16;
-    const int capacity = nodes * 144;
+    const int capacity = nodes * VERTEX_BYTES_PER_NODE;
     if (capacity - vertexUsed <= bytes)
         ZV_FATAL("ROAM Vertex cache is out of memory !");
     m->VertexesTab = reinterpret_cast<float*>(vertexMemory + vertexUsed);
@@ -184,7 +184,7 @@ void c_ROAM_VERTEX_CACHE::EndPatch()
         SimdPlain_PlanarMapping(vertexStaging, mappings, float(originX), float(originY), scaleX, scaleY, n);
     }
     const int faceBytes = indexCount * 4;
-    if (nodes * 12 - indexUsed <= faceBytes)
+    if (nodes * INDEX_BYTES_PER_NODE - indexUsed <= faceBytes)
         ZV_FATAL("ROAM Faces cache is out of memory !");
     m->FacesTab = reinterpret_cast<unsigned*>(indexMemory + indexUsed);
     indexUsed += faceBytes;

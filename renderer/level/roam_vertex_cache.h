@@ -17,7 +17,11 @@ class c_ROAM_VERTEX_CACHE
   public:
     enum
     {
-        MAX_ENTRIES = 1024
+        MAX_ENTRIES = 1024,
+        // Memory taken at construction per node of the chunk's pool: vertex memory for the
+        // corners (three vertexes of 48 bytes) and system memory for the three indices.
+        VERTEX_BYTES_PER_NODE = 144,
+        INDEX_BYTES_PER_NODE = 12
     };
 
     // chunk must not be null (fatal without text).

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -138,6 +139,38 @@ TEST_F(SplineLoadTest, AShortKeyTableFillsOnlyItsOwnLength)
     EXPECT_EQ(0.0f, s.keys[1].value.y);
     EXPECT_EQ(10.0f, s.keys[3].time);
     EXPECT_EQ(2.0f, s.GetKey(10.0f).y);
+}
+
+// Keys past a short DATA value are zero and take no bytes of the file, so every track of a file
+// could claim the whole file: the key arrays of all its tracks together are held to its size, and
+// a file of many such tracks ends at the first track past it (not a table per track of the size of
+// the file, which grows with the square of the file).
+TEST_F(SplineLoadTest, TheTracksOfAFileShareItsSize)
+{
+    const int tracks = 200;
+    c_SCRIPT_WRITER w;
+    for (int t = 0; t < tracks; ++t)
+    {
+        w.EnterBlock(TOKEN + t);
+        w.AddInt("SplineType", 3);
+        w.AddInt("InterType", 4);
+        w.AddInt("NumOfKeys", 100);
+        w.AddData("Keys3D", "", 0);
+        w.LeaveBlock();
+    }
+    const std::string bytes = w.Binary();
+    const int fit = int(bytes.size() / (100 * sizeof(s_SPLINE3D_KEY))); // tracks the file holds
+    ASSERT_LT(fit, tracks);
+    auto p = Open(bytes);
+    std::vector<std::unique_ptr<c_SPLINE3D>> loaded;
+    for (int t = 0; t < fit; ++t)
+    {
+        loaded.push_back(std::make_unique<c_SPLINE3D>());
+        loaded.back()->Load(p.get(), TOKEN + t);
+    }
+    c_SPLINE3D past;
+    EXPECT_FATAL(past.Load(p.get(), TOKEN + fit),
+                 "Spline key count [100] is more than [" + dir.File("track1.bin") + "] can hold !");
 }
 
 TEST_F(SplineLoadTest, NoKeysNeedsNoData)

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "renderer/AdvFontApi/font_menager.h"
-#include "renderer/AdvFontApi/font_services.h"
 #include "renderer/driver/texmap.h"
 
 #include "support/log_capture.h"
+#include "tests/renderer/AdvFontApi/fake_font_services.h"
 #include "support/temp_dir.h"
 
 #include "font_gen.h"
@@ -37,27 +37,6 @@ inline std::string FindDejaVuSans()
             return p;
     return "";
 }
-
-class FakeFontServices : public c_FONT_SERVICES
-{
-  public:
-    int LoadTexmap(c_TEXMAP* t) override
-    {
-        int w = 0, h = 0;
-        unsigned char* alpha = nullptr;
-        if (!zvLoadPictureGray(t->alphaName, &w, &h, &alpha, 1, 0, 0))
-            return 0;
-        zvFreePicture(alpha);
-        t->width = w, t->height = h;
-        t->glName = ++loads;
-        return 1;
-    }
-    int GetMaxTextureSize() override { return maxTextureSize; }
-    void GetViewport(int* width, int* height) override { *width = 640, *height = 480; }
-
-    unsigned loads = 0;
-    int maxTextureSize = 16384;
-};
 
 class FontTest : public ::testing::Test
 {

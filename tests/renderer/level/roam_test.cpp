@@ -3,6 +3,7 @@
 // space of the queued meshes.
 #include "level_fixture.h"
 #include "level_gen.h"
+#include "support/bounded_fatal.h"
 #include "renderer/level/roam_engine.h"
 #include "renderer/level/roam_path.h"
 #include "renderer/level/roam_ttree.h"
@@ -216,6 +217,61 @@ TEST_F(RoamTest, ChunkKeysAreChecked)
     EXPECT_EQ(64, chunk->GetPatch(7, 7)->SX);
     EXPECT_EQ(128, chunk->GetPatch(7, 7)->SY);
     EXPECT_FATAL(chunk->GetPatch(8, 0), "Trying to get invalid ROAM path [8][0] !");
+}
+
+// Files shorter than the chunk's keys say, and scripts whose chunks together claim more terrain
+// than a level may take, end the run naming the file before their buffers exist.
+TEST_F(RoamTest, HostileFilesEndWithTheirMessage)
+{
+    auto script = [this](const char* name, int chunks, int size, const char* format)
+    {
+        c_SCRIPT_WRITER w;
+        w.AddInt("TotalNumberOfRoams", chunks);
+        for (int i = 0; i < chunks; ++i)
+        {
+            w.EnterBlock(i);
+            w.AddInt("HFieldXSize", size);
+            w.AddInt("HFieldYSize", size);
+            w.AddInt("XPathes", 128);
+            w.AddString("HFieldName", "h.raw");
+            w.AddString("MIDXFname", "i.raw");
+            w.AddString("HFieldFormat", format);
+            w.AddInt("TrissLimit", 262144);
+            w.AddInt("NumOfMaterials", 1);
+            w.EnterBlock(0);
+            w.AddString("MaterialFName", "m.mat");
+            w.LeaveBlock();
+            w.LeaveBlock();
+        }
+        return dir.Write(std::string("data/scenes/t/") + name, w.Text());
+    };
+    const std::string heights = "data/scenes/t/h.raw", index = "data/scenes/t/i.raw";
+    const std::string byteField(2048 * 2048, '\0'), fullIndex(128 * 128, '\0');
+    const std::string many = script("many.roam", 100, 2048, "HFIELD_FORMAT_UNSIGNED_BYTE");
+    const struct
+    {
+        const char* what;
+        std::string heights, index, roam, message;
+    } cases[] = {
+        {"10 bytes for 2048 x 2048 samples", "0123456789", fullIndex,
+         script("short.roam", 1, 2048, "HFIELD_FORMAT_UNSIGNED_BYTE"),
+         "ROAM height field [" + heights + "] holds [10] bytes, [4194304] expected !"},
+        {"bytes for words", std::string(256 * 256, '\0'), fullIndex,
+         script("words.roam", 1, 256, "HFIELD_FORMAT_UNSIGNED_DWORD"),
+         "ROAM height field [" + heights + "] holds [65536] bytes, [262144] expected !"},
+        {"index of one patch", std::string(256 * 256, '\0'), "x",
+         script("index.roam", 1, 256, "HFIELD_FORMAT_UNSIGNED_BYTE"),
+         "ROAM material index [" + index + "] holds [1] bytes, [16384] expected !"},
+        {"a hundred chunks of one height field", byteField, fullIndex, many,
+         "ROAM chunk [1] of [" + many + "] takes the level's terrain past [268435456] bytes !"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dir.Write("data/scenes/t/h.raw", c.heights);
+        dir.Write("data/scenes/t/i.raw", c.index);
+        EXPECT_BOUNDED_FATAL(LoadROAMScript(engine.get(), c.roam.c_str()), c.message, HOSTILE_FILE_MEMORY);
+    }
 }
 
 TEST_F(RoamTest, HeightsAndTheFarEdgeWrap)
