@@ -166,28 +166,30 @@ void SimdSse_LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out
 
 void SimdSse_BoundingBox(const c_VECTOR* v, int count, c_VECTOR box[2])
 {
-    // Four independent minimum and maximum chains, so the loop runs at the loads' pace.
-    __m128 lo[4], hi[4];
-    for (int k = 0; k < 4; ++k)
-    {
-        lo[k] = _mm_set1_ps(1e8f);
-        hi[k] = _mm_set1_ps(-1e8f);
-    }
+    // Four independent minimum and maximum chains, so the loop runs at the loads' pace. Named
+    // registers rather than an array: the compiler keeps an array of them in memory.
+    __m128 lo0 = _mm_set1_ps(1e8f), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    __m128 hi0 = _mm_set1_ps(-1e8f), hi1 = hi0, hi2 = hi0, hi3 = hi0;
     int i = 0;
     for (; i + 4 <= count; i += 4)
-        for (int k = 0; k < 4; ++k)
-        {
-            const __m128 p = Load(v + i + k);
-            lo[k] = _mm_min_ps(lo[k], p);
-            hi[k] = _mm_max_ps(hi[k], p);
-        }
+    {
+        const __m128 p0 = Load(v + i), p1 = Load(v + i + 1), p2 = Load(v + i + 2), p3 = Load(v + i + 3);
+        lo0 = _mm_min_ps(lo0, p0);
+        hi0 = _mm_max_ps(hi0, p0);
+        lo1 = _mm_min_ps(lo1, p1);
+        hi1 = _mm_max_ps(hi1, p1);
+        lo2 = _mm_min_ps(lo2, p2);
+        hi2 = _mm_max_ps(hi2, p2);
+        lo3 = _mm_min_ps(lo3, p3);
+        hi3 = _mm_max_ps(hi3, p3);
+    }
     for (; i < count; ++i)
     {
-        lo[0] = _mm_min_ps(lo[0], Load(v + i));
-        hi[0] = _mm_max_ps(hi[0], Load(v + i));
+        lo0 = _mm_min_ps(lo0, Load(v + i));
+        hi0 = _mm_max_ps(hi0, Load(v + i));
     }
-    _mm_storeu_ps(&box[0].x, _mm_min_ps(_mm_min_ps(lo[0], lo[1]), _mm_min_ps(lo[2], lo[3])));
-    _mm_storeu_ps(&box[1].x, _mm_max_ps(_mm_max_ps(hi[0], hi[1]), _mm_max_ps(hi[2], hi[3])));
+    _mm_storeu_ps(&box[0].x, _mm_min_ps(_mm_min_ps(lo0, lo1), _mm_min_ps(lo2, lo3)));
+    _mm_storeu_ps(&box[1].x, _mm_max_ps(_mm_max_ps(hi0, hi1), _mm_max_ps(hi2, hi3)));
 }
 
 void SimdSse_FillVectors(c_VECTOR* out, int count, const c_VECTOR* value)
