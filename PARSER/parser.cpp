@@ -172,7 +172,8 @@ long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
 
 c_SCRIPT_PARSER::c_SCRIPT_PARSER(const char* name, int m, int f)
     : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), image(),
-      texFile(), texOpen{}, binOpen(), fileSize(0), path{}, enterCount(0), leaveCount(0)
+      texFile(), texOpen{}, binOpen(), fileSize(0), path{}, enterCount(0), leaveCount(0),
+      reading(m == PARSER_READ ? name : nullptr)
 {
     ZV_LOG("***Opening [%s] for parsing***", name ? name : "(null)");
     if (!name || !*name)

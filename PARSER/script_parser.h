@@ -143,4 +143,7 @@ class c_SCRIPT_PARSER
     char path[ZV_NAME_SIZE];         // as given, at most 1023 characters
     int enterCount;                  // EnterBlock calls by the caller
     int leaveCount;                  // LeaveBlock calls by the caller
+    // Read mode: names the file in a fatal error without a message while the parser lives, so a
+    // check that the caller makes on a value it read also names the file.
+    c_READING_FILE reading;
 };

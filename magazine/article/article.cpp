@@ -48,6 +48,7 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, int twoColumns_
     ZV_LOG("Parsing article [%s]", name_ ? name_ : "");
     char path[ZV_NAME_SIZE];
     zvJoinName(path, sizeof path, ARTS_FOLDER, name_);
+    const c_READING_FILE reading(path);
     text = new c_APARSERFILE(path);
     OpenOrRelease(name_, twoColumns_, restore);
 }

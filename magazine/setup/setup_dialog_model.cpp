@@ -104,6 +104,15 @@ void CopyField(char* destination, const std::string& text)
     zvCopyName(destination, text.c_str(), SETUP_STRING_SIZE);
 }
 
+// A regular file at `path` that the program's file opens would take (letter case and separators
+// aside, inside the data folder).
+bool IsFile(const std::string& path)
+{
+    char resolved[SETUP_STRING_SIZE];
+    return path.size() < sizeof resolved &&
+           zvCheckPath(path.c_str(), resolved, sizeof resolved) == ZV_PATH_FILE;
+}
+
 // Lower case with '/' as the only separator, for comparing paths.
 std::string Folded(const std::filesystem::path& p)
 {
@@ -223,7 +232,8 @@ e_SETUP_REPLY c_SETUP_DIALOG_MODEL::Press(int id)
         ClearLinkHistory();
         return SETUP_STAY;
     case SETUP_GO:
-        return SETUP_CLOSE;
+        refusal = CheckNames();
+        return refusal.empty() ? SETUP_CLOSE : SETUP_REFUSED;
     case SETUP_GO_A_HELL:
     case SETUP_CANCEL:
         endRun = 1;
@@ -236,6 +246,17 @@ e_SETUP_REPLY c_SETUP_DIALOG_MODEL::Press(int id)
     default:
         return SETUP_ASK_MODULE;
     }
+}
+
+std::string c_SETUP_DIALOG_MODEL::CheckNames() const
+{
+    const std::string scene = std::string("data/scenes/") + setup->AmbientScript + ".framer";
+    if (setup->Setup.UseAmbientScene && !IsFile(scene))
+        return "The panel ambient script [" + std::string(setup->AmbientScript) +
+               "] names no scene: there is no [" + scene + "] !";
+    if (setup->CustomModule[0] && !IsFile(setup->CustomModule))
+        return "The custom module [" + std::string(setup->CustomModule) + "] is not a file !";
+    return {};
 }
 
 int c_SETUP_DIALOG_MODEL::AcceptAmbientScript(const char* chosen, const char* workingDir,

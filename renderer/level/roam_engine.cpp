@@ -9,6 +9,8 @@
 #include "renderer/level/roam_vertex_cache.h"
 #include "renderer/level/roam_visset.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,21 @@ void CheckFileHolds(FILE* f, const char* path, const char* what, size_t bytes)
         size = std::ftell(f);
     if (size < 0 || size_t(size) < bytes || std::fseek(f, 0, SEEK_SET) != 0)
         ZV_FATAL("ROAM %s [%s] holds [%ld] bytes, [%zu] expected !", what, path, size, bytes);
+}
+
+// Squared world distance from the eye to the column over the patch's footprint, every height the
+// chunk can hold: patches compare by where they lie on the terrain, so a far hill that rises
+// towards the eye does not come before the ground below it.
+float FootprintDistanceSquared(const c_ROAM_ENGINE& chunk, const c_ROAM_PATH& patch, const c_VECTOR& eye)
+{
+    const c_VECTOR& local = chunk.LocalEye;
+    const c_VECTOR nearest(std::clamp(local.x, float(patch.X0), float(patch.X0 + patch.SX)),
+                           std::clamp(local.y, float(patch.Y0), float(patch.Y0 + patch.SY)),
+                           std::clamp(local.z, 0.0f, 256.0f), 1.0f);
+    c_VECTOR world;
+    chunk.ToWorldM.TransformPoint(&nearest, &world);
+    const float dx = world.x - eye.x, dy = world.y - eye.y, dz = world.z - eye.z;
+    return dx * dx + dy * dy + dz * dz;
 }
 } // namespace
 
@@ -216,6 +233,7 @@ void c_ROAM_ENGINE::Build()
     }
     Pool = new c_ROAM_TTREE(2 * TrissLimit);
     Cache = new c_ROAM_VERTEX_CACHE(this);
+    inView.reserve(patchCount);
 
     LevelProgress(Engine, "Creating ROAM Pathes.", 0);
     Patches = new c_ROAM_PATH*[patchCount]();
@@ -285,6 +303,21 @@ void c_ROAM_ENGINE::Reset()
         }
 }
 
+int c_ROAM_ENGINE::KeepNearestVisible(const c_VECTOR& eye)
+{
+    inView.clear();
+    for (int i = 0; i < XPatches * YPatches; ++i)
+        if (Patches[i]->Visible)
+            inView.emplace_back(FootprintDistanceSquared(*this, *Patches[i], eye), i);
+    const size_t drawn = size_t(Cache->EntryCount());
+    if (inView.size() <= drawn)
+        return 0;
+    std::nth_element(inView.begin(), inView.begin() + std::ptrdiff_t(drawn), inView.end());
+    for (size_t k = drawn; k < inView.size(); ++k)
+        Patches[inView[k].second]->Visible = 0;
+    return int(inView.size() - drawn);
+}
+
 void c_ROAM_ENGINE::Update()
 {
     if (!Loaded)
@@ -294,6 +327,15 @@ void c_ROAM_ENGINE::Update()
     EmittedTriangles = 0;
     PatchesDrawn = 0;
     Reset();
+    const int leftOut = KeepNearestVisible(eye);
+    if (leftOut > 0 && !leftOutWarned)
+    {
+        ZV_LOG(
+            "WARNING::c_ROAM_ENGINE::Update -- [%i] patches in view, more than the [%i] a chunk draws: the "
+            "[%i] farthest are not drawn !",
+            int(inView.size()), Cache->EntryCount(), leftOut);
+        leftOutWarned = 1;
+    }
     const int count = XPatches * YPatches;
     for (int i = 0; i < count; ++i)
         if (Patches[i]->Visible)

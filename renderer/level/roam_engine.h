@@ -12,6 +12,9 @@
 #include "shared/linked_list.h"
 #include "shared/math_matrix.h"
 
+#include <utility>
+#include <vector>
+
 class c_RENDER_ENGINE;
 class c_ROAM_PATH;
 class c_ROAM_TTREE;
@@ -80,6 +83,12 @@ class c_ROAM_ENGINE
     void Build();
     void ReadHeights();
     void Reset();
+    // Leaves visible only as many patches as the vertex cache has entries, those whose footprint
+    // lies nearest the eye; returns how many farther ones it hid.
+    int KeepNearestVisible(const c_VECTOR& eye);
+
+    std::vector<std::pair<float, int>> inView; // this frame's visible patches: distance², index
+    int leftOutWarned = 0;
 };
 
 // Reads a level's roam script (text form) into a new list of chunks, in file order.

@@ -41,7 +41,6 @@ c_ROAM_VERTEX_CACHE::c_ROAM_VERTEX_CACHE(c_ROAM_ENGINE* chunk) : chunk(chunk)
         mesh[i]->UpdateFlag = 0;
     }
     used = 0;
-    overflowWarned = 0;
 }
 
 c_ROAM_VERTEX_CACHE::~c_ROAM_VERTEX_CACHE()
@@ -114,7 +113,8 @@ void c_ROAM_VERTEX_CACHE::AddTriangle(float x0, float y0, float z0, int n0, floa
 int c_ROAM_VERTEX_CACHE::NextEntry()
 {
     if (used >= entries)
-        return -1;
+        ZV_FATAL("There are no free entries left for ROAM allocation (Maximum nuber of entries: [%i]) !",
+                 entries);
     const int i = used++;
     c_ENTITY* e = entity[i];
     e->ReleaseOwnedMesh();
@@ -140,13 +140,6 @@ void c_ROAM_VERTEX_CACHE::EndPatch()
     if (!highest || !indexCount)
         return;
     const int i = NextEntry();
-    if (i < 0)
-    {
-        if (!overflowWarned)
-            ZV_LOG("WARNING::ROAM chunk sees more than [%i] patches, the farthest are not drawn !", entries);
-        overflowWarned = 1;
-        return;
-    }
     const int n = highest + 1;
     c_ENTITY* e = entity[i];
     e->Factor = 0.0f;

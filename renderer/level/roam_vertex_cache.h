@@ -2,8 +2,8 @@
 // lies in vertex memory taken once at construction. The mesh stays in the chunk's local space
 // (x, y in samples, z the height) like its box; the entity's matrix is the chunk's ToWorldM, so
 // the render pool and every pass see it like any other mesh. Entities and meshes are made at
-// construction, one per entry; a frame with more visible patches than entries draws the first
-// ones and warns once.
+// construction, one per entry; the chunk keeps no more patches visible in a frame than there are
+// entries (the nearest), and a patch beyond them is fatal.
 #pragma once
 
 #include "shared/math_vector.h"
@@ -46,7 +46,7 @@ class c_ROAM_VERTEX_CACHE
     c_ENTITY* Entity(int i) const { return entity[i]; }
 
   private:
-    // The next entry, reset to an empty mesh, or null when all are used this frame.
+    // The next entry, reset to an empty mesh; fatal when all are used this frame.
     int NextEntry();
     void Store(int n, float x, float y, float z);
 
@@ -69,5 +69,4 @@ class c_ROAM_VERTEX_CACHE
     c_ENTITY** entity;
     c_MESH** mesh;
     int used;
-    int overflowWarned;
 };

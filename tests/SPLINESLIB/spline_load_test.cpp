@@ -107,7 +107,7 @@ TEST_F(SplineLoadTest, RefusedBlocks)
     }
     auto p = Open(Script(TrackBlock{}));
     c_SPLINE3D s;
-    EXPECT_FATAL(s.Load(p.get(), TOKEN + 1), "");
+    EXPECT_FATAL(s.Load(p.get(), TOKEN + 1), "While reading [" + dir.File("track4.bin") + "] !");
     s.InterType = 4;
     s.Finalize();
     EXPECT_FATAL(s.Load(p.get(), TOKEN), "Spline is finalized -- cannot preload !");

@@ -164,15 +164,16 @@ TEST_F(SceneLoad, ATrackWithFewerKeysThanItsCountLoads)
 TEST_F(SceneLoad, TableOfBrokenScenes)
 {
     const std::string where = "Scene [data/scenes/broken.framer] object [Bad]: ";
+    const std::string reading = "While reading [data/scenes/broken.framer] !"; // no message of its own
     const s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 1, "m.mat");
     const BrokenCase cases[] = {
-        {"frames not increasing", [] { return SceneOf({}, 10, 10); }, ""},
-        {"child of kind 7", [] { return SceneOf(One(Obj(7, 2, "Seven"))); }, ""},
-        {"unique id 0", [] { return SceneOf(One(Obj(OBJECT_DUMMY, 0, "Zero"))); }, ""},
+        {"frames not increasing", [] { return SceneOf({}, 10, 10); }, reading},
+        {"child of kind 7", [] { return SceneOf(One(Obj(7, 2, "Seven"))); }, reading},
+        {"unique id 0", [] { return SceneOf(One(Obj(OBJECT_DUMMY, 0, "Zero"))); }, reading},
         {"light type 5",
          []
          { return SceneOf(One(Obj(OBJECT_LIGHT, 2, "L", [](c_SCRIPT_WRITER& w) { w.AddInt("type", 5); }))); },
-         ""},
+         reading},
         {"face index past the vertexes",
          [&]
          {
@@ -224,7 +225,7 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
                      WriteGeometry(w, 0x0EFFFFFF, std::vector<s_GEN_SUBMESH>(16, box), true);
                  })));
          },
-         ""},
+         reading},
         {"optimized without indices",
          [&]
          {
@@ -233,7 +234,7 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
              return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
          },
          where + "index count 0 is not a positive multiple of 3 !"},
-        {"modifier 9", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 9)))); }, ""},
+        {"modifier 9", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 9)))); }, reading},
         {"unfinished UVW map", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 3)))); }, "!::TODO::!"},
         {"particles below one",
          []
@@ -247,7 +248,7 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
                                         w.AddFloat("LifeTime", 1);
                                     })));
          },
-         ""},
+         reading},
     };
     for (const BrokenCase& c : cases)
     {
@@ -266,7 +267,7 @@ TEST_F(SceneLoad, RootMustBeADummy)
     w.AddInt("ObjectType", OBJECT_MESH);
     WriteScene("mesh_root", w.Binary());
     c_FRAMER_SCENE scene(&fake);
-    EXPECT_FATAL(scene.Load("mesh_root"), "");
+    EXPECT_FATAL(scene.Load("mesh_root"), "While reading [data/scenes/mesh_root.framer] !");
     EXPECT_FATAL(scene.Load(""), "");
 }
 } // namespace

@@ -69,6 +69,14 @@ std::string GrabWindow(const std::string& window, int* width, int* height)
     return rgb;
 }
 
+int CountOf(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // A copy of the sample data with an empty folder of the run's own for the search results
 // (data/Orvel/arts/SETemp): no run writes into the source tree or into another run's files. A copy,
 // not links: the program refuses every file whose link leads out of its data folder.
@@ -184,12 +192,53 @@ std::string OrvelSession::Output() const
     return ReadFileBytes(dir.File("stdout.txt"));
 }
 
+int OrvelSession::CountInOutput(const std::string& text) const
+{
+    return CountOf(Output(), text);
+}
+
+int OrvelSession::CountInLog(const std::string& text) const
+{
+    return CountOf(Log(), text);
+}
+
 bool OrvelSession::Start(const char* audioDriver)
 {
     if (SaveSetup(setup, dir.File(SETUP_FILE_NAME).c_str()) != 1)
         return false;
     if (!CopySampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
         return false;
+    for (const auto& [relative, bytes] : replaced)
+    {
+        std::error_code error;
+        std::filesystem::remove(dir.File(relative), error);
+        if (bytes && ReadFileBytes(dir.Write(relative, *bytes)) != *bytes)
+            return false;
+    }
+    if (!Spawn(audioDriver))
+        return false;
+    // A search ends empty when a window it looks at goes meanwhile (another run ending): ask again.
+    std::string dialog;
+    if (!WaitFor(
+            [&]
+            {
+                dialog =
+                    ShellOutput("xdotool search --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
+                return !dialog.empty();
+            }))
+        return false;
+    // Real input events on a focused window: GTK ignores sent events.
+    ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
+    return true;
+}
+
+bool OrvelSession::StartInPlace()
+{
+    return Spawn("dummy");
+}
+
+bool OrvelSession::Spawn(const char* audioDriver)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
@@ -220,17 +269,8 @@ bool OrvelSession::Start(const char* audioDriver)
     const int spawned = posix_spawn(&child, ZV_ORVEL, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-    {
         child = -1;
-        return false;
-    }
-    const std::string dialog = ShellOutput(
-        "timeout 120 xdotool search --sync --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
-    if (dialog.empty())
-        return false;
-    // Real input events on a focused window: GTK ignores sent events.
-    ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
-    return true;
+    return spawned == 0;
 }
 
 bool OrvelSession::SkipIntro() const

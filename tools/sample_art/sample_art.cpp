@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -419,6 +420,36 @@ c_RGBA Player(uint32_t shirt, uint32_t skin, double swing, double lift)
                  });
 }
 
+// The soft mouse cursor: an arrow with its tip at the top-left corner (the point the program
+// draws at the pointer), white with a dark outline, clear around it. The outline is not black,
+// which the cursor's texture makes transparent.
+c_RGBA Cursor()
+{
+    static const double arrow[][2] = {{0, 0}, {0, 26}, {7, 20}, {12, 31}, {17, 29}, {12, 18.5}, {21, 18.5}};
+    auto inside = [](double px, double py)
+    {
+        bool in = false;
+        const int n = int(std::size(arrow));
+        for (int i = 0, j = n - 1; i < n; j = i++)
+            if ((arrow[i][1] > py) != (arrow[j][1] > py) &&
+                px < (arrow[j][0] - arrow[i][0]) * (py - arrow[i][1]) / (arrow[j][1] - arrow[i][1]) +
+                         arrow[i][0])
+                in = !in;
+        return in;
+    };
+    return Paint(32, 32,
+                 [&](int x, int y)
+                 {
+                     const double px = x + 0.5, py = y + 0.5;
+                     if (!inside(px, py))
+                         return 0x00000000u;
+                     for (const double d : {-1.5, 1.5})
+                         if (!inside(px + d, py) || !inside(px, py + d))
+                             return 0xFF202830u;
+                     return 0xFFFFFFFFu;
+                 });
+}
+
 // The ball turning: two seams rotated by `angle`, alpha outside the disc.
 c_RGBA Ball(double angle)
 {
@@ -636,6 +667,7 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
                           });
     pen.Draw(loader, "loading...", 128, 40, 24, 0xFFE0E8FF, true);
     add("EngineStuff/qmLoader.png", Png(loader));
+    add("cursor.png", Png(Cursor()));
 
     // Panels: backgrounds with their own alpha, the title bar, scroll bar, equalizer bar, buttons.
     const std::string panels = "Orvel/panels/";

@@ -27,9 +27,10 @@ void __zv__debug__file_set__(const char* file);
 // One log line, tagged with the position last set. Formats carry no line end.
 void __zvLogger(const char* format, ...) ZV_PRINTF(1, 2);
 
-// Logs the message (or, for a NULL format, only the position), prints it on stderr and ends the
-// process with a non-zero status. A handler installed with zvSetFatalHandler runs first and may
-// leave by throwing; a fatal raised while one is being handled ends the process at once.
+// Logs the message (for a NULL format only the position, or the file of an open reading-file
+// scope, see zvBeginReadingFile), prints it on stderr and ends the process with a non-zero
+// status. A handler installed with zvSetFatalHandler runs first and may leave by throwing; a fatal
+// raised while one is being handled ends the process at once.
 [[noreturn]] void __fucked_error(const char* format, ...) ZV_PRINTF(1, 2);
 
 // Zero-filled block of `size` bytes recorded with its source position. Never returns NULL:
@@ -47,8 +48,8 @@ void FinalAllocRaport(void);
 
 // ---- Hubrik's own extensions (not part of the classic interface) ----
 
-// Called by __fucked_error with the formatted message ("" for NULL), the file and the line.
-// Tests install one that throws; returning from it ends the process as usual.
+// Called by __fucked_error with the formatted message ("" for NULL outside a reading-file scope),
+// the file and the line. Tests install one that throws; returning from it ends the process as usual.
 using zvFatalHandler = void (*)(const char* message, const char* file, int line);
 // Installs `handler` (NULL restores the default) and returns the previous one.
 zvFatalHandler zvSetFatalHandler(zvFatalHandler handler);
@@ -94,6 +95,17 @@ int zvIsInsideFolder(const char* path, const char* folder);
 // otherwise, never blocking on a FIFO).
 FILE* zvOpenFile(const char* path, const char* mode);
 
+// The file a reader has open, for the fatal errors that carry no message of their own: while a
+// scope begun here is open on a thread, a NULL-format fatal on that thread names the file
+// ("While reading [%s] !"; "Missing file [%s] !" when there is none, "Refused file [%s] !" when
+// the path rules above refuse what is there). Scopes nest and the one begun last names its file;
+// they may end in any order. NULL or "" begins nothing (token 0). The path is copied (at most
+// 1023 characters).
+int zvBeginReadingFile(const char* path);
+void zvEndReadingFile(int token);
+// The path of the scope begun last that is still open on this thread, or NULL.
+const char* zvReadingFile(void);
+
 // Bounded name buffers: copies at most size-1 characters and always terminates.
 void zvCopyName(char* dst, const char* src, size_t size);
 // dst = prefix + name; a result of size characters or more is fatal with the joined path.
@@ -102,6 +114,19 @@ void zvJoinName(char* dst, size_t size, const char* prefix, const char* name);
 enum
 {
     ZV_NAME_SIZE = 1024 // every name, path and action buffer: at most 1023 characters
+};
+
+// A reading-file scope for the lifetime of the object (see zvBeginReadingFile).
+class c_READING_FILE
+{
+  public:
+    explicit c_READING_FILE(const char* path) : token(zvBeginReadingFile(path)) {}
+    ~c_READING_FILE() { zvEndReadingFile(token); }
+    c_READING_FILE(const c_READING_FILE&) = delete;
+    c_READING_FILE& operator=(const c_READING_FILE&) = delete;
+
+  private:
+    int token;
 };
 
 #define ZV_SOURCE_POS() (__zv__debug__line_set__(__LINE__), __zv__debug__file_set__(__FILE__))

@@ -166,7 +166,7 @@ TEST_F(SceneSettingsTest, OutOfRangeValuesAreFatal)
         SCOPED_TRACE(c.what);
         WriteSettings("bad/bad.zvf", c.keys);
         c_SCENE_SETTINGS s;
-        EXPECT_FATAL(s.Read("bad/bad.zvf", c.reader), "");
+        EXPECT_FATAL(s.Read("bad/bad.zvf", c.reader), "While reading [data/scenes/bad/bad.zvf.cprops] !");
     }
     // The wave's size is no concern of the ambient scene.
     WriteSettings("bad/bad.zvf",

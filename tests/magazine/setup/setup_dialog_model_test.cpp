@@ -94,7 +94,8 @@ TEST_F(SetupDialog, RecordToControlsAndBack)
     EXPECT_TRUE(model.IsChecked(SETUP_RES_1024));
     EXPECT_TRUE(model.IsChecked(SETUP_RENDER_ATI));
     EXPECT_EQ("127", model.Text(SETUP_GAMMA));
-    EXPECT_EQ(SETUP_CLOSE, model.Press(SETUP_GO));
+    // Neither name is a file here: "Go!" is refused, after the read-back all the same.
+    EXPECT_EQ(SETUP_REFUSED, model.Press(SETUP_GO));
     EXPECT_EQ(0, model.EndRun());
     c_ENGINE_SETUP expected = before;
     expected.Gamma = 127 * 0.003921569f;
@@ -262,6 +263,58 @@ TEST_F(SetupDialog, ClearHistoryDeletesTheFileAndToleratesItsAbsence)
     EXPECT_EQ(SETUP_STAY, model.Press(SETUP_CLEAR_HISTORY));
     EXPECT_FALSE(std::filesystem::exists("LinkHist.tmp"));
     EXPECT_EQ(SETUP_STAY, model.Press(SETUP_CLEAR_HISTORY));
+    std::filesystem::current_path(previous);
+}
+
+// "Go!" refuses names the run could not open, as it would find them from the working folder, so a
+// misspelt name is corrected in the dialog instead of ending the run once the window is open.
+TEST_F(SetupDialog, GoRefusesAnAmbientScriptOrAModuleThatNamesNoFile)
+{
+    TempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    dir.Write("data/scenes/ambient/ambient.zvf.framer", "x");
+    const std::string song = dir.Write("music/song.xm", "x");
+    struct Case
+    {
+        const char* what;
+        int ambientOn;
+        std::string ambient, module;
+        std::string refusal; // empty: "Go!" closes the dialog
+    };
+    const std::string noScene = "The panel ambient script [ambient/ambeint.zvf] names no scene: there is no "
+                                "[data/scenes/ambient/ambeint.zvf.framer] !";
+    const Case cases[] = {
+        {"the sample's scene", 1, "ambient/ambient.zvf", "", ""},
+        {"letter case and separator as the files are opened", 1, "AMBIENT\\Ambient.zvf", "", ""},
+        {"a misspelt scene", 1, "ambient/ambeint.zvf", "", noScene},
+        {"a scene folder is no scene", 1, "ambient", "",
+         "The panel ambient script [ambient] names no scene: there is no [data/scenes/ambient.framer] !"},
+        {"a misspelt scene that is not used", 0, "ambient/ambeint.zvf", "", ""},
+        {"a module", 0, "ambient/ambient.zvf", song, ""},
+        {"a misspelt module", 0, "ambient/ambient.zvf", dir.File("music/snog.xm"),
+         "The custom module [" + dir.File("music/snog.xm") + "] is not a file !"},
+        {"a folder as the module", 0, "ambient/ambient.zvf", dir.File("music"),
+         "The custom module [" + dir.File("music") + "] is not a file !"},
+        {"the scene is named first", 1, "ambient/ambeint.zvf", dir.File("music/snog.xm"), noScene},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetupDefaults(&setup);
+        c_SETUP_DIALOG_MODEL model(&setup);
+        model.SetChecked(SETUP_AMBIENT_SCENE, c.ambientOn);
+        model.SetText(SETUP_AMBIENT_SCRIPT, c.ambient);
+        model.SetText(SETUP_CUSTOM_MODULE, c.module);
+        EXPECT_EQ(c.refusal.empty() ? SETUP_CLOSE : SETUP_REFUSED, model.Press(SETUP_GO));
+        EXPECT_EQ(c.refusal, model.Refusal());
+        EXPECT_EQ(0, model.EndRun());
+        // Corrected, the next "Go!" goes.
+        model.SetText(SETUP_AMBIENT_SCRIPT, "ambient/ambient.zvf");
+        model.SetText(SETUP_CUSTOM_MODULE, "");
+        EXPECT_EQ(SETUP_CLOSE, model.Press(SETUP_GO));
+        EXPECT_EQ("", model.Refusal());
+    }
     std::filesystem::current_path(previous);
 }
 

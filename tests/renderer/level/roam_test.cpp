@@ -9,8 +9,10 @@
 #include "renderer/level/roam_ttree.h"
 #include "renderer/level/roam_vertex_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -164,6 +166,7 @@ float BruteVariance(const c_ROAM_PATH* p, const c_ROAM_ENGINE* c, int lx, int ly
 
 TEST_F(RoamTest, ChunkKeysAreChecked)
 {
+    const std::string reading = "While reading [" + dir.File("data/scenes/t/t.roam") + "] !";
     const struct
     {
         const char* name;
@@ -178,8 +181,8 @@ TEST_F(RoamTest, ChunkKeysAreChecked)
          "ROAM::PathSize have bad value (must be power of 2 and >= 4 && <= 128) !"},
         {"256 patches", [](s_CHUNK& c) { c.patches = 256; },
          "ROAM::PathSize have bad value (must be power of 2 and >= 4 && <= 128) !"},
-        {"budget 4095", [](s_CHUNK& c) { c.trissLimit = 4095; }, ""},
-        {"budget 262145", [](s_CHUNK& c) { c.trissLimit = 262145; }, ""},
+        {"budget 4095", [](s_CHUNK& c) { c.trissLimit = 4095; }, reading},
+        {"budget 262145", [](s_CHUNK& c) { c.trissLimit = 262145; }, reading},
         {"no materials", [](s_CHUNK& c) { c.materials = 0; },
          "ROAM::Key [NumOfMaterials] have invalid value, must be in 1 - 255 range !"},
         {"format", [](s_CHUNK& c) { c.format = "hfield_format_unsigned_byte"; }, "Unknown HField format !"},
@@ -428,19 +431,50 @@ TEST_F(RoamTest, QueuedMeshesAreLocalWithTheChunkMatrix)
     }
 }
 
-TEST_F(RoamTest, TooManyVisiblePatchesWarnOnceAndDrawTheFirst)
+// More patches in view than the cache has entries: the nearest are drawn (the one under the eye
+// among them), none drawn lies farther than one left out, and one warning says how many were
+// left out of how many.
+TEST_F(RoamTest, TooManyVisiblePatchesDrawTheNearestAndSayWhatIsLeftOut)
 {
     s_CHUNK c;
     c.xSize = c.ySize = 2048;
-    c.patches = 64; // 4096 patches, the cache has 1024 entries
+    c.patches = 64; // 4096 patches of 32 samples, the cache has 1024 entries
     c.trissLimit = 4096;
     c_ROAM_ENGINE* chunk = Load(c);
-    LookAt(c_VECTOR(1024, 1024, 3000, 1), c_VECTOR(1024, 1024, 0, 1));
+    const c_VECTOR eye(1000, 1100, 3000, 1);
+    LookAt(eye, c_VECTOR(1000, 1100, 0, 1));
     LogCapture log;
     chunk->Update();
+    ASSERT_EQ(1024u, services.pool.size());
+    std::set<const c_ROAM_PATH*> drawn;
+    for (const auto& queued : services.pool)
+    {
+        const c_VECTOR& lo = queued.entity->Mesh->BBoxMin; // the patch's box in samples
+        drawn.insert(chunk->GetPatch(int(lo.x + 1) / 32, int(lo.y + 1) / 32));
+    }
+    EXPECT_EQ(1024u, drawn.size());
+    EXPECT_EQ(1, drawn.count(chunk->GetPatch(1000 / 32, 1100 / 32))) << "the patch under the eye";
+    float farthestDrawn = 0, nearestLeft = 1e30f;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const c_ROAM_PATH* p = chunk->GetPatch(x, y);
+            // The chunk is flat and in world space: a footprint's distance is the one in x and y.
+            const float dx = std::clamp(eye.x, float(p->X0), float(p->X0 + p->SX)) - eye.x;
+            const float dy = std::clamp(eye.y, float(p->Y0), float(p->Y0 + p->SY)) - eye.y;
+            const float d = dx * dx + dy * dy;
+            if (drawn.count(p))
+                farthestDrawn = std::max(farthestDrawn, d);
+            else
+                nearestLeft = std::min(nearestLeft, d);
+        }
+    EXPECT_LE(farthestDrawn, nearestLeft);
+    services.pool.clear();
     chunk->Update();
-    EXPECT_EQ(1024u * 2, services.pool.size());
-    EXPECT_EQ(1, log.CountContaining("WARNING::ROAM chunk sees more than [1024] patches"));
+    EXPECT_EQ(1024u, services.pool.size());
+    EXPECT_EQ(1,
+              log.CountContaining("WARNING::c_ROAM_ENGINE::Update -- [4096] patches in view, more than the "
+                                  "[1024] a chunk draws: the [3072] farthest are not drawn !"));
 }
 
 TEST(RoamPool, AllocAndSetUsed)
