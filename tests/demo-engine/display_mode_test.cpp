@@ -61,7 +61,6 @@ class KestraDisplayModes : public ::testing::Test
 TEST_F(KestraDisplayModes, FullScreen640x480ChangesTheModeAndTheCloseRestoresIt)
 {
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 640, 480, true, false, false));
-    PinGlDrivers();
     EXPECT_EQ("640 x 480", XrandrCurrentSize());
     EXPECT_EQ(1, KestraDisplayModeChanged());
     frames = 0;
@@ -77,7 +76,6 @@ TEST_F(KestraDisplayModes, FullScreen640x480ChangesTheModeAndTheCloseRestoresIt)
 TEST_F(KestraDisplayModes, AWindowInPlaceOfAnotherChangesAgainAndEscapeRestoresTheDesktop)
 {
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 800, 600, true, false, false));
-    PinGlDrivers();
     EXPECT_EQ("800 x 600", XrandrCurrentSize());
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 640, 480, true, false, false));
     EXPECT_EQ("640 x 480", XrandrCurrentSize());

@@ -246,21 +246,26 @@ bool OrvelSession::Spawn(const char* audioDriver)
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_APPEND, 0644);
     char* argv[] = {const_cast<char*>(ZV_ORVEL), nullptr};
-    setenv("SDL_AUDIODRIVER", audioDriver, 1);
-    // GTK's dialog leaves fontconfig's and GLib's caches behind for the process's life; the
-    // program's own blocks are checked by the allocation report in the log instead.
-    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    // No leak check in the program: GTK's dialog leaves fontconfig's and GLib's caches behind for
+    // the process's life, SDL 2 keeps blocks of its own, and their reports stop at an unnamed
+    // address inside the library (no frame pointers there), which only a rule for the whole
+    // library would match; nor does the program keep the libraries it unloads (it runs without the
+    // test main, support/loaded_modules.h). Its own blocks are checked by the allocation report in
+    // the log instead.
+    std::vector<std::pair<std::string, std::string>> overrides = {{"SDL_AUDIODRIVER", audioDriver},
+                                                                  {"LSAN_OPTIONS", "detect_leaks=0"}};
+    overrides.insert(overrides.end(), environment.begin(), environment.end());
     std::vector<std::string> variables;
     for (char** e = environ; *e; ++e)
     {
         const std::string entry = *e;
         bool replaced = false;
-        for (const auto& [name, value] : environment)
+        for (const auto& [name, value] : overrides)
             replaced = replaced || entry.compare(0, name.size() + 1, name + "=") == 0;
         if (!replaced)
             variables.push_back(entry);
     }
-    for (const auto& [name, value] : environment)
+    for (const auto& [name, value] : overrides)
         variables.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& v : variables)

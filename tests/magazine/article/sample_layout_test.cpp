@@ -1,8 +1,8 @@
 // The sample issue laid out with the real fonts of data/fonts/ (built by the sample_fonts target)
 // in both column modes, in the reading panel's text window: every line that wraps ends between
 // two words and the next one starts with neither punctuation nor a blank, and every line and
-// picture fits in its column. The layout may break a word at a link or a style change (it looks for a break only
-// inside the run it is filling), so this checks the content, not the layout.
+// picture fits in its column. The layout may break a word at a link or a style change (it looks for a break
+// only inside the run it is filling), so this checks the content, not the layout.
 #include "sample_articles.h"
 #include "support/fatal_trap.h"
 #include "support/real_font_renderer.h"
