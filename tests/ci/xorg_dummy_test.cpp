@@ -25,7 +25,7 @@ struct s_RUN
 s_RUN WithXorgDummy(const std::string& path)
 {
     const std::string command =
-        "PATH='" + path + "' /bin/bash " ZV_SOURCE_ROOT "/.ci/with-xorg-dummy true 2>&1 </dev/null";
+        "PATH='" + path + "' /bin/bash " ZV_SOURCE_DIR "/.ci/with-xorg-dummy true 2>&1 </dev/null";
     s_RUN run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

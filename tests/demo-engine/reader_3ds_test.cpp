@@ -364,3 +364,26 @@ TEST(Kestra3dsReader, NamesFoundAfterInstanceRenamesAndDroppedWithAFailedKeyfram
     EXPECT_EQ(nullptr, scene.NodeById(7));
     EXPECT_NE(nullptr, scene.FindByName("Camera01", OBJ_CAMERA)) << "the objects of the first pass stay";
 }
+
+// The box widens vertex 0's position by every vertex: a NaN in vertex 0 gives way to the next
+// number and a later NaN is passed over. (The local axes spread a NaN to all three components.)
+TEST(Kestra3dsReader, MeshBoxesPassOverNaNVertices)
+{
+    const float nan = std::nanf("");
+    c_TDS_SCENE s = OneBox();
+    c_TDS_MESH odd;
+    odd.name = "Odd";
+    odd.vertices = {{nan, 0, 0}, {1, -4, 2}, {nan, nan, nan}, {3, 5, -1}};
+    odd.faces = {{0, 1, 2}, {1, 2, 3}};
+    s.meshes.push_back(odd);
+    Scene3ds scene;
+    ASSERT_EQ(0, Parse(TdsWrite(s), scene));
+    auto* mesh = Find<Mesh3ds>(scene, "Odd", OBJ_MESH);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(1.0f, mesh->boxMin.x);
+    EXPECT_EQ(-4.0f, mesh->boxMin.y);
+    EXPECT_EQ(-1.0f, mesh->boxMin.z);
+    EXPECT_EQ(3.0f, mesh->boxMax.x);
+    EXPECT_EQ(5.0f, mesh->boxMax.y);
+    EXPECT_EQ(2.0f, mesh->boxMax.z);
+}

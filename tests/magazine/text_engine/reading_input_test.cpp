@@ -376,7 +376,7 @@ TEST_F(TextEngineTest, KeysAndButtonsInTheSameFramesEachActOnce)
 // fade-in too, and none of them goes back a page once the search ends.
 TEST_F(TextEngineTest, BackspaceInTheSearchBoxRubsOutInItsPlace)
 {
-    std::filesystem::copy_file(ZV_SOURCE_ROOT "/data/Orvel/keyboard.script",
+    std::filesystem::copy_file(ZV_SOURCE_DIR "/data/Orvel/keyboard.script",
                                work.Dir().File("data/Orvel/keyboard.script"),
                                std::filesystem::copy_options::overwrite_existing);
     const struct
