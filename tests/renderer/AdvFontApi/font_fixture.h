@@ -1,6 +1,6 @@
 // Fixture of the font tests without GL: the font services stand-in (texture loads counted, the
-// pictures decoded through Ostrel so their names must be loadable), a folder with the DejaVu
-// face found at set-up, its remap file and a bitmap font generated from it.
+// alpha picture decoded through Ostrel at the load, so its name must be loadable then, and kept),
+// a folder with the DejaVu face found at set-up, its remap file and a bitmap font generated from it.
 #pragma once
 
 #include "renderer/AdvFontApi/font_menager.h"
@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Ostrel lives for the whole test program (memory pictures are its registry's), as in the magazine.
 class OstrelForFontTests : public ::testing::Environment
@@ -47,7 +48,12 @@ class FakeFontServices : public c_FONT_SERVICES
         unsigned char* alpha = nullptr;
         if (!zvLoadPictureGray(t->alphaName, &w, &h, &alpha, 1, 0, 0))
             return 0;
+        lastAlpha.assign(alpha, alpha + size_t(w) * size_t(h));
+        lastWidth = w, lastHeight = h;
         zvFreePicture(alpha);
+        // A texture without a base picture is white at the size its record gives: the alpha's.
+        if (!t->baseName[0] && (t->width != w || t->height != h))
+            return 0;
         t->width = w, t->height = h;
         t->glName = ++loads;
         return 1;
@@ -57,6 +63,8 @@ class FakeFontServices : public c_FONT_SERVICES
 
     unsigned loads = 0;
     int maxTextureSize = 16384;
+    std::vector<unsigned char> lastAlpha; // the alpha picture of the last load, width x height
+    int lastWidth = 0, lastHeight = 0;
 };
 
 class FontTest : public ::testing::Test
