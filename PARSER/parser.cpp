@@ -159,7 +159,8 @@ long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
 
 c_SCRIPT_PARSER::c_SCRIPT_PARSER(const char* name, int m, int f)
     : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), image(), texFile(),
-      binRoot(), texOpen{}, binOpen{}, fileSize(0), path{}, enterCount(0), leaveCount(0)
+      binRoot(), texOpen{}, binOpen{}, fileSize(0), path{}, enterCount(0), leaveCount(0),
+      reading(m == PARSER_READ ? name : nullptr)
 {
     ZV_LOG("***Opening [%s] for parsing***", name ? name : "(null)");
     if (!name || !*name)
@@ -414,4 +415,12 @@ void c_SCRIPT_PARSER::PrintToFile(FILE* out, const char* format, ...)
     va_start(args, format);
     std::vfprintf(out, format, args);
     va_end(args);
+}
+
+int c_SCRIPT_PARSER::ClaimTableBytes(long long bytes)
+{
+    if (bytes < 0 || bytes > (long long)fileSize - claimedTableBytes)
+        return 0;
+    claimedTableBytes += bytes;
+    return 1;
 }

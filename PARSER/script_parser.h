@@ -85,6 +85,14 @@ class c_SCRIPT_PARSER
     // untouched. Readers that must have an exact size check it before they read.
     int GetDataSize(const char* key, int* out, int required);
 
+    // Read mode: the bytes in the file, a bound for what its keys can describe; 0 without a file.
+    long FileSize() const { return fileSize; }
+    // Tables that counts of this file size (a reader may fill part of one from a shorter DATA
+    // value) are held to the file's size all together: 1 when `bytes` more still fit, and they
+    // are counted; else 0.
+    int ClaimTableBytes(long long bytes);
+    const char* Path() const { return path; } // as given
+
     // Number conversions of the text form: the count of values converted (1 on success).
     static int ParseInt(const char* text, int* out);     // like scanf "%i"
     static int ParseHex(const char* text, int* out);     // like scanf "%X"
@@ -128,8 +136,12 @@ class c_SCRIPT_PARSER
     std::unique_ptr<c_BIN_BLOCK> binRoot;
     c_TEX_BLOCK* texOpen[MAX_BLOCKS];
     c_BIN_BLOCK* binOpen[MAX_BLOCKS];
-    long fileSize;           // read mode: bytes in the file
-    char path[ZV_NAME_SIZE]; // as given, at most 1023 characters
-    int enterCount;          // EnterBlock calls by the caller
-    int leaveCount;          // LeaveBlock calls by the caller
+    long fileSize;                   // read mode: bytes in the file
+    long long claimedTableBytes = 0; // ClaimTableBytes so far
+    char path[ZV_NAME_SIZE];         // as given, at most 1023 characters
+    int enterCount;                  // EnterBlock calls by the caller
+    int leaveCount;                  // LeaveBlock calls by the caller
+    // Read mode: names the file in a fatal error without a message while the parser lives, so a
+    // check that the caller makes on a value it read also names the file.
+    c_READING_FILE reading;
 };

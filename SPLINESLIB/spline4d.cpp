@@ -1,4 +1,10 @@
 // Rotation tracks: quaternion rules, TCB (eased, with full turns) and linear slerp evaluation.
+// A TCB segment takes the slerp, or for neighbouring angles a full turn or more apart the full-turn
+// branches (the angle itself about a shared axis, the slerp with spins, or the blend of the two
+// axes), wherever that rotation starts at the segment's first key, ends at its second and turns
+// the second key's own turn. Where it would not (a key of a full turn or more seen by the plain
+// slerp, opposite quaternions, branches that ignore the rotation accumulated so far or count the
+// spins wrong) the segment turns the second key's own angle about its own axis instead.
 #include "SPLINESLIB/spline4d.h"
 
 #include "hubrik.h"
@@ -9,6 +15,9 @@ namespace
 {
 constexpr float TWO_PI = 6.283185307179586f;
 constexpr float PI = 3.14159265358979f;
+constexpr float NEARLY_ONE = 0.9995f; // dot products beyond it are treated as parallel
+constexpr float REST = 0.000001f;     // a quaternion whose |w| is within it of 1 is no rotation
+constexpr float MAX_SPINS = 256.0f;   // beyond it float rounding loses the phase of a slerp with spins
 
 float Dot4(const c_VECTOR& a, const c_VECTOR& b)
 {
@@ -23,6 +32,100 @@ c_VECTOR Blend(const c_VECTOR& a, float wa, const c_VECTOR& b, float wb)
 c_VECTOR KeyRotation(const s_SPLINE4D_KEY& k, float angle)
 {
     return QuatNormalize(QuatFromAxisAngle(k.axis[0], k.axis[1], k.axis[2], angle));
+}
+
+bool SameAxis(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b)
+{
+    return a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] && a.axis[2] == b.axis[2];
+}
+
+bool AtRest(const c_VECTOR& q)
+{
+    return std::fabs(q.w) >= 1.0f - REST;
+}
+
+float AxisDot(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b)
+{
+    return a.axis[0] * b.axis[0] + a.axis[1] * b.axis[1] + a.axis[2] * b.axis[2];
+}
+
+// Whether a path along the great circle from a to b (dot product c), run `spins` half circles past
+// the arc the two span, makes the turn `angle` that takes a to b: it leaves a on b's side of the
+// turn's axis, and a wrong spin count is whole turns off.
+bool ArcMakesTurn(float c, float spins, float angle)
+{
+    const float side = std::sin(0.5f * angle) < 0.0f ? -1.0f : 1.0f;
+    return std::fabs(2.0f * side * (std::acos(c) + spins * PI) - angle) < PI;
+}
+
+// The slerp of a to b that runs `spins` half circles further.
+c_VECTOR SpinSlerp(const c_VECTOR& a, const c_VECTOR& b, float u, float spins)
+{
+    const float c = Dot4(a, b);
+    if (c < -NEARLY_ONE)
+    {
+        const float k = spins * u * PI;
+        return Blend(a, std::sin((1.0f - u) * PI - k), b, std::sin(u * PI + k));
+    }
+    if (c > NEARLY_ONE)
+        return Blend(a, 1.0f - u, b, u);
+    const float theta = std::acos(c);
+    const float s = std::sin(theta);
+    if (std::fabs(s) < SPLINE_TIME_EPSILON)
+        return Blend(a, 1.0f - u, b, u);
+    const float k = spins * u * PI;
+    return Blend(a, std::sin((1.0f - u) * theta - k) / s, b, std::sin(u * theta + k) / s);
+}
+
+// The angle of the segment growing about an axis that swings from key a's to key b's.
+c_VECTOR AxisBlend(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, float u)
+{
+    const float angle = (1.0f - u) * a.angle + u * b.angle;
+    const float c = AxisDot(a, b);
+    float wa = 0.0f, wb = 1.0f;
+    if (c < -NEARLY_ONE)
+        wa = 1.0f, wb = 0.0f;
+    else if (c <= NEARLY_ONE && std::fabs(c) >= SPLINE_TIME_EPSILON)
+    {
+        const float theta = std::acos(c);
+        const float s = std::sin(theta);
+        if (std::fabs(s) < SPLINE_TIME_EPSILON)
+            wa = 1.0f - u, wb = u;
+        else
+            wa = std::sin((1.0f - u) * theta) / s, wb = std::sin(u * theta) / s;
+    }
+    return QuatNormalize(QuatFromAxisAngle(wa * a.axis[0] + wb * b.axis[0], wa * a.axis[1] + wb * b.axis[1],
+                                           wa * a.axis[2] + wb * b.axis[2], angle));
+}
+
+// Neighbouring angles a full turn or more apart: the angle itself about a shared axis, the slerp
+// with spins, or, from a key of no angle, the blend of the two axes.
+c_VECTOR FullTurn(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, float u, float spins)
+{
+    if (SameAxis(a, b))
+        return KeyRotation(a, (1.0f - u) * a.angle + u * b.angle);
+    if (a.angle != 0.0f)
+        return SpinSlerp(a.quat, b.quat, u, spins);
+    return AxisBlend(a, b, u);
+}
+
+// Whether FullTurn starts at a's quaternion and turns b's own angle to b's. The angle about a
+// shared axis and the axis blend build the rotation from the keys' angles alone, so they hold only
+// from a segment that starts at rest with no angle of its own; the slerp with spins holds where
+// its spin count makes b's turn, its end quaternions are not opposite and the count is one that
+// float arithmetic still follows.
+bool FullTurnHolds(const s_SPLINE4D_KEY& a, const s_SPLINE4D_KEY& b, float spins)
+{
+    if (SameAxis(a, b))
+        return a.angle == 0.0f && AtRest(a.quat);
+    if (a.angle == 0.0f)
+        return AtRest(a.quat) && AxisDot(a, b) >= -NEARLY_ONE;
+    const float c = Dot4(a.quat, b.quat);
+    if (c < -NEARLY_ONE || std::fabs(spins) > MAX_SPINS)
+        return false;
+    if (c > NEARLY_ONE) // runs straight: no turn
+        return std::fabs(b.angle) < PI;
+    return ArcMakesTurn(c, spins, b.angle);
 }
 } // namespace
 
@@ -126,14 +229,23 @@ c_VECTOR c_SPLINE4D::EvaluateTcb(float t) const
     if (std::fabs(span) < SPLINE_TIME_EPSILON)
         return keys[i].quat;
     const float u = SplineEase((t - keys[i].time) / span, keys[i].easeFrom, keys[i + 1].easeTo);
-    // A segment turning a full turn or more cannot be told from its end quaternions, nor one so
-    // near a full turn that they are opposite (slerp then picks an arbitrary axis): it continues
-    // the accumulated rotation of key i by the growing part of key i + 1's own turn, which starts
-    // at key i's quaternion and ends at key i + 1's.
-    if (std::fabs(keys[i + 1].angle) >= TWO_PI ||
-        Dot4(keys[i].quat, keys[i + 1].quat) + 1.0f <= SPLINE_TIME_EPSILON)
-        return QuatMultiply(keys[i].quat, KeyRotation(keys[i + 1], u * keys[i + 1].angle));
-    return QuatSlerp(keys[i].quat, keys[i + 1].quat, u);
+    const s_SPLINE4D_KEY &a = keys[i], &b = keys[i + 1];
+    const float d = b.angle - a.angle;
+    if (std::fabs(d) < TWO_PI)
+    {
+        // The slerp is b's own turn while that is under a full turn and does not end opposite.
+        if (std::fabs(b.angle) < TWO_PI && Dot4(a.quat, b.quat) + 1.0f > SPLINE_TIME_EPSILON)
+            return QuatSlerp(a.quat, b.quat, u);
+    }
+    else
+    {
+        // A whole number of turns, kept in a float: the angles are the file's, of any size.
+        const float spins = std::trunc(d / TWO_PI);
+        if (FullTurnHolds(a, b, spins))
+            return FullTurn(a, b, u, spins);
+    }
+    // b's own turn continuing a's rotation: from a's quaternion to b's, the way b turns.
+    return QuatMultiply(a.quat, KeyRotation(b, u * b.angle));
 }
 
 c_VECTOR c_SPLINE4D::EvaluateLinear(float t) const

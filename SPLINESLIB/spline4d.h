@@ -1,7 +1,9 @@
 // c_SPLINE4D: a rotation track. Its value is a unit quaternion (x, y, z, w) in a c_VECTOR.
 // A TCB track rebuilds each key's quaternion at Finalize as the product of the axis-angle
-// rotations of all keys so far (each key turns relative to the previous one) and follows the keys'
-// own turns, full turns included; a linear track slerps between the quaternions of the file.
+// rotations of all keys so far (each key turns relative to the previous one) and slerps between
+// them, with rules of its own for neighbouring angles a full turn or more apart; where those would
+// jump or turn the wrong way a segment follows its second key's own turn (spline4d.cpp). A linear
+// track slerps between the quaternions of the file.
 // With no keys it evaluates to (0, 0, 0, 1).
 #pragma once
 
@@ -35,5 +37,5 @@ c_VECTOR QuatNormalize(c_VECTOR q);
 c_VECTOR QuatMultiply(const c_VECTOR& a, const c_VECTOR& b);
 // Spherical interpolation from a (u = 0) to b (u = 1) along the arc the two span as given (no sign
 // flip, so a negative dot product takes the long way). Exact opposites are joined through the
-// quaternion perpendicular to a. Not normalised.
+// quaternion perpendicular to a, half way, and the path goes on to end at b. Not normalised.
 c_VECTOR QuatSlerp(const c_VECTOR& a, const c_VECTOR& b, float u);

@@ -5,8 +5,8 @@
 #include "SPLINESLIB/spline_keys.h"
 #include "hubrik.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 float SplineEase(float u, float a, float b)
 {
@@ -81,16 +81,11 @@ void c_SPLINE_TRACK<KEY>::LoadBlock(c_SCRIPT_PARSER* parser, int token, int spli
     InterType = inter;
     int count = 0;
     parser->GetInt("NumOfKeys", &count, 0);
-    // The key array is sized from the file: a count its DATA key cannot fill is refused before
-    // anything is allocated.
-    if (count > 0)
-    {
-        int bytes = 0;
-        parser->GetDataSize(dataKey, &bytes, 1);
-        if ((size_t)count > (size_t)bytes / sizeof(KEY))
-            ZV_FATAL("Spline key count [%i] does not fit its [%s] data of [%i] bytes !", count, dataKey,
-                     bytes);
-    }
+    // The key array is sized from the file, which bounds the key arrays of all its tracks
+    // together; a DATA value shorter than the keys fills only its own length and leaves the rest
+    // of the keys zero.
+    if (count > 0 && !parser->ClaimTableBytes((long long)count * (long long)sizeof(KEY)))
+        ZV_FATAL("Spline key count [%i] is more than [%s] can hold !", count, parser->Path());
     SetNumOfKeys(count < 0 ? 0 : count);
     if (NumOfKeys > 0)
         parser->GetData(dataKey, keys, (int)(sizeof(KEY) * (size_t)NumOfKeys), 1);
@@ -106,22 +101,13 @@ template <class KEY> bool c_SPLINE_TRACK<KEY>::BeginFinalize()
     if (finalized)
         return false;
     finalized = 1;
-    // Bubble sort: stable, so keys of equal time keep their file order.
-    for (int pass = 0; pass < NumOfKeys; ++pass)
-    {
-        bool swapped = false;
-        for (int i = 0; i + 1 < NumOfKeys; ++i)
-            if (keys[i].time > keys[i + 1].time)
-            {
-                KEY t;
-                std::memcpy(&t, &keys[i], sizeof(KEY));
-                std::memcpy(&keys[i], &keys[i + 1], sizeof(KEY));
-                std::memcpy(&keys[i + 1], &t, sizeof(KEY));
-                swapped = true;
-            }
-        if (!swapped)
-            break;
-    }
+    // A stable sort, so keys of equal time keep their file order; NaN times go last, which keeps
+    // the order strict for any bytes a file holds.
+    const auto earlier = [](const KEY& a, const KEY& b)
+    { return std::isnan(b.time) ? !std::isnan(a.time) : a.time < b.time; };
+    // Files normally store their keys in order: one pass tells.
+    if (!std::is_sorted(keys, keys + NumOfKeys, earlier))
+        std::stable_sort(keys, keys + NumOfKeys, earlier);
     return true;
 }
 

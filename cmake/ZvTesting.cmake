@@ -1,9 +1,21 @@
+# What every test runs with, so that `ctest` in a build folder passes under any X display, with or
+# without .ci/with-display: SDL's dummy audio driver (a test that reads the sound picks the disk
+# driver itself), Mesa's software GL (llvmpipe, whatever graphics card the machine has) and no
+# session bus (libdbus would start one through the X display for every SDL process, a fork and a
+# leaked read buffer each). The sanitizer build's tests read the leak suppressions.
+set(ZV_TEST_ENVIRONMENT SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled:)
+if(ZV_SANITIZE)
+    list(APPEND ZV_TEST_ENVIRONMENT
+         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0")
+endif()
+
 # zv_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [RESOURCE_LOCK ...] [RUN_SERIAL])
 # One GoogleTest program per library; every test case becomes a CTest test. Tests that name the
 # same lock never run at the same time (the display's keyboard focus, for one). RUN_SERIAL tests
 # run with no other test at all: those whose real key presses go to whichever window has the
 # focus, which any window another test opens may take.
-# Tests run in their own build folder, so files they write never land in the tree.
+# Tests run in their own build folder, so files they write never land in the tree, and with the
+# environment of ZV_TEST_ENVIRONMENT, whatever the caller's holds.
 function(zv_add_gtest name)
     cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
     set(properties LABELS "${ARG_LABELS}")
@@ -24,6 +36,14 @@ function(zv_add_gtest name)
         WORKING_DIRECTORY ${workdir}
         PROPERTIES ${properties}
         DISCOVERY_TIMEOUT 60)
+    # gtest_discover_tests splits a list among its PROPERTIES into words, so the environment goes on
+    # the discovered tests (the list ${name}_TESTS) in a script CTest reads after them.
+    set(environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${environment} "if(${name}_TESTS)\n"
+                              "    set_tests_properties(\${${name}_TESTS}\n"
+                              "        PROPERTIES ENVIRONMENT [==[${ZV_TEST_ENVIRONMENT}]==])\n"
+                              "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
 endfunction()
 
 # zv_add_fuzzer(name SOURCES ... LIBS ...): a libFuzzer program, built only with ZV_BUILD_FUZZERS.

@@ -134,7 +134,9 @@ void c_ISKIN_MODIFIER::CheckMesh(const c_MESH_OBJECT& mesh)
     {
         const c_ENTITY* e = mesh.staticSet.entities[s];
         const int meshVertexes = e ? e->Mesh->NumOfVertexes : 0;
-        if (weights[s].vertexCount != 0 && weights[s].vertexCount != meshVertexes)
+        // Weights for more vertexes than the mesh kept (a list cut to whole triangles) are read for
+        // the vertexes it has; fewer would leave vertexes without any.
+        if (weights[s].vertexCount != 0 && weights[s].vertexCount < meshVertexes)
             scene->BadInput(mesh.Obj3DSName, "skin weights of submesh %i cover %i vertexes of %i", s,
                             weights[s].vertexCount, meshVertexes);
     }

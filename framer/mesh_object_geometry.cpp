@@ -1,6 +1,8 @@
 // Mesh objects: reading submesh blocks into renderer meshes. Every table is checked against the
-// submesh's own counts before anything is allocated for it: DATA sizes exact, index counts a
-// multiple of 3 with every index below the vertex count, sampled sets of equal shape.
+// submesh's own counts before anything is allocated for it: DATA values at least as long as the
+// counts need (a longer one is read for the counts), index counts a multiple of 3 with every index
+// below the vertex count, morphed sets of equal shape. A list without indices is read in whole
+// triangles.
 #include "framer/framer_scene.h"
 #include "framer/mesh_object.h"
 #include "framer/mesh_weld.h"
@@ -47,7 +49,7 @@ bool c_MESH_OBJECT::ReadTable(c_SCRIPT_PARSER* parser, const char* key, void* ou
     int size = 0;
     if (!parser->GetDataSize(key, &size, required))
         return false;
-    if (size != bytes)
+    if (size < bytes)
         BadInput("[%s] holds %i bytes where its counts need %lld", key, size, bytes);
     if (out && bytes > 0)
         parser->GetData(key, out, (int)bytes, 1);
@@ -65,8 +67,6 @@ c_MESH* c_MESH_OBJECT::ReadPlainMesh(c_SCRIPT_PARSER* parser, int n, bool optimi
             BadInput("index count %i is not a positive multiple of 3", faces);
         ReadTable(parser, "Faces", nullptr, 4LL * faces, true);
     }
-    else if (n % 3 != 0)
-        BadInput("%i vertexes without an index list are not whole triangles", n);
     // Sizes first: nothing is allocated for counts the tables do not back.
     ReadTable(parser, "Vertexes", nullptr, tableBytes, true);
     const bool hasMappings = ReadTable(parser, "TexVertexes", nullptr, tableBytes, false);
@@ -104,8 +104,6 @@ c_MESH* c_MESH_OBJECT::ReadPlainMesh(c_SCRIPT_PARSER* parser, int n, bool optimi
 
 c_MESH* c_MESH_OBJECT::ReadWeldedMesh(c_SCRIPT_PARSER* parser, int n)
 {
-    if (n % 3 != 0)
-        BadInput("%i vertexes without an index list are not whole triangles", n);
     const long long tableBytes = VERTEX_BYTES * n;
     ReadTable(parser, "Vertexes", nullptr, tableBytes, true);
     // Absent tables take part in the comparison as zeros.
@@ -154,9 +152,23 @@ c_ENTITY* c_MESH_OBJECT::ReadSubmesh(c_SCRIPT_PARSER* parser, int token, char* m
     }
     if ((long long)n * VERTEX_BYTES > INT_MAX)
         BadInput("%i vertexes are more than a table can hold", n);
-    c_ENTITY* entity = NewEntity();
     int optimized = 0;
     parser->GetBool("MeshIsOptimized", &optimized, 0);
+    // Without indices the vertexes are drawn three by three: those after the last whole triangle
+    // are left out.
+    if (!optimized && n % 3 != 0)
+    {
+        ZV_LOG("WARNING::c_MESH_OBJECT::ReadSubmesh -- scene [%s] object [%s]: %i vertexes without an index "
+               "list, the last %i are left out !",
+               scene->path, Obj3DSName, n, n % 3);
+        n -= n % 3;
+        if (n == 0)
+        {
+            parser->LeaveBlock();
+            return nullptr;
+        }
+    }
+    c_ENTITY* entity = NewEntity();
     c_MESH* mesh = (!weldable || optimized) ? ReadPlainMesh(parser, n, optimized) : ReadWeldedMesh(parser, n);
     entity->Mesh = mesh;
     entity->AlphaFactor = 1.0f;
@@ -200,12 +212,13 @@ void c_MESH_OBJECT::CheckSampledSets()
     std::vector<const s_SUBMESH_SET*> sets = {&first, &last};
     for (auto& f : frames)
         sets.push_back(f.get());
+    // Switched sets are shown one at a time, each whole: only morphed sets must match.
+    if (!IsMorphalble)
+        return;
     for (size_t s = 1; s < sets.size(); ++s)
     {
         if (sets[s]->count != first.count)
             BadInput("sampled set %zu holds %i submeshes, the first set %i", s, sets[s]->count, first.count);
-        if (!IsMorphalble)
-            continue;
         for (int i = 0; i < first.count; ++i)
         {
             const c_ENTITY *a = first.entities[i], *b = sets[s]->entities[i];

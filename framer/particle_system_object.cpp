@@ -9,6 +9,10 @@
 
 namespace
 {
+// Particles of one system: the count is the file's, and every particle is simulated and drawn each
+// frame.
+constexpr int MAX_PARTS = 65536;
+
 uint32_t seed = 1;
 
 // ((rand() mod 10000) - 5000) * 0.0002: -1.0 .. 0.9998 in steps of 0.0002.
@@ -61,6 +65,8 @@ void c_PARTICLE_SYSTEM_OBJECT::Load(c_SCRIPT_PARSER* parser, int token)
     parser->GetInt("NumOfParts", &NumOfParts, 1);
     if (NumOfParts < 1)
         ZV_FATAL_NOMSG();
+    if (NumOfParts > MAX_PARTS)
+        scene->BadInput(Obj3DSName, "%i particles, %i at most", NumOfParts, MAX_PARTS);
     parser->GetFloat("PSize", &PSize, 1);
     if (!(PSize >= 1.0f))
         ZV_FATAL_NOMSG();

@@ -80,6 +80,8 @@ KESTRA_API void KESTRA_ShowImageByPos(bool alphaBlend, float alpha, char* name, 
 KESTRA_API int KESTRA_LoadMusicFile(char* name);
 KESTRA_API int KESTRA_PlayMusic(void);
 KESTRA_API void KESTRA_StopMusic(void);
+// Positions: a stream's in bytes of 16-bit stereo at 44,100 Hz (low 32 bits), a module's order
+// (low 16 bits, the row in the next 16 when read). Reading gives how far the output has played.
 KESTRA_API void KESTRA_SetMusicPosition(int64_t position);
 KESTRA_API int64_t KESTRA_GetMusicPosition(void);
 KESTRA_API int KESTRA_LoadSound(char* name);

@@ -11,13 +11,13 @@
 
 namespace
 {
-constexpr double BYTES_PER_SECOND = ZV_MIX_RATE * 4.0;
+constexpr int BYTES_PER_FRAME = 4; // 16-bit stereo
+constexpr double BYTES_PER_SECOND = ZV_MIX_RATE * (double)BYTES_PER_FRAME;
 
 struct c_BASS_CHANNEL
 {
     uint32_t voice;
     bool module;
-    uint32_t position = 0; // set last
 };
 
 struct c_BASS_STATE
@@ -155,7 +155,6 @@ int BASS_ChannelSetPosition(uint32_t handle, uint32_t pos)
     c_BASS_CHANNEL* c = Find(handle);
     if (!c)
         return 0;
-    c->position = pos;
     return c->module ? bass.mixer->SetModuleOrder(handle, (int)(pos & 0xFFFF))
                      : bass.mixer->SetPositionSeconds(handle, pos / BYTES_PER_SECOND);
 }
@@ -163,6 +162,14 @@ int BASS_ChannelSetPosition(uint32_t handle, uint32_t pos)
 uint32_t BASS_ChannelGetPosition(uint32_t handle)
 {
     c_BASS_CHANNEL* c = Find(handle);
-    return c ? c->position : 0;
+    if (!c)
+        return 0;
+    if (c->module)
+    {
+        int order = 0, row = 0;
+        bass.mixer->ModulePosition(handle, &order, &row);
+        return (uint32_t)(order & 0xFFFF) | (uint32_t)(row & 0xFFFF) << 16;
+    }
+    return (uint32_t)((uint64_t)bass.mixer->PositionFrames(handle) * BYTES_PER_FRAME);
 }
 } // namespace kbass

@@ -28,6 +28,7 @@ int BASS_MusicFree(uint32_t music);
 int BASS_Stop(void); // halts every stream and module, keeping their places
 // Streams: bytes of 16-bit stereo output at 44,100 Hz; modules: the order in the low 16 bits.
 int BASS_ChannelSetPosition(uint32_t handle, uint32_t pos);
-// The position set last (the mixer does not report how far a voice has played).
+// How far the output has played the channel: streams in bytes as above, from the position set
+// last; modules the order in the low 16 bits and the row in the high ones. 0 when not there.
 uint32_t BASS_ChannelGetPosition(uint32_t handle);
 } // namespace kbass

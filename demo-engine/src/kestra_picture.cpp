@@ -15,6 +15,12 @@
 namespace
 {
 constexpr uint64_t MAX_PIXELS = 64u * 1024u * 1024u; // larger pictures are refused
+// Most pixels a file of one byte can decode to: deflate expands a byte into at most 1032 and a
+// row of 1-bit samples packs 8 pixels into a byte; a JPEG's 8 x 8 blocks cost at least one bit.
+constexpr uint64_t PNG_PIXELS_PER_BYTE = 1032 * 8;
+constexpr uint64_t JPEG_PIXELS_PER_BYTE = 8 * 64;
+// The coefficients a progressive JPEG keeps while it is decoded whole.
+constexpr long JPEG_MAX_MEMORY = 128L << 20;
 
 uint32_t U32(const uint8_t* p)
 {
@@ -54,7 +60,7 @@ bool PngDecode(png_structp png, png_infop info, c_PNG_SOURCE* src, c_KESTRA_PICT
     png_set_read_fn(png, src, PngRead);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || (uint64_t)w * h > MAX_PIXELS)
+    if (w == 0 || h == 0 || (uint64_t)w * h > MAX_PIXELS || (uint64_t)w * h > src->size * PNG_PIXELS_PER_BYTE)
         return false;
     png_set_strip_16(png); // 16-bit samples become 8-bit before anything is stored
     png_set_packing(png);
@@ -101,8 +107,11 @@ bool JpegDecode(jpeg_decompress_struct* cinfo, const uint8_t* bytes, size_t size
     if (setjmp(reinterpret_cast<c_JPEG_ERROR*>(cinfo->err)->back))
         return false;
     jpeg_create_decompress(cinfo);
+    cinfo->mem->max_memory_to_use = JPEG_MAX_MEMORY;
     jpeg_mem_src(cinfo, bytes, (unsigned long)size);
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if ((uint64_t)cinfo->image_width * cinfo->image_height > size * JPEG_PIXELS_PER_BYTE)
         return false;
     cinfo->out_color_space = JCS_RGB; // grey pictures come out as RGB too
     jpeg_start_decompress(cinfo);

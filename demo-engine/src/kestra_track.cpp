@@ -1,7 +1,7 @@
 // Keyframer tracks: Kochanek-Bartels tangents computed once after a track is read, and the
-// evaluation at a frame (cubic Hermite for vector and scalar tracks; for rotation tracks the turn
-// each key describes, with the spline's tangents as a correction on top). Keys on one frame and
-// loops of zero length never divide by zero.
+// evaluation at a frame (cubic Hermite for vector and scalar tracks; for rotation tracks the
+// quaternion spline of slerps with spins, or the turn each key describes where those slerps would
+// not make it). Keys on one frame and loops of zero length never divide by zero.
 #include "kestra_3ds.h"
 
 #include <cmath>
@@ -164,15 +164,43 @@ float Hermite(float u, float k, float n, float outK, float inN)
     return (2 * u3 - 3 * u2 + 1) * k + (3 * u2 - 2 * u3) * n + (u3 - 2 * u2 + u) * outK + (u3 - u2) * inN;
 }
 
-// The rotation between keys k and n: the turn that n describes (its own angle about its own axis,
-// of any size) applied to k's rotation, with the spline's tangent offsets blended in. At u = 0 and
-// u = 1 it is exactly k's and n's rotation, and it never leaves the unit sphere.
+// Whether slerp with spins from a to b, which lie `turn` radians apart about one axis, makes that
+// turn. It runs along the arc the two quaternions span plus `spins` half circles, which is the
+// turn itself for spins 0 and for some spin counts of larger turns only; between quaternions it
+// finds nearly equal or opposite it runs straight, which makes no turn (and passes through zero
+// for opposite ones).
+bool SlerpSpinsMakesTurn(c_QUAT a, c_QUAT b, float spins, float turn)
+{
+    constexpr float PI = (float)M_PI;
+    float c = QuatDot(a, b);
+    if (1 - std::fabs(c) < 0.000001f)
+        return c > 0 && std::fabs(turn) < PI;
+    // The arc leaves a towards b's side of the turn's axis; a wrong count is off by whole turns.
+    float side = std::sin(turn / 2) < 0 ? -1.0f : 1.0f;
+    return std::fabs(2 * side * (std::acos(c) + spins * PI) - turn) < PI;
+}
+
+// The rotation between keys k and n. The spline of the two keys' slerps with spins wherever those
+// make the turn that n describes; elsewhere (n turning a full turn or more, or nearly one, where
+// they would turn the wrong way, lose turns or pass through zero) that turn itself, n's own angle
+// about n's own axis applied to k's rotation, with the spline's tangent offsets blended in. Both
+// give exactly k's and n's rotation at u = 0 and u = 1.
 c_QUAT RotationBetween(const KfKey& k, const KfKey& n, float u)
 {
-    float turn = n.value[0] - k.value[0];
-    c_QUAT path = QuatMultiply(QuatFromAngleAxis(turn * u, Axis(n)), k.absQuat);
     if (sceneFlags & SCENE_SLERP)
         return QuatSlerpShort(k.absQuat, n.absQuat, 0, u);
+    constexpr float INV_TWO_PI = 0.15915494f;
+    constexpr float MAX_SPINS = 256.0f; // beyond it float rounding loses the phase of the slerps
+    float turn = n.value[0] - k.value[0];
+    float spins = std::trunc(turn * INV_TWO_PI);
+    if (std::fabs(spins) <= MAX_SPINS && SlerpSpinsMakesTurn(k.absQuat, n.absQuat, spins, turn) &&
+        SlerpSpinsMakesTurn(k.outQuat, n.inQuat, spins, turn))
+    {
+        c_QUAT qa = QuatSlerpSpins(k.absQuat, n.absQuat, spins, u);
+        c_QUAT qb = QuatSlerpSpins(k.outQuat, n.inQuat, spins, u);
+        return QuatSlerpSpins(qa, qb, 0, 2 * u * (1 - u));
+    }
+    c_QUAT path = QuatMultiply(QuatFromAngleAxis(turn * u, Axis(n)), k.absQuat);
     // Tangent offsets relative to each key: small rotations, so the short way is the right one.
     c_QUAT d0 = QuatMultiply(QuatUnitInverse(k.absQuat), k.outQuat);
     c_QUAT d1 = QuatMultiply(QuatUnitInverse(n.absQuat), n.inQuat);

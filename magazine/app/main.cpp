@@ -1,5 +1,7 @@
-// Orvel: the magazine program. The setup (dialog over "Orvel.cfg"), the intro when asked, then
-// the window, the load sequence, the stages and the teardown; the allocation report at the end.
+// Orvel: the magazine program. The check of the data folders, the setup (dialog over "Orvel.cfg"),
+// the intro when asked, then the window, the load sequence, the stages and the teardown; the
+// allocation report at the end.
+#include "magazine/app/data_folders.h"
 #include "magazine/app/engine_setup_run.h"
 #include "magazine/app/engine_stuff.h"
 
@@ -21,6 +23,7 @@ int main(int, char**)
 {
     const std::time_t now = std::time(nullptr);
     ZV_LOG("AppExecution begins at:\n\n%s\n", std::ctime(&now));
+    RequireDataFolders();
     zvOstrelInit();
     if (!RunEngineSetup(&ProgramSetup))
     {

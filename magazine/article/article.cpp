@@ -5,6 +5,7 @@
 #include "magazine/article/image.h"
 #include "magazine/article/parser_helper.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -47,8 +48,17 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, int twoColumns_
     ZV_LOG("Parsing article [%s]", name_ ? name_ : "");
     char path[ZV_NAME_SIZE];
     zvJoinName(path, sizeof path, ARTS_FOLDER, name_);
+    const c_READING_FILE reading(path);
     text = new c_APARSERFILE(path);
     OpenOrRelease(name_, twoColumns_, restore);
+}
+
+int c_ARTICLE::IsReadable(const char* name_)
+{
+    char path[ZV_NAME_SIZE], resolved[ZV_NAME_SIZE];
+    if (!name_ || std::snprintf(path, sizeof path, "%s%s", ARTS_FOLDER, name_) >= int(sizeof path))
+        return 0;
+    return zvCheckPath(path, resolved, sizeof resolved) == ZV_PATH_FILE;
 }
 
 c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, const char* bytes, int size, int twoColumns_,
@@ -58,7 +68,7 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, const char* byt
         ZV_FATAL_NOMSG();
     owner = owner_;
     ZV_LOG("Parsing article [%s]", name_ ? name_ : "");
-    text = new c_APARSERFILE(bytes, size);
+    text = new c_APARSERFILE(bytes, size, name_);
     OpenOrRelease(name_, twoColumns_, restore);
 }
 
@@ -141,6 +151,7 @@ uint32_t c_ARTICLE::AddFont(const char* face, int sizeX, int sizeY, int italic_,
 c_LINK* c_ARTICLE::AddLink(const char* action, const char* caption, int autoscroll, uint32_t font_,
                            uint32_t colour_, int blendMode_)
 {
+    CountLayoutElement();
     c_LINK* link = new c_LINK;
     link->id = ++linkCounter;
     link->action = CopyString(action);
@@ -163,6 +174,7 @@ c_ARTICLE_PICTURE* c_ARTICLE::AddPicture(c_IMAGE* image, int x, int y, c_LINK* l
 
 c_RULE_LINE* c_ARTICLE::AddRuleLine(int x1, int y1, int x2, int y2, int blendMode_, uint32_t colour_)
 {
+    CountLayoutElement();
     c_RULE_LINE* rule = new c_RULE_LINE{x1, y1, x2, y2, blendMode_, colour_};
     ruleLines.Append(rule);
     return rule;
@@ -170,6 +182,7 @@ c_RULE_LINE* c_ARTICLE::AddRuleLine(int x1, int y1, int x2, int y2, int blendMod
 
 c_TEXT_LINE* c_ARTICLE::AddLine()
 {
+    CountLayoutElement();
     c_TEXT_LINE* line = new c_TEXT_LINE;
     line->id = lineCounter++;
     lines.push_back(line);

@@ -109,6 +109,9 @@ class c_ARTICLE
               c_NAVIGATION_RECORD* restore);
     ~c_ARTICLE();
     c_ARTICLE(const c_ARTICLE&) = delete;
+    // 1 when the article `name` (relative to the arts folder) is a regular file that the path
+    // resolver lets the magazine open; opening any other name ends the run.
+    static int IsReadable(const char* name);
     c_ARTICLE& operator=(const c_ARTICLE&) = delete;
 
     // ---- model (article.cpp) ----
@@ -212,6 +215,15 @@ class c_ARTICLE
     enum
     {
         MAX_DEFINITIONS = 128,
+        // Replayed definition text in one layout: at most this many times the article's size,
+        // plus the floor, so that short articles may still call a definition often, and never
+        // more than MAX_EXPANSION bytes.
+        MAX_EXPANSION_FACTOR = 16,
+        MAX_EXPANSION_FLOOR = 65536,
+        MAX_EXPANSION = 16 << 20,
+        // Lines, runs, links, pictures and rule lines of one layout: each costs a few hundred bytes
+        // and its share of every frame's work, whatever few bytes of markup made it.
+        MAX_LAYOUT_ELEMENTS = 1 << 19,
         RUN_CAPACITY = 1022, // characters a run buffer holds; a full run is finished and another begun
         COLUMN_ONE = 640,
         COLUMN_TWO = 310
@@ -248,6 +260,9 @@ class c_ARTICLE
     void RequireFound(int found);
     [[noreturn]] void BadValue();
     void CheckReplayBound(int position);
+    // One more line, run, link, picture or rule line: past MAX_LAYOUT_ELEMENTS the run ends naming
+    // the article.
+    void CountLayoutElement();
     void SkipSection(const char* closer);
     int TagFont(int tagEnd);
     int TagLink(int tagEnd);
@@ -309,6 +324,8 @@ class c_ARTICLE
     int replayEnd = 0;    // offset of the definition's last character
     int replayReturn = 0; // offset after the CALLDEF tag
     int replaying = 0;
+    int64_t expandedBytes = 0; // definition text replayed so far in this layout
+    int layoutElements = 0;    // lines, runs, links, pictures and rule lines made so far
     int scrollsSeen = 0, keywordsSeen = 0, titleSeen = 0;
     int lastKeyAt = 0;      // offset of the key read last
     int restorePending = 0; // a restored offset waits for the first page table to be clamped

@@ -61,6 +61,8 @@ void c_ARTICLE::InitLayoutState()
 {
     definitionCount = 0;
     replaying = replayEnd = replayReturn = 0;
+    expandedBytes = 0;
+    layoutElements = 0;
     scrollsSeen = keywordsSeen = titleSeen = 0;
     zvCopyName(fontFace, DEFAULT_FACE, sizeof fontFace);
     colour = baseColour = DEFAULT_COLOUR;
@@ -118,6 +120,7 @@ void c_ARTICLE::NewLine()
 
 void c_ARTICLE::NewRun()
 {
+    CountLayoutElement();
     c_TEXT_WORD* run = new c_TEXT_WORD;
     run->link = currentLink;
     if (currentLink)

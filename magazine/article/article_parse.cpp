@@ -166,6 +166,13 @@ void c_ARTICLE::RequireFound(int found)
         SyntaxError(CANNOT_SCAN);
 }
 
+void c_ARTICLE::CountLayoutElement()
+{
+    if (++layoutElements > MAX_LAYOUT_ELEMENTS)
+        ZV_FATAL("Article [%s] makes more than %i lines, runs and pictures !", name,
+                 int(MAX_LAYOUT_ELEMENTS));
+}
+
 void c_ARTICLE::CheckReplayBound(int position)
 {
     if (replaying && position > replayEnd + 1)
@@ -353,6 +360,7 @@ void c_ARTICLE::TagPicture(int tagEnd)
         target = Coordinate((relative ? static_cast<long long>(target) : 0) + position);
     }
 
+    CountLayoutElement();
     // Owned here until the picture joins the article, so a fatal in between releases them.
     auto image = std::make_unique<c_IMAGE>(owner, file, sizeX, sizeY, vScroll, hScroll, aliased, 0,
                                            pictureMode, alphaTested, pictureColour);
@@ -463,6 +471,13 @@ void c_ARTICLE::TagCallDefinition(int tagEnd)
         SyntaxWarning("Call to undefined (or empty) definition ID !");
         return;
     }
+    // Every replay adds the definition's text again: the total is held to a multiple of the
+    // article's own size, so a short file cannot lay out gigabytes.
+    expandedBytes += int64_t(def->end) - def->start + 1;
+    const int64_t limit = std::min<int64_t>(
+        int64_t(MAX_EXPANSION_FACTOR) * text->Length() + MAX_EXPANSION_FLOOR, MAX_EXPANSION);
+    if (expandedBytes > limit)
+        SyntaxError("Definitions expand the article too much !");
     replayReturn = text->Tell();
     replayEnd = def->end;
     replaying = 1;

@@ -14,6 +14,9 @@ namespace
 constexpr int TAB_BLANKS = 8;
 constexpr int MAX_VALUE = 1023;    // characters of a numeric value
 constexpr int MAX_RAW_TEXT = 4095; // raw characters of a string value
+// Largest normalised text: pages of articles are kilobytes; this holds whole books and keeps the
+// layout of a file, with what its definitions replay, within a few hundred megabytes.
+constexpr int MAX_TEXT = 16 << 20;
 
 struct FileCloser
 {
@@ -41,24 +44,24 @@ c_APARSERFILE::c_APARSERFILE(const char* path)
     std::fseek(file.get(), 0, SEEK_END);
     const long size = std::ftell(file.get());
     std::fseek(file.get(), 0, SEEK_SET);
-    if (size < 0 || size > 0x3FFFFFFF / (TAB_BLANKS + 1))
+    if (size < 0)
         ZV_FATAL_NOMSG();
-    char* raw = static_cast<char*>(ZV_MALLOC(size + 1));
-    const size_t got = size > 0 ? std::fread(raw, 1, static_cast<size_t>(size), file.get()) : 0;
+    if (size > MAX_TEXT)
+        ZV_FATAL("Markup file [%s] is larger than %i bytes !", path, MAX_TEXT);
+    // Freed however the reading ends: a fatal handler may leave by throwing.
+    const std::unique_ptr<char, void (*)(char*)> raw(static_cast<char*>(ZV_MALLOC(size + 1)),
+                                                     [](char* p) { ZV_FREE(p); });
+    const size_t got = size > 0 ? std::fread(raw.get(), 1, static_cast<size_t>(size), file.get()) : 0;
     if (got != static_cast<size_t>(size))
-    {
-        ZV_FREE(raw);
         ZV_FATAL_NOMSG();
-    }
-    Normalise(raw, static_cast<int>(size));
-    ZV_FREE(raw);
+    Normalise(raw.get(), static_cast<int>(size), path);
 }
 
-c_APARSERFILE::c_APARSERFILE(const char* bytes, int size)
+c_APARSERFILE::c_APARSERFILE(const char* bytes, int size, const char* name)
 {
-    if (size < 0 || size > 0x3FFFFFFF / (TAB_BLANKS + 1))
+    if (size < 0)
         ZV_FATAL_NOMSG();
-    Normalise(bytes, size);
+    Normalise(bytes, size, name);
 }
 
 c_APARSERFILE::~c_APARSERFILE()
@@ -66,12 +69,14 @@ c_APARSERFILE::~c_APARSERFILE()
     ZV_FREE(buffer);
 }
 
-void c_APARSERFILE::Normalise(const char* bytes, int size)
+void c_APARSERFILE::Normalise(const char* bytes, int size, const char* name)
 {
-    int tabs = 0;
+    long long tabs = 0;
     for (int i = 0; i < size; ++i)
         tabs += bytes[i] == '\t';
-    buffer = static_cast<char*>(ZV_MALLOC(size + TAB_BLANKS * tabs + 1));
+    if (size + TAB_BLANKS * tabs > MAX_TEXT)
+        ZV_FATAL("Markup file [%s] is larger than %i bytes !", name, MAX_TEXT);
+    buffer = static_cast<char*>(ZV_MALLOC(size + TAB_BLANKS * int(tabs) + 1));
     int n = 0;
     for (int i = 0; i < size; ++i)
     {

@@ -8,10 +8,12 @@
 class c_APARSERFILE
 {
   public:
-    // A file that cannot be opened is fatal "Cannot open [%s] !"; a short read is fatal.
+    // A file that cannot be opened is fatal "Cannot open [%s] !"; a short read is fatal, and so is a
+    // text above 16 MiB once normalised (named in the message).
     explicit c_APARSERFILE(const char* path);
-    // The same normalisation over bytes already in memory (the fuzz target and tests).
-    c_APARSERFILE(const char* bytes, int size);
+    // The same normalisation over bytes already in memory (the fuzz target and tests); `name`
+    // stands for them in messages.
+    c_APARSERFILE(const char* bytes, int size, const char* name = "");
     ~c_APARSERFILE();
     c_APARSERFILE(const c_APARSERFILE&) = delete;
     c_APARSERFILE& operator=(const c_APARSERFILE&) = delete;
@@ -48,7 +50,7 @@ class c_APARSERFILE
     int Length() const { return length; }
 
   private:
-    void Normalise(const char* bytes, int size);
+    void Normalise(const char* bytes, int size, const char* name);
     // Bytes from `cursor` through "key:" when they match, else 0; -1 when no '[' stands there.
     int MatchKeyOpener(const char* key) const;
 

@@ -5,12 +5,15 @@
 #include "music_bass.h"
 #include "music_fmod.h"
 #include "music_none.h"
+#include "music_paths.h"
 
 #include "PARSER/script_parser.h"
+#include "mixer.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -21,6 +24,18 @@ c_MUSIC_INTERFACE* CreateBackend(int soundSupport, int useBass)
 {
     if (!soundSupport)
         return new c_MUSIC_NONE();
+    // Both sound back-ends end the run when their library cannot start; without a device the
+    // magazine is still worth reading, so it goes on silent and says why.
+    std::string why;
+    if (!zvMixer::CanOpen(zvMixerDefaultPort(), &why))
+    {
+        ZV_LOG("WARNING::Sound is on, but no sound device opens (%s): the magazine goes on without sound !",
+               why.c_str());
+        std::fprintf(stderr,
+                     "Sound is on, but no sound device opens (%s): the magazine goes on without sound.\n",
+                     why.c_str());
+        return new c_MUSIC_NONE();
+    }
     if (useBass)
         return new c_MUSIC_BASS();
     return new c_MUSIC_FMOD();
@@ -79,6 +94,18 @@ void c_MUSIC_ENGINE::Play(const char* name, int prefixFlag)
 {
     if (fnamecmp(name, currentName) == 0)
         return;
+    // A name the resolver refuses (it leaves the data folder, or names a FIFO, a device or a
+    // folder) keeps what plays; the back-ends would end the run on it, or block on a FIFO.
+    char path[ZV_NAME_SIZE], resolved[ZV_NAME_SIZE];
+    if (MusicBuildPath(path, name, prefixFlag))
+    {
+        const int state = zvCheckPath(path, resolved, sizeof resolved);
+        if (state == ZV_PATH_REFUSED || state == ZV_PATH_FOLDER)
+        {
+            ZV_LOG("WARNING::Music [%s] is not a file the magazine may play, the music goes on !", name);
+            return;
+        }
+    }
     paused = 0;
     backend->Play(name, prefixFlag);
     std::memset(currentName, 0, sizeof currentName);

@@ -13,7 +13,8 @@ class c_MUSIC_ENGINE
 {
   public:
     // Reads the list, then creates the back-end from the setup record's two fields: silent when
-    // soundSupport is 0, else BASS when useBass is set, else FMOD. A broken list is fatal (the
+    // soundSupport is 0 or no sound device can be opened (one warning line, in the log and on
+    // stderr, says why), else BASS when useBass is set, else FMOD. A broken list is fatal (the
     // parser's messages; NumberOfMods below 1 without a message), and so is every back-end failure.
     c_MUSIC_ENGINE(int soundSupport, int useBass);
     // The same with a back-end made by the caller; the engine owns and deletes it.
@@ -22,8 +23,9 @@ class c_MUSIC_ENGINE
     c_MUSIC_ENGINE(const c_MUSIC_ENGINE&) = delete;
     c_MUSIC_ENGINE& operator=(const c_MUSIC_ENGINE&) = delete;
 
-    // Nothing at all when `name` is the current name (file-name rules); else clears paused, has
-    // the back-end play it and keeps it (at most 1023 characters) as the current name.
+    // Nothing at all when `name` is the current name (file-name rules), or, after a warning line,
+    // when the path resolver refuses the file or finds a folder there; else clears paused, has the
+    // back-end play it and keeps it (at most 1023 characters) as the current name.
     void Play(const char* name, int prefixFlag);
     // List track `index`, clamped to the list, with the "data/sound/" prefix.
     void PlayIndex(int index);

@@ -8,6 +8,19 @@
 
 namespace
 {
+// A jitter layer is one more blit of the whole window every frame, and a swirl cell one more quad
+// of it: counts far above what a window shows are a broken or hostile file.
+constexpr int MAX_JITTERS = 64;
+constexpr int MIN_SWIRL_GRID = 2; // the swirl blit needs a cell on each side of the centre
+constexpr int MAX_SWIRL_GRID = 256;
+
+// A value read from the settings file `path` outside lo .. hi ends the run naming both.
+void CheckRange(const char* path, const char* key, int value, int lo, int hi)
+{
+    if (value < lo || value > hi)
+        ZV_FATAL("Scene settings [%s] -- [%s] is [%i], it must be %i to %i !", path, key, value, lo, hi);
+}
+
 void Clamp01(c_VECTOR* v)
 {
     v->x = std::clamp(v->x, 0.0f, 1.0f);
@@ -17,7 +30,7 @@ void Clamp01(c_VECTOR* v)
 }
 
 // One jitter layer's keys: the name followed by the layer's index ("JITTAlpha_0", ...).
-void ReadJitter(c_SCRIPT_PARSER& script, int index, c_JITTER* j)
+void ReadJitter(c_SCRIPT_PARSER& script, const char* path, int index, c_JITTER* j)
 {
     char key[64];
     auto name = [&](const char* prefix)
@@ -32,7 +45,9 @@ void ReadJitter(c_SCRIPT_PARSER& script, int index, c_JITTER* j)
     if (!j->swirled)
         return;
     script.GetInt(name("JITTSwirlGridX_"), &j->swirlGridX, 0);
+    CheckRange(path, key, j->swirlGridX, MIN_SWIRL_GRID, MAX_SWIRL_GRID);
     script.GetInt(name("JITTSwirlGridY_"), &j->swirlGridY, 0);
+    CheckRange(path, key, j->swirlGridY, MIN_SWIRL_GRID, MAX_SWIRL_GRID);
     script.GetFloat(name("JITTSwirlAngle_"), &j->swirlAngle, 0);
 }
 } // namespace
@@ -83,10 +98,12 @@ void c_SCENE_SETTINGS::Read(const char* sceneName, e_SCENE_SETTINGS_READER reade
         return;
     int count = 0;
     script.GetInt("NumberOfJitters", &count, 0);
+    CheckRange(path, "NumberOfJitters", count, 0, MAX_JITTERS);
     for (int i = 0; i < count; ++i)
     {
+        // In the list first: a fatal in its keys leaves nothing unowned.
         c_JITTER* j = new c_JITTER;
-        ReadJitter(script, i, j);
         jitters.Append(j);
+        ReadJitter(script, path, i, j);
     }
 }

@@ -2,7 +2,8 @@
 // background picture's name, fog, clearing, the framer's frame rate, the first camera, vertex
 // lighting and the post-pass (blur with jitter layers, or the outro's wave). A missing file keeps
 // every default. The outro's scenes and the ambient scene read the same keys with one difference
-// each (see e_SCENE_SETTINGS_READER). Out-of-range fog planes and blur sizes are fatal.
+// each (see e_SCENE_SETTINGS_READER). Out-of-range fog planes, blur sizes, jitter counts and
+// swirl grids are fatal.
 #pragma once
 
 #include "magazine/scenes/jitter.h"

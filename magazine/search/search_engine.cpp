@@ -11,7 +11,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +49,42 @@ bool WriteAll(int fd, const std::string& text)
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Walks `folder` and every folder below it that the resolver lets the walk enter, each once;
+// `article` gets the path of every ".art" file.
+void Walk(const std::string& folder, const std::function<void(const char*)>& article,
+          std::set<std::pair<dev_t, ino_t>>& walked)
+{
+    namespace fs = std::filesystem;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !walked.insert({st.st_dev, st.st_ino}).second)
+        return;
+    std::error_code error;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b)
+              { return a.path().filename() < b.path().filename(); });
+
+    const bool endsWithSeparator = !folder.empty() && folder.back() == '/';
+    for (const fs::directory_entry& entry : entries)
+    {
+        const std::string name = entry.path().filename().string();
+        const std::string path = folder + (endsWithSeparator ? "" : "/") + name;
+        if (path.size() >= ZV_NAME_SIZE || IsUnlinkableName(name))
+        {
+            ZV_LOG("WARNING::Search engine skips [%.200s...]", path.c_str());
+            continue;
+        }
+        char resolved[ZV_NAME_SIZE];
+        const int state = zvCheckPath(path.c_str(), resolved, sizeof resolved);
+        if (state == ZV_PATH_FOLDER)
+            Walk(path, article, walked);
+        else if (state == ZV_PATH_FILE && HasExtension(name.c_str(), ".art"))
+            article(path.c_str());
+    }
 }
 } // namespace
 
@@ -144,38 +183,21 @@ c_SEARCH_ENGINE::~c_SEARCH_ENGINE()
     Release();
 }
 
-// Entries in name order, so that results come in the same order on every file system; links to
-// folders are not followed (no cycles), names that cannot be linked are skipped.
+// Entries in name order, so that results come in the same order on every file system. Linked
+// folders and articles are followed where they stay inside the data folder (the resolver refuses
+// the others); each folder is walked once, so a link back up or a second link to one folder
+// neither loops nor lists its articles twice. Names that cannot be linked are skipped.
 void c_SEARCH_ENGINE::Scan(const char* folder)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        entries.push_back(*it);
-    std::sort(entries.begin(), entries.end(),
-              [](const fs::directory_entry& a, const fs::directory_entry& b)
-              { return a.path().filename() < b.path().filename(); });
-
-    const size_t folderLength = std::strlen(folder);
-    const bool endsWithSeparator = folderLength > 0 && folder[folderLength - 1] == '/';
-    for (const fs::directory_entry& entry : entries)
-    {
-        const std::string name = entry.path().filename().string();
-        const std::string path = std::string(folder) + (endsWithSeparator ? "" : "/") + name;
-        if (path.size() >= ZV_NAME_SIZE || IsUnlinkableName(name))
+    std::set<std::pair<dev_t, ino_t>> walked;
+    Walk(
+        folder,
+        [this](const char* path)
         {
-            ZV_LOG("WARNING::Search engine skips [%.200s...]", path.c_str());
-            continue;
-        }
-        if (entry.is_directory(error) && !entry.is_symlink(error))
-            Scan(path.c_str());
-        else if (entry.is_regular_file(error) && HasExtension(name.c_str(), ".art"))
-        {
-            ZV_LOG("Adding [%s] to search engine pool", path.c_str());
-            items.Append(new c_SEARCH_ITEM(this, path.c_str()));
-        }
-    }
+            ZV_LOG("Adding [%s] to search engine pool", path);
+            items.Append(new c_SEARCH_ITEM(this, path));
+        },
+        walked);
 }
 
 void c_SEARCH_ENGINE::Reset()
@@ -216,6 +238,16 @@ int c_SEARCH_ENGINE::Type(c_KEYBOARD* keyboard, c_MOUSE*)
 
 void c_SEARCH_ENGINE::Draw(int time, float alpha)
 {
+    DrawLine(time, alpha, query, 1);
+}
+
+void c_SEARCH_ENGINE::DrawMessage(int time, float alpha, const char* text)
+{
+    DrawLine(time, alpha, text, 0);
+}
+
+void c_SEARCH_ENGINE::DrawLine(int time, float alpha, const char* text, int cursor)
+{
     const float window[4] = {owner->GuiWindow[0], owner->GuiWindow[1], owner->GuiWindow[2],
                              owner->GuiWindow[3]};
     const c_MATRIX matrix = owner->GuiMatrix;
@@ -238,7 +270,7 @@ void c_SEARCH_ENGINE::Draw(int time, float alpha)
     r.FontClearCache();
     const int y = static_cast<int>(0.75 * textSizeY);
     const int cursorWidth = r.FontSizeOfStringX(font, "#", 0, 0);
-    const int textWidth = r.FontSizeOfStringX(font, query, 0, 0);
+    const int textWidth = r.FontSizeOfStringX(font, text, 0, 0);
 
     uint32_t colour = fontColour;
     const auto scaled = [alpha](uint32_t byte)
@@ -250,8 +282,8 @@ void c_SEARCH_ENGINE::Draw(int time, float alpha)
         colour = (colour & 0x00FFFFFFu) | scaled(colour >> 24) << 24;
 
     const int x = textWidth + cursorWidth >= textSizeX ? textSizeX - textWidth - cursorWidth : 0;
-    const int w = r.FontOutText(font, query, x, y, colour, fontAddMode, 0, 0);
-    if (static_cast<unsigned>(time) % 1000 < 500)
+    const int w = r.FontOutText(font, text, x, y, colour, fontAddMode, 0, 0);
+    if (cursor && static_cast<unsigned>(time) % 1000 < 500)
         r.FontOutText(font, "#", x + w, y, colour, fontAddMode, 0, 0);
     r.FontFlushCache();
 

@@ -30,6 +30,8 @@ class c_SEARCH_ENGINE
     // An empty query, typing again.
     void Reset();
     void Draw(int time, float alpha);
+    // The box with `text` in place of the query and no cursor: a message to the reader.
+    void DrawMessage(int time, float alpha, const char* text);
     // This frame's keys; returns 1 once Return was taken. The mouse is not used.
     int Type(c_KEYBOARD* keyboard, c_MOUSE* mouse);
     // Runs the search and writes the result article; its name relative to the arts folder, or
@@ -47,6 +49,8 @@ class c_SEARCH_ENGINE
     void ReadScript(const char* script);
     void Release(); // deletes the items, the picture and the font
     void Scan(const char* folder);
+    // The box and one line of text; the blinking cursor after it when `cursor` is set.
+    void DrawLine(int time, float alpha, const char* text, int cursor);
 
     c_ARTICLE_OWNER* owner;
     char arts[ZV_NAME_SIZE];

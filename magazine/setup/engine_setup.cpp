@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -47,6 +52,25 @@ int NearestValidResolution(int resolution)
     return resolution < 1 ? 3 : resolution;
 }
 
+// Every word as the dialog would leave it: check boxes 0 or 1, a renderer type it offers (the
+// generic one for any other number), fade times within the dialog's range, gamma within 0..1.
+void BringIntoRange(c_ENGINE_SETUP* s)
+{
+    s->Resolution = NearestValidResolution(s->Resolution);
+    if (s->RendererType < 1 || s->RendererType > 3)
+        s->RendererType = 1;
+    for (int c_ENGINE_SETUP::*flag :
+         {&c_ENGINE_SETUP::UseSimd, &c_ENGINE_SETUP::FullScreen, &c_ENGINE_SETUP::SoundSupport,
+          &c_ENGINE_SETUP::TexCompression, &c_ENGINE_SETUP::UseVar, &c_ENGINE_SETUP::TwoColumns,
+          &c_ENGINE_SETUP::UseAmbientScene, &c_ENGINE_SETUP::PlayIntroOutro, &c_ENGINE_SETUP::SoftCursor,
+          &c_ENGINE_SETUP::UseBass})
+        s->*flag = s->*flag != 0;
+    s->MouseFadeTime = std::clamp(s->MouseFadeTime, SETUP_FADE_TIME_MIN, SETUP_FADE_TIME_MAX);
+    s->AlphaFadeTime = std::clamp(s->AlphaFadeTime, SETUP_FADE_TIME_MIN, SETUP_FADE_TIME_MAX);
+    // NaN fails both comparisons: it becomes 0, which leaves the display alone.
+    s->Gamma = s->Gamma >= 0.0f ? std::min(s->Gamma, 1.0f) : 0.0f;
+}
+
 void ReadStringBlock(FILE* file, char* destination)
 {
     char block[SETUP_STRING_SIZE];
@@ -72,7 +96,7 @@ void SetupDefaults(c_PROGRAM_SETUP* setup)
 
 void LoadSetup(c_PROGRAM_SETUP* setup, const char* path)
 {
-    c_FILE file(std::fopen(path, "rb"));
+    c_FILE file(zvOpenFile(path, "rb"));
     if (!file)
         return;
     unsigned char record[RECORD_BYTES];
@@ -82,32 +106,47 @@ void LoadSetup(c_PROGRAM_SETUP* setup, const char* path)
         return;
     }
     DecodeRecord(record, &setup->Setup);
-    c_ENGINE_SETUP& s = setup->Setup;
-    s.Resolution = NearestValidResolution(s.Resolution);
-    // NaN fails both comparisons: it becomes 0, which leaves the display alone.
-    s.Gamma = s.Gamma >= 0.0f ? std::min(s.Gamma, 1.0f) : 0.0f;
+    BringIntoRange(&setup->Setup);
     ReadStringBlock(file.get(), setup->AmbientScript);
     ReadStringBlock(file.get(), setup->CustomModule);
 }
 
+// The file is written whole beside the old one and then renamed over it, so a save that fails
+// part-way (a full disk, a file-size limit) leaves the old settings as they were.
 int SaveSetup(const c_PROGRAM_SETUP& setup, const char* path)
 {
-    c_FILE file(std::fopen(path, "wb"));
+    struct stat old;
+    const bool replaces = ::stat(path, &old) == 0;
+    if (replaces && !S_ISREG(old.st_mode))
+    {
+        ZV_LOG("WARNING::Cannot write [%s]: not a regular file, the setup is not saved !", path);
+        return 0;
+    }
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    c_FILE file(fd < 0 ? nullptr : ::fdopen(fd, "wb"));
     if (!file)
     {
+        if (fd >= 0)
+        {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+        }
         ZV_LOG("WARNING::Cannot open [%s] for writing, the setup is not saved !", path);
         return 0;
     }
     unsigned char record[RECORD_BYTES];
     EncodeRecord(setup.Setup, record);
-    const bool whole =
-        std::fwrite(record, 1, RECORD_BYTES, file.get()) == RECORD_BYTES &&
-        std::fwrite(setup.AmbientScript, 1, SETUP_STRING_SIZE, file.get()) == SETUP_STRING_SIZE &&
-        std::fwrite(setup.CustomModule, 1, SETUP_STRING_SIZE, file.get()) == SETUP_STRING_SIZE;
-    FILE* raw = file.release();
-    if (std::fclose(raw) != 0 || !whole)
+    bool whole = ::fchmod(fd, replaces ? old.st_mode & 07777 : 0644) == 0 &&
+                 std::fwrite(record, 1, RECORD_BYTES, file.get()) == RECORD_BYTES &&
+                 std::fwrite(setup.AmbientScript, 1, SETUP_STRING_SIZE, file.get()) == SETUP_STRING_SIZE &&
+                 std::fwrite(setup.CustomModule, 1, SETUP_STRING_SIZE, file.get()) == SETUP_STRING_SIZE &&
+                 std::fflush(file.get()) == 0 && ::fsync(fd) == 0;
+    whole = std::fclose(file.release()) == 0 && whole;
+    if (!whole || std::rename(temporary.c_str(), path) != 0)
     {
-        ZV_LOG("WARNING::Cannot write [%s], the setup is not saved !", path);
+        ::unlink(temporary.c_str());
+        ZV_LOG("WARNING::Cannot write [%s], the setup is not saved (the old file is kept) !", path);
         return 0;
     }
     return 1;

@@ -9,6 +9,8 @@
 constexpr int SETUP_STRING_SIZE = 1024; // each string buffer, its terminating NUL included
 constexpr const char* SETUP_FILE_NAME = "Orvel.cfg";
 constexpr const char* SETUP_DEFAULT_AMBIENT = "ambient/ambient.zvf";
+constexpr int SETUP_FADE_TIME_MIN = 100;   // ms, the least fade time the dialog takes
+constexpr int SETUP_FADE_TIME_MAX = 10000; // ms, the most
 
 struct c_ENGINE_SETUP
 {
@@ -43,11 +45,15 @@ void SetupDefaults(c_PROGRAM_SETUP* setup);
 
 // Reads `path` over the defaults already in `setup`: a record shorter than 60 bytes gives the
 // defaults, each string block replaces its string only when read whole. Strings always end inside
-// their buffer; a resolution outside 1..4 becomes the nearest one the dialog offers (800x600 or
-// 1024x768) and the gamma is clamped to 0..1. A missing file leaves the defaults without a word.
+// their buffer, and every word is brought into the dialog's range: a resolution outside 1..4
+// becomes the nearest one the dialog offers (800x600 or 1024x768), another renderer type the
+// generic one, a check box 0 or 1, the fade times 100..10000 ms and the gamma 0..1. A missing file
+// leaves the defaults without a word.
 void LoadSetup(c_PROGRAM_SETUP* setup, const char* path = SETUP_FILE_NAME);
 
-// Writes the 2108 bytes; 1 when written whole, else 0 after a "WARNING::..." log line.
+// Writes the 2108 bytes to a temporary file beside `path` and renames it over the old file; 1 when
+// written whole, else 0 after a "WARNING::..." log line, the old file untouched. A path that names
+// something other than a regular file is not replaced.
 int SaveSetup(const c_PROGRAM_SETUP& setup, const char* path = SETUP_FILE_NAME);
 
 // The window size of a resolution index: 1 320x240, 3 800x600, 4 1024x768, anything else 640x480.

@@ -107,6 +107,8 @@ void Press(c_SETUP_VIEW* v, int id)
         v->confirmed = id == SETUP_GO;
         Close(v);
     }
+    else if (reply == SETUP_REFUSED)
+        Message(v->window, v->model->Refusal().c_str());
     else if (reply == SETUP_ASK_AMBIENT)
     {
         const std::string chosen = ChooseFile(v->window, "ZVF Level scripts", {"*.zvf"});

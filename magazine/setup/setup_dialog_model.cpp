@@ -104,6 +104,15 @@ void CopyField(char* destination, const std::string& text)
     zvCopyName(destination, text.c_str(), SETUP_STRING_SIZE);
 }
 
+// A regular file at `path` that the program's file opens would take (letter case and separators
+// aside, inside the data folder).
+bool IsFile(const std::string& path)
+{
+    char resolved[SETUP_STRING_SIZE];
+    return path.size() < sizeof resolved &&
+           zvCheckPath(path.c_str(), resolved, sizeof resolved) == ZV_PATH_FILE;
+}
+
 // Lower case with '/' as the only separator, for comparing paths.
 std::string Folded(const std::filesystem::path& p)
 {
@@ -196,8 +205,8 @@ void c_SETUP_DIALOG_MODEL::ReadFadeTime(int id, int* time)
         SetText(id, std::to_string(*time));
         return;
     }
-    *time = static_cast<int>(std::clamp(v, 100LL, 10000LL));
-    if (v < 100 || v > 10000)
+    *time = static_cast<int>(std::clamp<long long>(v, SETUP_FADE_TIME_MIN, SETUP_FADE_TIME_MAX));
+    if (v < SETUP_FADE_TIME_MIN || v > SETUP_FADE_TIME_MAX)
         SetText(id, std::to_string(*time));
 }
 
@@ -223,7 +232,8 @@ e_SETUP_REPLY c_SETUP_DIALOG_MODEL::Press(int id)
         ClearLinkHistory();
         return SETUP_STAY;
     case SETUP_GO:
-        return SETUP_CLOSE;
+        refusal = CheckNames();
+        return refusal.empty() ? SETUP_CLOSE : SETUP_REFUSED;
     case SETUP_GO_A_HELL:
     case SETUP_CANCEL:
         endRun = 1;
@@ -238,21 +248,47 @@ e_SETUP_REPLY c_SETUP_DIALOG_MODEL::Press(int id)
     }
 }
 
+std::string c_SETUP_DIALOG_MODEL::CheckNames() const
+{
+    const std::string scene = std::string("data/scenes/") + setup->AmbientScript + ".framer";
+    if (setup->Setup.UseAmbientScene && !IsFile(scene))
+        return "The panel ambient script [" + std::string(setup->AmbientScript) +
+               "] names no scene: there is no [" + scene + "] !";
+    if (setup->CustomModule[0] && !IsFile(setup->CustomModule))
+        return "The custom module [" + std::string(setup->CustomModule) + "] is not a file !";
+    return {};
+}
+
 int c_SETUP_DIALOG_MODEL::AcceptAmbientScript(const char* chosen, const char* workingDir,
                                               std::string* message)
 {
     namespace fs = std::filesystem;
+    // Compared as named first, so that a scene in a linked subfolder keeps the link's name; the
+    // resolved paths serve when the working folder was reached by another name. Either way the
+    // file must really lie in the data folder, links followed.
+    const fs::path data = fs::path(workingDir) / "data";
+    const auto below = [](const fs::path& file, const fs::path& folder)
+    {
+        const std::string prefix = Folded(folder) + "/";
+        const std::string full = file.generic_string();
+        const bool inside =
+            Folded(file).compare(0, prefix.size(), prefix) == 0 && full.size() > prefix.size();
+        return inside ? full.substr(prefix.size()) : std::string();
+    };
+    std::string relative = below(fs::path(chosen).lexically_normal(), (data / "scenes").lexically_normal());
     std::error_code error;
-    const fs::path scenes = fs::weakly_canonical(fs::path(workingDir) / "data" / "scenes", error);
-    const fs::path file = error ? fs::path() : fs::weakly_canonical(fs::path(chosen), error);
-    const std::string folder = Folded(scenes) + "/";
-    const std::string full = file.generic_string();
-    if (error || Folded(file).compare(0, folder.size(), folder) != 0 || full.size() <= folder.size())
+    const fs::path scenes = fs::weakly_canonical(data / "scenes", error);
+    if (relative.empty() && !error)
+    {
+        const fs::path file = fs::weakly_canonical(fs::path(chosen), error);
+        if (!error)
+            relative = below(file, scenes);
+    }
+    if (relative.empty() || !zvIsInsideFolder(chosen, data.c_str()))
     {
         *message = "The ambient script must lie in the scenes folder [" + scenes.generic_string() + "] !";
         return 0;
     }
-    const std::string relative = full.substr(folder.size());
     CopyField(setup->AmbientScript, relative);
     SetText(SETUP_AMBIENT_SCRIPT, setup->AmbientScript);
     return 1;

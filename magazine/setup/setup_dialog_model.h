@@ -79,6 +79,7 @@ enum e_SETUP_REPLY
     SETUP_CLOSE,       // close; the flags say what follows
     SETUP_ASK_AMBIENT, // show the file chooser for the ambient script, then AcceptAmbientScript
     SETUP_ASK_MODULE,  // show the file chooser for the module, then AcceptCustomModule
+    SETUP_REFUSED,     // "Go!" refused: show Refusal(); the dialog stays open
 };
 
 class c_SETUP_DIALOG_MODEL
@@ -93,11 +94,17 @@ class c_SETUP_DIALOG_MODEL
     const std::string& Text(int id) const { return texts[Index(id)]; }
     void SetText(int id, const std::string& text) { texts[Index(id)] = text; }
 
-    // A button press or cancel: the read-back, then the button's own action.
+    // A button press or cancel: the read-back, then the button's own action. "Go!" is refused
+    // while a name the run would open is not there: with the ambient scene on, the framer scene
+    // "data/scenes/<ambient script>.framer" (relative to the working folder, as the run opens it);
+    // a custom module that names no file.
     e_SETUP_REPLY Press(int id);
+    // Why the last "Go!" was refused.
+    const std::string& Refusal() const { return refusal; }
     // The chosen file for the ambient script: taken relative to "<workingDir>/data/scenes/" when it
-    // lies inside that folder (compared after resolving, ignoring case and separators); else
-    // refused: 0 and `message` says why. 1 when the field and the setup took the name.
+    // lies inside that folder (compared as named, or else after resolving, ignoring case and
+    // separators; a linked subfolder keeps its name) and, every link followed, inside the data
+    // folder; else refused: 0 and `message` says why. 1 when the field and the setup took the name.
     int AcceptAmbientScript(const char* chosen, const char* workingDir, std::string* message);
     void AcceptCustomModule(const char* chosen);
 
@@ -109,12 +116,15 @@ class c_SETUP_DIALOG_MODEL
     void ReadBack();
     void ReadGamma();
     void ReadFadeTime(int id, int* time);
+    // Empty when the run can open what the setup names, else why not.
+    std::string CheckNames() const;
 
     c_PROGRAM_SETUP* setup;
     int checked[30] = {};
     std::string texts[30];
     int saveRequested = 0;
     int endRun = 0;
+    std::string refusal;
 };
 
 // Deletes the visited-link history in the working directory; a missing file is no error.

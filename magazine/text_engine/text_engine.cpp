@@ -21,7 +21,8 @@ c_TEXT_ENGINE* TextEngine = nullptr;
 namespace
 {
 constexpr int EFFECT_TEXTURE_SIZE = 512;
-}
+constexpr int NOTICE_TIME = 3000; // ms a notice stays before it fades out
+} // namespace
 
 c_TEXT_ENGINE::c_TEXT_ENGINE(int twoColumns, int alphaFadeTime, int mouseFadeTime, c_MUSIC_ENGINE* music,
                              const c_TEXT_ENGINE_ENV& env)
@@ -199,6 +200,8 @@ void c_TEXT_ENGINE::EnterState(int state)
 {
     State = state;
     StateStart = Now();
+    if (state != 1)
+        Notice[0] = '\0'; // a notice belongs to the page it was given on
 }
 
 int c_TEXT_ENGINE::Frame(int)
@@ -303,7 +306,22 @@ int c_TEXT_ENGINE::StateReading()
         CurrentArticle->SelectLinkUnderMouse();
     const float fraction = DrawTitleAndText(panel, CurrentArticle, 1.0f, 1.0f);
     panel->DrawForeground(Now(), fraction, 1.0f);
+    DrawNotice();
     return RunEvent(InputToEvent());
+}
+
+void c_TEXT_ENGINE::DrawNotice()
+{
+    if (!Notice[0])
+        return;
+    const int t = Now();
+    const int fadeStart = NoticeStart + NOTICE_TIME;
+    if (FadeOver(fadeStart, t))
+    {
+        Notice[0] = '\0';
+        return;
+    }
+    Search->DrawMessage(t, 1.0f - Fade(fadeStart, t), Notice);
 }
 
 void c_TEXT_ENGINE::StatePanelFade()

@@ -102,6 +102,8 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     c_MOUSE* Mouse = nullptr;
     c_KEYBOARD* Keyboard = nullptr;
     c_IMAGE* Viewer = nullptr;
+    char Notice[ZV_NAME_SIZE] = {}; // a message to the reader in the search box; empty: none
+    int NoticeStart = 0;            // ms
 
   private:
     enum e_PANEL_RULE
@@ -134,6 +136,8 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     void DrawView(int index, c_ARTICLE* article, e_VIEW view, e_PANEL_RULE rule, float alpha);
 
     int StateReading();
+    // The notice over the page while reading: NOTICE_TIME ms, then a fade-out of AlphaFadeTime.
+    void DrawNotice();
     void StatePanelFade();
     void StateArticleFade();
     void StateSearch();

@@ -12,6 +12,7 @@
 #include "magazine/text_engine/text_engine.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -231,6 +232,15 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
     case 9:
         if (fnamecmp(action.ActionDTAString, a->GetName()) != 0)
         {
+            // One broken link must not end the magazine: the reader is told and stays on the page.
+            if (!c_ARTICLE::IsReadable(action.ActionDTAString))
+            {
+                ZV_LOG("WARNING::Article [%s] is missing, the page stays !", action.ActionDTAString);
+                const std::string notice = std::string("Missing article [") + action.ActionDTAString + "]";
+                zvCopyName(Notice, notice.c_str(), sizeof Notice);
+                NoticeStart = Now();
+                break;
+            }
             PreviousArticle = a;
             CurrentArticle = OpenArticle(action.ActionDTAString, nullptr);
             EnterState(4);

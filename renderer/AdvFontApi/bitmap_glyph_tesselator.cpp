@@ -6,12 +6,19 @@
 
 #include "ostrel.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace
 {
+// Largest glyph size asked of a bitmap font, in font units: wider than any window, and small
+// enough that every scaled entry and its sums stay far within int.
+constexpr int MAX_SIZE = 4096;
+
 // One line of the description, or fatal (no message) when the file ends first.
 void ReadLine(FILE* f, char* line)
 {
@@ -40,10 +47,12 @@ int ReadNumber(FILE* f)
     return value;
 }
 
-// Truncation of value x factor rounded half up.
+// Truncation of value x factor rounded half up, held to the int range: the value comes from the
+// .bmf (the y offset) and the factor from the size a script asks for.
 int Scaled(int value, float factor)
 {
-    return int(float(value) * factor + 0.5f);
+    const double scaled = double(value) * double(factor) + 0.5;
+    return int(std::clamp(scaled, double(INT_MIN), double(INT_MAX)));
 }
 } // namespace
 
@@ -113,7 +122,8 @@ void BitmapGlyphTesselator::Load(const char* fileName)
     unsigned char* picture = nullptr;
     if (!zvLoadPictureGray(path, &pictureW, &frameH, &picture, 0, 0, 0))
         ZV_FATAL("Cannot load BitmapGlyphTesselator image [%s]", path);
-    if (pictureW < n * frameW)
+    // In 64 bits: the frame width is the file's, up to INT_MAX.
+    if (int64_t(pictureW) < int64_t(n) * frameW)
     {
         zvFreePicture(picture);
         ZV_FATAL("Invalid BitmapGlyphTesselator image dimensions !");
@@ -170,6 +180,9 @@ c_TEXMAP* BitmapGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int s
 {
     if (sizeX < 1 || sizeY < 1 || frameW < 1 || frameH < 1)
         ZV_FATAL_NOMSG();
+    if (sizeX > MAX_SIZE || sizeY > MAX_SIZE)
+        ZV_FATAL("BitmapGlyphTesselator [%s] cannot be drawn at [%i x %i], %i at most !", name, sizeX, sizeY,
+                 MAX_SIZE);
     if (italic || bold || underline)
         ZV_LOG("WARNING::BitmapGlyphTesselator ingnores Italic, Bold and Underline flags !");
     c_TEXMAP* texture = LoadFontTexture(luminanceName, alphaName, filter, atlasW, atlasH);

@@ -52,6 +52,7 @@ GlyphTesselator* c_FONT_MENAGER::CreateTesselator(const char* name)
         t = std::make_unique<BitmapGlyphTesselator>(services);
     else
         ZV_FATAL("Cannot find GlyphTesselator type for [%s] !", name);
+    const c_READING_FILE reading(name);
     t->Load(name);
     return t.release();
 }
@@ -102,6 +103,7 @@ unsigned c_FONT_MENAGER::CreateFont(const char* name, int sizeX, int sizeY, int 
     r->sizeX = sizeX, r->sizeY = sizeY, r->italic = italic, r->underline = underline, r->bold = bold;
     r->filter = filter;
     r->refs = 1;
+    const c_READING_FILE reading(name); // the glyphs are cut from the font file's face or picture
     r->instance = new c_FONT_INSTANCE(this, source, sizeX, sizeY, italic, bold, underline, filter);
     r->handle = handles.Register(r);
     fonts.Add(r);

@@ -26,6 +26,9 @@ c_BASIC_FONT::c_BASIC_FONT(const char* pictureName)
     picture->compress = 0;
     picture->blackIsTransparent = 1;
     picture->mipmap = 0;
+    char path[ZV_NAME_SIZE];
+    zvJoinName(path, sizeof path, "data/textures/", picture->baseName);
+    const c_READING_FILE reading(path); // the fatal below names the picture
     if (!glDriver || !glDriver->LoadTexmap(picture.get()))
         ZV_FATAL_NOMSG();
     texture = picture.release();

@@ -9,6 +9,12 @@
 #include <climits>
 #include <cstring>
 
+namespace
+{
+// Particles of all systems allocated at one time: about 100 MB with their meshes.
+constexpr int MAX_PARTICLE_ENTRIES = 1 << 18;
+} // namespace
+
 c_PARTICLE* c_RENDER_ENGINE::AllocParticle(int entries, int withColours)
 {
     if (!particleAllocator->HasFree())
@@ -18,6 +24,13 @@ c_PARTICLE* c_RENDER_ENGINE::AllocParticle(int entries, int withColours)
     if (entries >
         INT_MAX / TABLE_ENTRY_BYTES) // the arrays' size in bytes must fit the vertex memory's int sizes
         ZV_FATAL("Cannot alloc particles with [%i] entries !", entries);
+    // Counts come from scene files, and each particle becomes four corners of the frame's mesh:
+    // the systems allocated together share one budget.
+    long long inUse = 0;
+    particleAllocator->ForEachAllocated([&inUse](c_PARTICLE* p) { inUse += p->NumParticles; });
+    if (entries > MAX_PARTICLE_ENTRIES - inUse)
+        ZV_FATAL("Cannot alloc particles with [%i] entries, [%lld] of [%i] are in use !", entries, inUse,
+                 MAX_PARTICLE_ENTRIES);
     c_PARTICLE* particle = particleAllocator->Alloc();
     particle->PositionArray = static_cast<float*>(VertexAlloc(TABLE_ENTRY_BYTES * entries, ALLOC_RAM));
     particle->NumParticles = entries;

@@ -93,7 +93,7 @@ unsigned c_GUI_HANDLER::LoadTexture(const char* name, int blackTransparent, int 
     if (!glDriver->LoadTexmap(texture))
     {
         delete texture;
-        ZV_FATAL("Cannot load GUI texture !");
+        ZV_FATAL("Cannot load GUI texture ! [data/textures/%s]", name);
     }
     c_GUI_TEXTURE* entry = new c_GUI_TEXTURE{1, texture, 0};
     entry->handle = handles.Register(entry);
@@ -148,8 +148,10 @@ int c_GUI_HANDLER::GetTextureSizeY(unsigned handle)
 
 void c_GUI_HANDLER::Setup2D()
 {
-    if (glDriver->state2D != c_GLDRIVER::STATE2D_GUI)
-        SetupTexturedScreen2D();
+    if (glDriver->state2D == c_GLDRIVER::STATE2D_GUI)
+        return;
+    SetupTexturedScreen2D();
+    glDriver->state2D = c_GLDRIVER::STATE2D_GUI;
 }
 
 void c_GUI_HANDLER::BeginClip() const

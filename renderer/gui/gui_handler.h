@@ -27,13 +27,15 @@ class c_GUI_HANDLER
     c_GUI_HANDLER& operator=(const c_GUI_HANDLER&) = delete;
 
     // Shares a loaded texture of equal name, alpha map and options, else loads one through the
-    // driver's cache ("Cannot load GUI texture !" when it cannot). A picture dir/name gets the
-    // grey data/textures/dir/alpha_name as its alpha channel when that file exists.
+    // driver's cache ("Cannot load GUI texture ! [data/textures/<name>]" when it cannot). A
+    // picture dir/name gets the grey data/textures/dir/alpha_name as its alpha channel when that
+    // file exists.
     unsigned LoadTexture(const char* name, int blackTransparent, int clamp, int compress);
     void DeleteTexture(unsigned handle);
     int GetTextureSizeX(unsigned handle);
     int GetTextureSizeY(unsigned handle);
-    // The 2D GL set-up of the blits; skipped while the driver's state2D names it.
+    // The 2D GL set-up of the blits; skipped while the driver's state2D names it, which it does
+    // from the set-up on. A blit that draws nothing (an unknown handle) makes no set-up.
     void Setup2D();
     void Blit(float x0, float y0, float x1, float y1, float alpha, int additive, unsigned handle);
     // Four corners in drawing order, each x, y, s, t.

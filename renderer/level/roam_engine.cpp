@@ -9,7 +9,10 @@
 #include "renderer/level/roam_vertex_cache.h"
 #include "renderer/level/roam_visset.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,11 +28,41 @@ int IsOneOf(int v, std::initializer_list<int> allowed)
     return 0;
 }
 
+// What the chunks of a level take together: one chunk at its largest (2048 x 2048 samples, 128 x
+// 128 patches, a budget of 262144 triangles) takes about 190 MB.
+constexpr long long MAX_TERRAIN_BYTES = 256LL << 20;
+
 struct s_FILE_CLOSE
 {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 using c_FILE = std::unique_ptr<FILE, s_FILE_CLOSE>;
+
+// A file shorter than what its chunk's keys say it holds ends the run naming it, before anything is
+// allocated for its contents.
+void CheckFileHolds(FILE* f, const char* path, const char* what, size_t bytes)
+{
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    if (size < 0 || size_t(size) < bytes || std::fseek(f, 0, SEEK_SET) != 0)
+        ZV_FATAL("ROAM %s [%s] holds [%ld] bytes, [%zu] expected !", what, path, size, bytes);
+}
+
+// Squared world distance from the eye to the column over the patch's footprint, every height the
+// chunk can hold: patches compare by where they lie on the terrain, so a far hill that rises
+// towards the eye does not come before the ground below it.
+float FootprintDistanceSquared(const c_ROAM_ENGINE& chunk, const c_ROAM_PATH& patch, const c_VECTOR& eye)
+{
+    const c_VECTOR& local = chunk.LocalEye;
+    const c_VECTOR nearest(std::clamp(local.x, float(patch.X0), float(patch.X0 + patch.SX)),
+                           std::clamp(local.y, float(patch.Y0), float(patch.Y0 + patch.SY)),
+                           std::clamp(local.z, 0.0f, 256.0f), 1.0f);
+    c_VECTOR world;
+    chunk.ToWorldM.TransformPoint(&nearest, &world);
+    const float dx = world.x - eye.x, dy = world.y - eye.y, dz = world.z - eye.z;
+    return dx * dx + dy * dy + dz * dz;
+}
 } // namespace
 
 c_ROAM_ENGINE::c_ROAM_ENGINE(c_RENDER_ENGINE* engine)
@@ -60,7 +93,7 @@ c_ROAM_ENGINE::~c_ROAM_ENGINE()
     delete Pool;
 }
 
-void c_ROAM_ENGINE::LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* scriptName)
+void c_ROAM_ENGINE::LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* scriptName, long long* budget)
 {
     if (Loaded)
         ZV_FATAL("Already loaded !");
@@ -98,6 +131,21 @@ void c_ROAM_ENGINE::LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* sc
     parser->GetInt("TrissLimit", &TrissLimit, 0);
     if (TrissLimit < 4096 || TrissLimit > 262144)
         ZV_FATAL_NOMSG();
+    if (budget)
+    {
+        // What Build takes: the height buffer, the node pool with the vertex cache's memory for
+        // it, and the patches.
+        const long long nodes = 2LL * TrissLimit;
+        const long long need =
+            (long long)HFieldXSize * (HFieldYSize + 2) * (long long)sizeof(float) +
+            nodes * ((long long)sizeof(c_ROAM_TRIANGLE) + c_ROAM_VERTEX_CACHE::VERTEX_BYTES_PER_NODE +
+                     c_ROAM_VERTEX_CACHE::INDEX_BYTES_PER_NODE) +
+            (long long)XPatches * YPatches * (long long)sizeof(c_ROAM_PATH);
+        if (need > *budget)
+            ZV_FATAL("ROAM chunk [%i] of [%s] takes the level's terrain past [%lld] bytes !", token,
+                     scriptName, MAX_TERRAIN_BYTES);
+        *budget -= need;
+    }
     parser->GetInt("NumOfMaterials", &NumOfMaterials, 1);
     if (NumOfMaterials < 1 || NumOfMaterials > 255)
     {
@@ -129,7 +177,6 @@ void c_ROAM_ENGINE::LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* sc
 void c_ROAM_ENGINE::ReadHeights()
 {
     const size_t row = size_t(HFieldXSize), rows = size_t(HFieldYSize);
-    HField = new float[(rows + 2) * row];
     LevelProgress(Engine, "Loading ROAM HField.", 0);
     c_FILE file(zvOpenFile(HFieldPath, "rb"));
     if (!file)
@@ -137,6 +184,8 @@ void c_ROAM_ENGINE::ReadHeights()
     if (HFieldFormat != HFIELD_FORMAT_UNSIGNED_BYTE && HFieldFormat != HFIELD_FORMAT_UNSIGNED_DWORD)
         ZV_FATAL("Unknown HField format !");
     const size_t sampleBytes = HFieldFormat == HFIELD_FORMAT_UNSIGNED_BYTE ? 1 : 4;
+    CheckFileHolds(file.get(), HFieldPath, "height field", row * rows * sampleBytes);
+    HField = new float[(rows + 2) * row];
     std::vector<unsigned char> bytes(row * sampleBytes);
     for (size_t y = 0; y < rows; ++y)
     {
@@ -178,11 +227,13 @@ void c_ROAM_ENGINE::Build()
         c_FILE file(zvOpenFile(MIDXPath, "rb"));
         if (!file)
             ZV_FATAL("Cannot open MIDX file [%s] !", MIDXPath);
+        CheckFileHolds(file.get(), MIDXPath, "material index", index.size());
         if (std::fread(index.data(), 1, index.size(), file.get()) != index.size())
             ZV_FATAL("Read error !");
     }
     Pool = new c_ROAM_TTREE(2 * TrissLimit);
     Cache = new c_ROAM_VERTEX_CACHE(this);
+    inView.reserve(patchCount);
 
     LevelProgress(Engine, "Creating ROAM Pathes.", 0);
     Patches = new c_ROAM_PATH*[patchCount]();
@@ -252,6 +303,21 @@ void c_ROAM_ENGINE::Reset()
         }
 }
 
+int c_ROAM_ENGINE::KeepNearestVisible(const c_VECTOR& eye)
+{
+    inView.clear();
+    for (int i = 0; i < XPatches * YPatches; ++i)
+        if (Patches[i]->Visible)
+            inView.emplace_back(FootprintDistanceSquared(*this, *Patches[i], eye), i);
+    const size_t drawn = size_t(Cache->EntryCount());
+    if (inView.size() <= drawn)
+        return 0;
+    std::nth_element(inView.begin(), inView.begin() + std::ptrdiff_t(drawn), inView.end());
+    for (size_t k = drawn; k < inView.size(); ++k)
+        Patches[inView[k].second]->Visible = 0;
+    return int(inView.size() - drawn);
+}
+
 void c_ROAM_ENGINE::Update()
 {
     if (!Loaded)
@@ -261,6 +327,15 @@ void c_ROAM_ENGINE::Update()
     EmittedTriangles = 0;
     PatchesDrawn = 0;
     Reset();
+    const int leftOut = KeepNearestVisible(eye);
+    if (leftOut > 0 && !leftOutWarned)
+    {
+        ZV_LOG(
+            "WARNING::c_ROAM_ENGINE::Update -- [%i] patches in view, more than the [%i] a chunk draws: the "
+            "[%i] farthest are not drawn !",
+            int(inView.size()), Cache->EntryCount(), leftOut);
+        leftOutWarned = 1;
+    }
     const int count = XPatches * YPatches;
     for (int i = 0; i < count; ++i)
         if (Patches[i]->Visible)
@@ -289,11 +364,12 @@ c_LINKED_LIST<c_ROAM_ENGINE>* LoadROAMScript(c_RENDER_ENGINE* engine, const char
     c_SCRIPT_PARSER parser(path, PARSER_READ, PARSER_TEXT);
     int count = 0;
     parser.GetInt("TotalNumberOfRoams", &count, 1);
+    long long budget = MAX_TERRAIN_BYTES;
     for (int i = 0; i < count; ++i)
     {
         c_ROAM_ENGINE* chunk = new c_ROAM_ENGINE(engine);
         list->Add(chunk);
-        chunk->LoadChunk(&parser, i, path);
+        chunk->LoadChunk(&parser, i, path, &budget);
     }
     return list.release();
 }

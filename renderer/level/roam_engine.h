@@ -12,6 +12,9 @@
 #include "shared/linked_list.h"
 #include "shared/math_matrix.h"
 
+#include <utility>
+#include <vector>
+
 class c_RENDER_ENGINE;
 class c_ROAM_PATH;
 class c_ROAM_TTREE;
@@ -58,8 +61,10 @@ class c_ROAM_ENGINE
 
     // Reads chunk block `token` of an open roam script (text form) and builds the chunk: height
     // field, material index file, patches, variance trees. `scriptName` names the script in
-    // messages. Every bad value, missing file or short read is fatal.
-    void LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* scriptName);
+    // messages. Every bad value, missing file or short read is fatal. `budget` (bytes, may be NULL)
+    // is what the level's terrain may still take: a chunk whose height field and node pool need
+    // more is fatal, else they are taken from it.
+    void LoadChunk(c_SCRIPT_PARSER* parser, int token, const char* scriptName, long long* budget = nullptr);
     // The per-frame step: tessellates for the current view and queues one entity a visible patch.
     void Update();
     // Fatal "Trying to get invalid ROAM path [%i][%i] !" outside the grid.
@@ -78,6 +83,12 @@ class c_ROAM_ENGINE
     void Build();
     void ReadHeights();
     void Reset();
+    // Leaves visible only as many patches as the vertex cache has entries, those whose footprint
+    // lies nearest the eye; returns how many farther ones it hid.
+    int KeepNearestVisible(const c_VECTOR& eye);
+
+    std::vector<std::pair<float, int>> inView; // this frame's visible patches: distance², index
+    int leftOutWarned = 0;
 };
 
 // Reads a level's roam script (text form) into a new list of chunks, in file order.

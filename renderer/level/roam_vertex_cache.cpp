@@ -22,9 +22,9 @@ c_ROAM_VERTEX_CACHE::c_ROAM_VERTEX_CACHE(c_ROAM_ENGINE* chunk) : chunk(chunk)
     vertexStaging = static_cast<c_VECTOR*>(ZV_MALLOC(sizeof(c_VECTOR) * (size_t(limit) + 1)));
     ZV_ASSERT(IsAligned16(vertexStaging));
     indexStaging = static_cast<int*>(ZV_MALLOC(sizeof(int) * size_t(limit)));
-    vertexMemory = static_cast<unsigned char*>(engine->VertexAlloc(nodes * 144, ALLOC_AGP));
+    vertexMemory = static_cast<unsigned char*>(engine->VertexAlloc(nodes * VERTEX_BYTES_PER_NODE, ALLOC_AGP));
     vertexUsed = 0;
-    indexMemory = static_cast<unsigned char*>(engine->VertexAlloc(nodes * 12, ALLOC_RAM));
+    indexMemory = static_cast<unsigned char*>(engine->VertexAlloc(nodes * INDEX_BYTES_PER_NODE, ALLOC_RAM));
     indexUsed = 0;
     open = 0;
     originX = originY = 0;
@@ -41,7 +41,6 @@ c_ROAM_VERTEX_CACHE::c_ROAM_VERTEX_CACHE(c_ROAM_ENGINE* chunk) : chunk(chunk)
         mesh[i]->UpdateFlag = 0;
     }
     used = 0;
-    overflowWarned = 0;
 }
 
 c_ROAM_VERTEX_CACHE::~c_ROAM_VERTEX_CACHE()
@@ -114,7 +113,8 @@ void c_ROAM_VERTEX_CACHE::AddTriangle(float x0, float y0, float z0, int n0, floa
 int c_ROAM_VERTEX_CACHE::NextEntry()
 {
     if (used >= entries)
-        return -1;
+        ZV_FATAL("There are no free entries left for ROAM allocation (Maximum nuber of entries: [%i]) !",
+                 entries);
     const int i = used++;
     c_ENTITY* e = entity[i];
     e->ReleaseOwnedMesh();
@@ -140,13 +140,6 @@ void c_ROAM_VERTEX_CACHE::EndPatch()
     if (!highest || !indexCount)
         return;
     const int i = NextEntry();
-    if (i < 0)
-    {
-        if (!overflowWarned)
-            ZV_LOG("WARNING::ROAM chunk sees more than [%i] patches, the farthest are not drawn !", entries);
-        overflowWarned = 1;
-        return;
-    }
     const int n = highest + 1;
     c_ENTITY* e = entity[i];
     e->Factor = 0.0f;
@@ -159,7 +152,7 @@ void c_ROAM_VERTEX_CACHE::EndPatch()
     m->ColisionSolid = 0;
     m->DecalSpawn = 0;
     const int bytes = n * 16;
-    const int capacity = nodes * 144;
+    const int capacity = nodes * VERTEX_BYTES_PER_NODE;
     if (capacity - vertexUsed <= bytes)
         ZV_FATAL("ROAM Vertex cache is out of memory !");
     m->VertexesTab = reinterpret_cast<float*>(vertexMemory + vertexUsed);
@@ -184,7 +177,7 @@ void c_ROAM_VERTEX_CACHE::EndPatch()
         SimdPlain_PlanarMapping(vertexStaging, mappings, float(originX), float(originY), scaleX, scaleY, n);
     }
     const int faceBytes = indexCount * 4;
-    if (nodes * 12 - indexUsed <= faceBytes)
+    if (nodes * INDEX_BYTES_PER_NODE - indexUsed <= faceBytes)
         ZV_FATAL("ROAM Faces cache is out of memory !");
     m->FacesTab = reinterpret_cast<unsigned*>(indexMemory + indexUsed);
     indexUsed += faceBytes;

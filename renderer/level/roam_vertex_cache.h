@@ -2,8 +2,8 @@
 // lies in vertex memory taken once at construction. The mesh stays in the chunk's local space
 // (x, y in samples, z the height) like its box; the entity's matrix is the chunk's ToWorldM, so
 // the render pool and every pass see it like any other mesh. Entities and meshes are made at
-// construction, one per entry; a frame with more visible patches than entries draws the first
-// ones and warns once.
+// construction, one per entry; the chunk keeps no more patches visible in a frame than there are
+// entries (the nearest), and a patch beyond them is fatal.
 #pragma once
 
 #include "shared/math_vector.h"
@@ -17,7 +17,11 @@ class c_ROAM_VERTEX_CACHE
   public:
     enum
     {
-        MAX_ENTRIES = 1024
+        MAX_ENTRIES = 1024,
+        // Memory taken at construction per node of the chunk's pool: vertex memory for the
+        // corners (three vertexes of 48 bytes) and system memory for the three indices.
+        VERTEX_BYTES_PER_NODE = 144,
+        INDEX_BYTES_PER_NODE = 12
     };
 
     // chunk must not be null (fatal without text).
@@ -42,7 +46,7 @@ class c_ROAM_VERTEX_CACHE
     c_ENTITY* Entity(int i) const { return entity[i]; }
 
   private:
-    // The next entry, reset to an empty mesh, or null when all are used this frame.
+    // The next entry, reset to an empty mesh; fatal when all are used this frame.
     int NextEntry();
     void Store(int n, float x, float y, float z);
 
@@ -65,5 +69,4 @@ class c_ROAM_VERTEX_CACHE
     c_ENTITY** entity;
     c_MESH** mesh;
     int used;
-    int overflowWarned;
 };

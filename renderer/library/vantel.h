@@ -83,7 +83,8 @@ VANTEL_API void Vantel_OutText(char* text, int row, int column, c_VECTOR* colour
 VANTEL_API void Vantel_OutTextFree(char* text, float x, float y, float w, float h, c_VECTOR* colour);
 
 // ---- GUI ----
-// Shared by name and options; a missing picture is fatal "Cannot load GUI texture !".
+// Shared by name and options; a missing picture is fatal naming it
+// ("Cannot load GUI texture ! [data/textures/<name>]").
 VANTEL_API unsigned long Vantel_LoadGUITexture(char* name, int blackTransparent, int clamp, int compress);
 VANTEL_API void Vantel_DeleteGUITexture(unsigned long handle);
 VANTEL_API int Vantel_GetGuiTextureSizeX(unsigned long handle);

@@ -1,17 +1,8 @@
 // Exports of the GUI handler.
 #include "renderer/library/vantel.h"
 
-#include "renderer/driver/gl_driver.h"
 #include "renderer/gui/gui_handler.h"
 #include "renderer/library/library_local.h"
-
-namespace
-{
-void GuiDrawn()
-{
-    vantel.driver->state2D = c_GLDRIVER::STATE2D_GUI;
-}
-} // namespace
 
 extern "C" {
 
@@ -51,7 +42,6 @@ void Vantel_BlittGuiTexture(float x0, float y0, float x1, float y1, float alpha,
     if (!vantel.initialised)
         return;
     vantel.guiHandler->Blit(x0, y0, x1, y1, alpha, additive, unsigned(handle));
-    GuiDrawn();
 }
 
 void Vantel_BlittGuiTextureFree(float x0, float y0, float s0, float t0, float x1, float y1, float s1,
@@ -62,7 +52,6 @@ void Vantel_BlittGuiTextureFree(float x0, float y0, float s0, float t0, float x1
         return;
     const float corners[16] = {x0, y0, s0, t0, x1, y1, s1, t1, x2, y2, s2, t2, x3, y3, s3, t3};
     vantel.guiHandler->BlitFree(corners, alpha, additive, unsigned(handle));
-    GuiDrawn();
 }
 
 void Vantel_BlittGuiTextureSwirl(float x0, float y0, float x1, float y1, float alpha, int additive,
@@ -71,7 +60,6 @@ void Vantel_BlittGuiTextureSwirl(float x0, float y0, float x1, float y1, float a
     if (!vantel.initialised)
         return;
     vantel.guiHandler->BlitSwirl(x0, y0, x1, y1, alpha, additive, unsigned(handle), angle, cellsX, cellsY);
-    GuiDrawn();
 }
 
 void Vantel_DrawGuiLine(float x0, float y0, float x1, float y1, unsigned long colour, int additive,

@@ -61,7 +61,6 @@ void ShowLoadingScreen()
     for (int i = 0; i < 3; ++i)
     {
         vantel.guiHandler->Blit(0, 0, 1, 1, 1.0f, 0, unsigned(vantel.loaderPicture));
-        vantel.driver->state2D = c_GLDRIVER::STATE2D_GUI;
         vantel.driver->RenderConsole();
         vantel.flipProcedure();
     }

@@ -35,6 +35,14 @@ void c_RENDER_POOL::DrawStage()
     if (stage != RENDER_STAGE_SOLID && stage != RENDER_STAGE_BLENDED)
         ZV_FATAL("Invalid renderstage !");
     engine->GetServices()->RestoreBaseState();
+    if (stage == RENDER_STAGE_SOLID)
+    {
+        // Depth is cleared in every frame, with solid entries or without: the blended entries,
+        // particles and flares of a frame test against this frame's solid geometry only.
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     if (stage == RENDER_STAGE_SOLID && engine->ClearState)
     {
         GLfloat saved[4];
@@ -58,9 +66,6 @@ void c_RENDER_POOL::DrawStage()
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
-    glClearDepth(1.0);
-    if (stage == RENDER_STAGE_SOLID)
-        glClear(GL_DEPTH_BUFFER_BIT);
     if (needsSort)
     {
         needsSort = 0;

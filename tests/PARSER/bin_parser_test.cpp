@@ -195,10 +195,10 @@ TEST_F(BinaryForm, AfterLeavingTheRootOnlyTheRootCanBeEntered)
     auto p = OpenBinary(BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1))));
     p->LeaveBlock();
     int a = 0;
-    EXPECT_FATAL(p->GetInt("a", &a, 0), "");
-    EXPECT_FATAL(p->HasBlock(-1), "");
-    EXPECT_FATAL(p->EnterBlock(3), "");
-    EXPECT_FATAL(p->LeaveBlock(), "");
+    EXPECT_FATAL(p->GetInt("a", &a, 0), WhileReading());
+    EXPECT_FATAL(p->HasBlock(-1), WhileReading());
+    EXPECT_FATAL(p->EnterBlock(3), WhileReading());
+    EXPECT_FATAL(p->LeaveBlock(), WhileReading());
     EXPECT_EQ(1, p->EnterBlock(-1));
     EXPECT_EQ(1, p->GetInt("a", &a, 1));
     EXPECT_EQ(1, a);
@@ -227,7 +227,7 @@ TEST_F(BinaryForm, MalformedFilesFailAtOpeningWithoutAMessage)
     {
         SCOPED_TRACE(c.what);
         int a = 0;
-        EXPECT_FATAL(OpenBinary(c.bytes)->GetInt("a", &a, 0), "");
+        EXPECT_FATAL(OpenBinary(c.bytes)->GetInt("a", &a, 0), WhileReading());
     }
 }
 
@@ -294,7 +294,7 @@ TEST_F(BinaryForm, EveryCutOfAFileIsFatalAtOpening)
         const std::string path = WriteScript(whole.substr(0, cut));
         // Too short for the magic or the root's kind byte: a short read; otherwise the root's
         // size no longer fits the file.
-        const std::string message = cut < 5 ? "" : "Corrupt binary script [" + path + "] !";
+        const std::string message = cut < 5 ? WhileReading() : "Corrupt binary script [" + path + "] !";
         EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_READ, PARSER_BINARY), message);
     }
 }
@@ -313,10 +313,10 @@ TEST_F(BinaryForm, KeyOf1023CharactersAndSmallBuffersAreFatal)
     const std::string longest(1022, 'k'), tooLong(1023, 'k');
     int i = 0;
     EXPECT_EQ(0, p->GetInt(longest.c_str(), &i, 0));
-    EXPECT_FATAL(p->GetInt(tooLong.c_str(), &i, 0), "");
+    EXPECT_FATAL(p->GetInt(tooLong.c_str(), &i, 0), WhileReading());
     char s[4];
-    EXPECT_FATAL(p->GetString("s", s, 0, 0), "");
-    EXPECT_FATAL(p->GetData("s", s, 0, 0), "");
+    EXPECT_FATAL(p->GetString("s", s, 0, 0), WhileReading());
+    EXPECT_FATAL(p->GetData("s", s, 0, 0), WhileReading());
     EXPECT_EQ(1, p->GetString("s", s, 1, 0));
     EXPECT_STREQ("", s);
 }

@@ -292,6 +292,10 @@ std::string Transcript(const TempDir& dir, const s_INPUT& input)
             const size_t at = message.find(path);
             if (at != std::string::npos)
                 message.replace(at, path.size(), "<path>");
+            // The fatal path names the open script where the parser gives no message: that is
+            // the fatal path's text, not a result of the lookups compared here.
+            if (message == "While reading [<path>] !")
+                message.clear();
             const size_t slash = e.file.find_last_of('/');
             t +=
                 "FATAL [" + message + "] " + e.file.substr(slash == std::string::npos ? 0 : slash + 1) + "\n";

@@ -24,6 +24,11 @@ class ParserTest : public testing::Test
         return std::make_unique<c_SCRIPT_PARSER>(path.c_str(), PARSER_READ, format);
     }
     std::unique_ptr<c_SCRIPT_PARSER> OpenText(const std::string& bytes) { return Open(bytes, PARSER_TEXT); }
+    // The message of a fatal error without one of its own while the script written last is open.
+    std::string WhileReading() const
+    {
+        return "While reading [" + dir.File("script" + std::to_string(count) + ".script") + "] !";
+    }
     std::unique_ptr<c_SCRIPT_PARSER> OpenBinary(const std::string& bytes)
     {
         return Open(bytes, PARSER_BINARY);

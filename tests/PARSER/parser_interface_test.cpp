@@ -201,8 +201,8 @@ TEST_P(BothForms, NullBuffersAreFatal)
     w.AddString("s", "x");
     w.AddData("d", "x", 1);
     auto p = OpenWritten(w);
-    EXPECT_FATAL(p->GetString("s", nullptr, 8, 0), "");
-    EXPECT_FATAL(p->GetData("d", nullptr, 8, 0), "");
+    EXPECT_FATAL(p->GetString("s", nullptr, 8, 0), WhileReading());
+    EXPECT_FATAL(p->GetData("d", nullptr, 8, 0), WhileReading());
 }
 
 TEST_P(BothForms, GetBoolOfAStoredFiveIsOne)
@@ -290,7 +290,7 @@ TEST_P(BothForms, FiveHundredElevenOpenBlocksAreTheLimit)
     auto p = OpenWritten(w);
     for (int token = 1; token <= 510; ++token)
         ASSERT_EQ(1, p->EnterBlock(token)) << token;
-    EXPECT_FATAL(p->EnterBlock(511), "");
+    EXPECT_FATAL(p->EnterBlock(511), WhileReading());
 }
 
 TEST_P(BothForms, SameKeysGiveTheSameValuesInBothForms)

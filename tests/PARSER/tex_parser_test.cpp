@@ -227,7 +227,7 @@ TEST_F(TextForm, EscapedBraceInStringIsText)
 TEST_F(TextForm, PlainBraceInStringOpensABlock)
 {
     // The '{' of the value opens a block; its '}' is the root's, which leaves the root unmatched.
-    EXPECT_FATAL(OpenText(TextScript(Key("s", "STRING", "a{b"))), "");
+    EXPECT_FATAL(OpenText(TextScript(Key("s", "STRING", "a{b"))), WhileReading());
 }
 
 TEST_F(TextForm, CommentsAfterKeyLinesAndCommentedKeys)
@@ -367,7 +367,7 @@ TEST_F(TextForm, AfterLeavingTheRootOnlyTheRootCanBeEntered)
     int a = 0;
     EXPECT_EQ(0, p->GetInt("a", &a, 0));
     EXPECT_FATAL(p->GetInt("a", &a, 1), "Required key not found ! [a]");
-    EXPECT_FATAL(p->HasBlock(3), "");
+    EXPECT_FATAL(p->HasBlock(3), WhileReading());
     EXPECT_EQ(0, p->EnterBlock(3));
     EXPECT_EQ(1, p->EnterBlock(-1));
     EXPECT_EQ(1, p->GetInt("a", &a, 1));
@@ -378,7 +378,7 @@ TEST_F(TextForm, LeavingWhenNoBlockIsOpenIsFatal)
 {
     auto p = OpenText(TextScript(""));
     p->LeaveBlock();
-    EXPECT_FATAL(p->LeaveBlock(), "");
+    EXPECT_FATAL(p->LeaveBlock(), WhileReading());
 }
 
 TEST_F(TextForm, FiveHundredElevenOpenBlocksAreTheLimit)
@@ -390,7 +390,7 @@ TEST_F(TextForm, FiveHundredElevenOpenBlocksAreTheLimit)
     auto p = OpenText(TextScript(nested));
     for (int token = 1; token <= 510; ++token)
         ASSERT_EQ(1, p->EnterBlock(token)) << token;
-    EXPECT_FATAL(p->EnterBlock(511), "");
+    EXPECT_FATAL(p->EnterBlock(511), WhileReading());
 }
 
 // Every malformed text, each fatal without a message at the first operation that meets it.
@@ -415,7 +415,7 @@ TEST_F(TextForm, MalformedScriptsFailAtOpening)
     for (const MalformedCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_FATAL(OpenText(c.script), "");
+        EXPECT_FATAL(OpenText(c.script), WhileReading());
     }
 }
 
@@ -430,8 +430,8 @@ TEST_F(TextForm, MalformedChildBlocksFailWhenWalked)
     {
         SCOPED_TRACE(c.what);
         auto p = OpenText(c.script);
-        EXPECT_FATAL(p->EnterBlock(2), "");
-        EXPECT_FATAL(p->HasBlock(2), "");
+        EXPECT_FATAL(p->EnterBlock(2), WhileReading());
+        EXPECT_FATAL(p->HasBlock(2), WhileReading());
     }
 }
 
@@ -439,7 +439,7 @@ TEST_F(TextForm, NonIntTokenLogsTheTypeLineFirst)
 {
     auto p = OpenText(TextScript("{\n" + Key("__TokenID__", "FLOAT", "2") + "}\n"));
     LogCapture log;
-    EXPECT_FATAL(p->EnterBlock(2), "");
+    EXPECT_FATAL(p->EnterBlock(2), WhileReading());
     EXPECT_TRUE(log.Has("Incorect key type [FLOAT] != [INT] !"));
 }
 
@@ -475,9 +475,9 @@ TEST_F(TextForm, MalformedKeyLinesAreFatal)
         int value = 0;
         char s[16];
         if (c.isString)
-            EXPECT_FATAL(p->GetString("k", s, sizeof s, 0), "");
+            EXPECT_FATAL(p->GetString("k", s, sizeof s, 0), WhileReading());
         else
-            EXPECT_FATAL(p->GetInt("k", &value, 0), "");
+            EXPECT_FATAL(p->GetInt("k", &value, 0), WhileReading());
     }
 }
 
@@ -486,7 +486,7 @@ TEST_F(TextForm, KeyOf1024CharactersIsFatal)
     const std::string name(1024, 'n');
     auto p = OpenText(TextScript(Key(name, "INT", "1")));
     int value = 0;
-    EXPECT_FATAL(p->GetInt(name.c_str(), &value, 0), "");
+    EXPECT_FATAL(p->GetInt(name.c_str(), &value, 0), WhileReading());
 }
 
 TEST_F(TextForm, MalformedValuesOfEachType)
@@ -522,7 +522,7 @@ TEST_F(TextForm, MalformedValuesOfEachType)
         catch (const ZvFatal& e)
         {
             failed = true;
-            EXPECT_STREQ("", e.what());
+            EXPECT_EQ(WhileReading(), e.what());
         }
         EXPECT_TRUE(failed);
     }
@@ -533,8 +533,8 @@ TEST_F(TextForm, BufferSizesBelowTheMinimumAreFatal)
     auto p = OpenText(TextScript(Key("s", "STRING", "abc") + Key("d", "DATA", "01")));
     char s[2];
     unsigned char d[1];
-    EXPECT_FATAL(p->GetString("s", s, 1, 0), "");
-    EXPECT_FATAL(p->GetData("d", d, 0, 0), "");
+    EXPECT_FATAL(p->GetString("s", s, 1, 0), WhileReading());
+    EXPECT_FATAL(p->GetData("d", d, 0, 0), WhileReading());
     EXPECT_EQ(1, p->GetString("s", s, 2, 0));
     EXPECT_STREQ("a", s);
 }
@@ -544,10 +544,10 @@ TEST_F(TextForm, FailedReadFreesTheBufferItAllocated)
     auto p = OpenText(TextScript("\"s\" \"STRING\" <\"abc\n\"d\" \"DATA\" <\"zz\">\n"));
     const size_t before = zvHeapBlocks();
     char* s = nullptr;
-    EXPECT_FATAL(p->GetStringAlloc("s", &s, 64, 0), "");
+    EXPECT_FATAL(p->GetStringAlloc("s", &s, 64, 0), WhileReading());
     EXPECT_EQ(nullptr, s);
     void* d = nullptr;
-    EXPECT_FATAL(p->GetDataAlloc("d", &d, 64, 0), "");
+    EXPECT_FATAL(p->GetDataAlloc("d", &d, 64, 0), WhileReading());
     EXPECT_EQ(nullptr, d);
     EXPECT_EQ(before, zvHeapBlocks());
 }

@@ -1,4 +1,5 @@
-// Tracks read from scene-script blocks: every field, the optional keys, and the refused blocks.
+// Tracks read from scene-script blocks: every field, the optional keys, a key table shorter than
+// its count, and the refused blocks.
 #include "SPLINESLIB/spline1d.h"
 #include "SPLINESLIB/spline3d.h"
 #include "SPLINESLIB/spline4d.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -81,30 +83,94 @@ TEST_F(SplineLoadTest, RefusedBlocks)
         TrackBlock block;
         std::string message;
     };
-    TrackBlock wrongType, badInter, short3;
+    TrackBlock wrongType, badInter, huge;
     wrongType.splineType = 1;
     badInter.interType = 5;
-    short3.numKeys = 3;
+    huge.numKeys = 2000000000;
     const Case cases[] = {
         {"wrong type", wrongType, "Wrong spline type -- cannot load !"},
         {"interpolation 5", badInter, "Unknown interpolation type !"},
-        {"count beyond data", short3, "Spline key count [3] does not fit its [Keys3D] data of [80] bytes !"},
+        {"more keys than the file holds", huge, "Spline key count [2000000000] is more than [*] can hold !"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto p = Open(Script(c.block));
+        const std::string bytes = Script(c.block);
+        const std::string path = dir.Path() + "/track" + std::to_string(count + 1) + ".bin";
+        auto p = Open(bytes);
+        const size_t star = c.message.find('*');
+        const std::string message = star == std::string::npos
+                                        ? c.message
+                                        : c.message.substr(0, star) + path + c.message.substr(star + 1);
         c_SPLINE3D s;
-        EXPECT_FATAL(s.Load(p.get(), TOKEN), c.message);
+        EXPECT_FATAL(s.Load(p.get(), TOKEN), message);
     }
     auto p = Open(Script(TrackBlock{}));
     c_SPLINE3D s;
-    EXPECT_FATAL(s.Load(p.get(), TOKEN + 1), "");
+    EXPECT_FATAL(s.Load(p.get(), TOKEN + 1), "While reading [" + dir.File("track4.bin") + "] !");
     s.InterType = 4;
     s.Finalize();
     EXPECT_FATAL(s.Load(p.get(), TOKEN), "Spline is finalized -- cannot preload !");
     c_SPLINE1D one;
     EXPECT_FATAL(one.Load(p.get(), TOKEN), "Wrong spline type -- cannot load !");
+}
+
+// A DATA value shorter than the key count fills its own length; the keys past it stay zero.
+TEST_F(SplineLoadTest, AShortKeyTableFillsOnlyItsOwnLength)
+{
+    TrackBlock b;
+    b.numKeys = 4;
+    b.dataKeys = 2;
+    b.loop = false;
+    auto p = Open(Script(b));
+    c_SPLINE3D s;
+    s.Load(p.get(), TOKEN);
+    ASSERT_EQ(4, s.NumOfKeys);
+    EXPECT_EQ(10.0f, s.keys[0].time);
+    EXPECT_EQ(1.0f, s.keys[1].value.x);
+    for (int i = 2; i < 4; ++i)
+    {
+        EXPECT_EQ(0.0f, s.keys[i].time) << i;
+        EXPECT_EQ(0.0f, s.keys[i].value.y) << i;
+        EXPECT_EQ(0.0f, s.keys[i].value.w) << i;
+    }
+    s.Finalize(); // by time, equal times in file order: the file's key at 0, the zero keys, 10
+    EXPECT_EQ(1.0f, s.keys[0].value.x);
+    EXPECT_EQ(0.0f, s.keys[1].value.y);
+    EXPECT_EQ(10.0f, s.keys[3].time);
+    EXPECT_EQ(2.0f, s.GetKey(10.0f).y);
+}
+
+// Keys past a short DATA value are zero and take no bytes of the file, so every track of a file
+// could claim the whole file: the key arrays of all its tracks together are held to its size, and
+// a file of many such tracks ends at the first track past it (not a table per track of the size of
+// the file, which grows with the square of the file).
+TEST_F(SplineLoadTest, TheTracksOfAFileShareItsSize)
+{
+    const int tracks = 200;
+    c_SCRIPT_WRITER w;
+    for (int t = 0; t < tracks; ++t)
+    {
+        w.EnterBlock(TOKEN + t);
+        w.AddInt("SplineType", 3);
+        w.AddInt("InterType", 4);
+        w.AddInt("NumOfKeys", 100);
+        w.AddData("Keys3D", "", 0);
+        w.LeaveBlock();
+    }
+    const std::string bytes = w.Binary();
+    const int fit = int(bytes.size() / (100 * sizeof(s_SPLINE3D_KEY))); // tracks the file holds
+    ASSERT_LT(fit, tracks);
+    auto p = Open(bytes);
+    std::vector<std::unique_ptr<c_SPLINE3D>> loaded;
+    for (int t = 0; t < fit; ++t)
+    {
+        loaded.push_back(std::make_unique<c_SPLINE3D>());
+        loaded.back()->Load(p.get(), TOKEN + t);
+    }
+    c_SPLINE3D past;
+    EXPECT_FATAL(past.Load(p.get(), TOKEN + fit),
+                 "Spline key count [100] is more than [" + dir.File("track1.bin") + "] can hold !");
 }
 
 TEST_F(SplineLoadTest, NoKeysNeedsNoData)

@@ -1,7 +1,11 @@
 // Rotation tracks: accumulated TCB keys, full turns continuous at both segment ends, slerp of
-// opposite quaternions, linear tracks on the file's quaternions, ease and tension.
+// opposite quaternions, linear tracks on the file's quaternions, ease and tension; TCB tracks
+// compared with a reference written apart from the library, and the keys where the reference's
+// rules jump or turn the wrong way.
+#include "rotation_spline_reference.h"
 #include "spline_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -12,6 +16,42 @@ const float S45 = 0.70710678f;
 c_VECTOR AboutZ(float angle)
 {
     return c_VECTOR(0, 0, std::sin(angle / 2), std::cos(angle / 2));
+}
+
+// A TCB track of the reference's keys.
+void FillFrom(c_SPLINE4D& s, const std::vector<spline_reference::c_KEY>& keys)
+{
+    s.InterType = SPLINE_INTER_TCB;
+    s.SetNumOfKeys((int)keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        const spline_reference::c_KEY& k = keys[i];
+        s.keys[i] = s_SPLINE4D_KEY{(float)k.time,
+                                   0,
+                                   0,
+                                   0,
+                                   (float)k.easeTo,
+                                   (float)k.easeFrom,
+                                   {(float)k.x, (float)k.y, (float)k.z},
+                                   (float)k.angle,
+                                   c_VECTOR(0, 0, 0, 1)};
+    }
+    s.Finalize();
+}
+
+spline_reference::c_Q ToReference(const c_VECTOR& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+
+// The angle between the rotations of two quaternions, in degrees; 180 when either is (near) zero,
+// which is no rotation at all.
+double DegreesApart(spline_reference::c_Q a, spline_reference::c_Q b)
+{
+    double la = spline_reference::Length(a), lb = spline_reference::Length(b);
+    if (la < 0.5 || lb < 0.5)
+        return 180;
+    return 2 * std::acos(std::min(1.0, std::fabs(spline_reference::Dot(a, b)) / (la * lb))) * 180 / M_PI;
 }
 
 TEST(Spline4D, TcbKeysAccumulateTheirTurns)
@@ -98,6 +138,9 @@ TEST(Spline4D, OppositeQuaternionsEndEachSegmentAtItsKey)
     ExpectQuat(a, QuatSlerp(a, b, 0));
     ExpectQuat(c_VECTOR(0, 0, -1, 0), QuatSlerp(a, b, 0.5f)); // through (-y, x, -w, z) of a
     ExpectQuat(b, QuatSlerp(a, b, 1));
+    // A slerp that stopped at the perpendicular would leave the segment half a turn from its key.
+    spline_reference::c_Q stop = spline_reference::Slerp(ToReference(a), ToReference(b), 1);
+    EXPECT_NEAR(180, DegreesApart(stop, ToReference(b)), 1e-3);
     c_SPLINE4D s;
     Fill(s, SPLINE_INTER_LINEAR, {{0, 0, 0, 1, 0, a}, {10, 0, 0, 1, 0, b}});
     ExpectQuat(b, s.GetKey(9.999f), 2e-3f);
@@ -123,6 +166,140 @@ TEST(Spline4D, EaseChangesTheRotationTensionDoesNot)
     ExpectQuat(AboutZ(PI / 4), tense.GetKey(5));
     ExpectQuat(AboutZ(PI / 8), eased.GetKey(5)); // u = 0.5 eased to 0.25
     ExpectQuat(AboutZ(PI / 2), eased.GetKey(10));
+}
+
+TEST(Spline4D, TcbTracksFollowTheRotationRulesOfTheirKeys)
+{
+    using spline_reference::c_KEY;
+    auto Eased = [](c_KEY k, double easeTo, double easeFrom)
+    {
+        k.easeTo = easeTo, k.easeFrom = easeFrom;
+        return k;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<c_KEY> keys;
+    } cases[] = {
+        {"90 degrees about z, three times",
+         {{0, 0, 0, 1, PI / 2}, {10, 0, 0, 1, PI / 2}, {20, 0, 0, 1, PI / 2}, {30, 0, 0, 1, PI / 2}}},
+        {"90 about x, then 90 about y", {{0, 1, 0, 0, 0}, {10, 1, 0, 0, PI / 2}, {25, 0, 1, 0, PI / 2}}},
+        {"both ways, long axes and a zero axis",
+         {{0, 0, 0, 5, 0.3},
+          {8, 2, 0, 0, 1.2},
+          {20, 0, 1, 0, -2},
+          {26, 0, 0, 0, 1},
+          {30, 1, 1, 0, 2.5},
+          {33, 0, 0, 1, -0.4}}},
+        {"ease to and from",
+         {Eased({0, 1, 0, 0, 0.2}, 0, 0.6), Eased({12, 0, 0, 1, 2}, 0.3, 0.5),
+          Eased({24, 0, 1, 0, 1}, 0.8, 0)}},
+        {"over half a turn each (the long way)", {{0, 0, 1, 0, 0}, {10, 0, 1, 0, 3.3}, {20, 1, 0, 0, 3.3}}},
+        // Angles a full turn or more apart, where the full-turn rules start and end at the keys.
+        {"two full turns about one axis from rest", {{0, 0, 0, 1, 0}, {10, 0, 0, 1, 4 * PI}}},
+        {"a full turn about a blended axis from rest", {{0, 1, 0, 0, 0}, {10, 0.6, 0.8, 0, 7}}},
+        {"a full turn about a perpendicular axis from rest", {{0, 1, 0, 0, 0}, {10, 0, 0, 1, 7}}},
+        {"spins that make the turn", {{0, 1, 0, 0, -0.5}, {10, 0, 0, 1, 13}}},
+    };
+    for (const Case& c : cases)
+    {
+        spline_reference::Track ref(c.keys);
+        c_SPLINE4D s;
+        FillFrom(s, c.keys);
+        for (double t = c.keys.front().time - 1; t <= c.keys.back().time + 1; t += 0.37)
+        {
+            spline_reference::c_Q want = ref.At(t);
+            c_VECTOR got = s.GetKey((float)t);
+            EXPECT_NEAR(want.x, got.x, 1e-4) << c.what << " at " << t;
+            EXPECT_NEAR(want.y, got.y, 1e-4) << c.what << " at " << t;
+            EXPECT_NEAR(want.z, got.z, 1e-4) << c.what << " at " << t;
+            EXPECT_NEAR(want.w, got.w, 1e-4) << c.what << " at " << t;
+        }
+    }
+}
+
+// Where a segment's rule jumps at its start or its end, or turns the wrong way, the track turns
+// the second key's own angle about its own axis from the first key's rotation instead.
+TEST(Spline4D, RotationRulesThatJumpOrTurnTheWrongWayGiveWayToTheKeysOwnTurn)
+{
+    using spline_reference::c_KEY;
+    enum
+    {
+        JUMPS_AT_START,
+        JUMPS_AT_END,
+        WRONG_WAY
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<c_KEY> keys;
+        size_t segment;
+        int fault;
+    } cases[] = {
+        {"a key over a full turn seen by the slerp", {{0, 0, 0, 1, 6}, {10, 0, 0, 1, 7}}, 0, WRONG_WAY},
+        {"a slerp between opposite quaternions",
+         {{0, 1, 0, 0, 1}, {10, 0, 0, 1, 2 * PI - 0.01f}},
+         0,
+         JUMPS_AT_END},
+        {"turns about one axis from a key of its own angle",
+         {{0, 0, 0, 1, 1}, {10, 0, 0, 1, 8}},
+         0,
+         JUMPS_AT_END},
+        {"turns about one axis after another rotation",
+         {{0, 1, 0, 0, PI / 2}, {10, 0, 0, 1, 0}, {20, 0, 0, 1, 4 * PI}},
+         1,
+         JUMPS_AT_START},
+        {"spins counted from the angles' difference", {{0, 1, 0, 0, 0.5}, {10, 0, 0, 1, 7}}, 0, WRONG_WAY},
+        {"spins between opposite quaternions",
+         {{0, 1, 0, 0, -0.5}, {10, 0, 0, 1, 2 * PI}},
+         0,
+         JUMPS_AT_START},
+        {"an axis blend after another rotation",
+         {{0, 1, 0, 0, PI / 2}, {10, 0, 1, 0, 0}, {20, 0, 0, 1, 7}},
+         1,
+         JUMPS_AT_START},
+        {"an axis blend between opposite axes", {{0, 0, 0, 1, 0}, {10, 0, 0, -1, 7}}, 0, JUMPS_AT_END},
+    };
+    for (const Case& c : cases)
+    {
+        spline_reference::Track ref(c.keys);
+        c_SPLINE4D s;
+        FillFrom(s, c.keys);
+        const c_KEY &a = ref.keys[c.segment], &b = ref.keys[c.segment + 1];
+        const double span = b.time - a.time;
+        auto own = [&](double u)
+        {
+            return spline_reference::Multiply(
+                a.q, spline_reference::Normalize(spline_reference::Rotation(b.x, b.y, b.z, u * b.angle)));
+        };
+        double wrongWay = 0;
+        for (double u = 0.001; u < 1; u += 0.0125)
+        {
+            wrongWay = std::max(wrongWay, DegreesApart(ref.At(a.time + u * span), own(u)));
+            EXPECT_LT(DegreesApart(ToReference(s.GetKey((float)(a.time + u * span))), own(u)), 0.05)
+                << c.what << " at u " << u;
+        }
+        const double startJump = DegreesApart(ref.At(a.time + 0.001), a.q);
+        const double endJump = DegreesApart(ref.At(b.time - 0.001), b.q);
+        const double seen[] = {startJump, endJump, wrongWay};
+        EXPECT_GT(seen[c.fault], 30) << c.what << ": the rule's own rotation does not show the fault";
+        EXPECT_LT(DegreesApart(ToReference(s.GetKey((float)(a.time + 0.001))), a.q), 0.1) << c.what;
+        EXPECT_LT(DegreesApart(ToReference(s.GetKey((float)(b.time - 0.001))), b.q), 0.1) << c.what;
+    }
+}
+
+// Angles come from the file: one far beyond any count of turns an int or a float's precision holds
+// turns the key's own way at unit length; one that is not a number adds no rotation.
+TEST(Spline4D, AnglesOfAnySizeEvaluate)
+{
+    const float huge = 3e38f;
+    c_SPLINE4D s;
+    Fill(s, SPLINE_INTER_TCB, {{0, 1, 0, 0, 0.5f}, {10, 0, 0, 1, huge}});
+    c_VECTOR q = s.GetKey(5);
+    EXPECT_NEAR(1.0f, std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w), 1e-4f);
+    c_SPLINE4D nan;
+    Fill(nan, SPLINE_INTER_TCB, {{0, 1, 0, 0, 0.5f}, {10, 0, 0, 1, std::nanf("")}});
+    ExpectQuat(nan.keys[0].quat, nan.GetKey(5));
 }
 
 TEST(QuatRules, NormalizeAndAxisAngle)

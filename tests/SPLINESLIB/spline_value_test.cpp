@@ -167,6 +167,32 @@ TEST(Spline1D, SortKeepsEqualTimesInFileOrder)
     EXPECT_FLOAT_EQ(0.5f, s.GetKey(5.0f));
 }
 
+// A long track stored backwards in runs of three keys of one time: each run keeps its file order
+// and the runs come out ascending. NaN times (bytes a file may hold) end up last, in file order.
+TEST(Spline1D, LongReversedTrackSortsStablyWithNaNTimesLast)
+{
+    const int runs = 20000, n = 3 * runs + 2;
+    c_SPLINE1D s;
+    s.InterType = SPLINE_INTER_LINEAR;
+    s.SetNumOfKeys(n);
+    s.keys[0] = s_SPLINE1D_KEY{std::nanf(""), 0, 0, 0, 0, 0, -1.0f};
+    for (int i = 0; i < 3 * runs; ++i)
+        s.keys[1 + i] = s_SPLINE1D_KEY{float(runs - 1 - i / 3), 0, 0, 0, 0, 0, float(i)};
+    s.keys[n - 1] = s_SPLINE1D_KEY{std::nanf(""), 0, 0, 0, 0, 0, -2.0f};
+    s.Finalize();
+    int misplaced = 0;
+    for (int r = 0; r < runs; ++r)
+        for (int k = 0; k < 3; ++k)
+        {
+            const s_SPLINE1D_KEY& key = s.keys[3 * r + k];
+            misplaced += key.time != float(r) || key.value != float(3 * (runs - 1 - r) + k);
+        }
+    EXPECT_EQ(0, misplaced);
+    EXPECT_TRUE(std::isnan(s.keys[n - 2].time));
+    EXPECT_EQ(-1.0f, s.keys[n - 2].value);
+    EXPECT_EQ(-2.0f, s.keys[n - 1].value);
+}
+
 TEST(Spline3D, WIsOneBetweenKeysAndTheKeysOwnAtTheEnds)
 {
     for (int inter : {SPLINE_INTER_TCB, SPLINE_INTER_LINEAR})

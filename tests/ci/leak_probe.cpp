@@ -1,6 +1,15 @@
-// Three deliberate leaks for leak_report_test.cpp: one of our own, one made inside the audio
-// callback that SDL's own thread calls, and an SDL surface that is never freed. Run with
-// SDL_AUDIODRIVER=dummy; LeakSanitizer must report all three.
+// Deliberate leaks for leak_report_test.cpp, made as a test program makes them: with the libraries
+// it loads kept loaded (support/loaded_modules.h).
+//   leak_probe       one leak of our own, one made inside the audio callback that SDL's own thread
+//                    calls, and an SDL surface that is never freed (run with SDL_AUDIODRIVER=dummy);
+//   leak_probe gl    through Mesa's GL driver, which the process loads for its display and unloads
+//                    when the display closes: a block made inside the debug callback that the
+//                    driver calls, and a visual that glXChooseVisual handed out and nobody freed.
+// LeakSanitizer must report every one of them. Exit status 2 or 3: what the leaks need failed.
+#include "support/loaded_modules.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
 #include <SDL/SDL.h>
 
 #include <atomic>
@@ -38,9 +47,8 @@ void LeakInAudioCallback(void*, Uint8* stream, int length)
     SDL_Surface* volatile surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 37, 3, 32, 0xff0000, 0xff00, 0xff, 0);
     (void)surface;
 }
-} // namespace
 
-int main()
+int SdlLeaks()
 {
     if (SDL_Init(SDL_INIT_AUDIO) != 0)
         return 2;
@@ -61,4 +69,66 @@ int main()
     ClobberStack();
     SDL_Quit();
     return 0;
+}
+
+int glMessages = 0;
+
+void LeakInGlDebugCallback(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*, const void*)
+{
+    if (glMessages++ == 0)
+    {
+        char* volatile block = new char[333];
+        block[0] = 1;
+    }
+}
+
+int visualAttributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_DEPTH_SIZE, 16, None};
+
+[[gnu::noinline]] void ForgottenVisual(Display* display)
+{
+    XVisualInfo* volatile visual = glXChooseVisual(display, DefaultScreen(display), visualAttributes);
+    (void)visual;
+}
+
+int GlLeaks()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 2;
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), visualAttributes);
+    GLXContext context = visual ? glXCreateContext(display, visual, nullptr, True) : nullptr;
+    if (!context)
+        return 3;
+    const Window root = RootWindow(display, visual->screen);
+    XSetWindowAttributes attributes = {};
+    attributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    const Window window = XCreateWindow(display, root, 0, 0, 16, 16, 0, visual->depth, InputOutput,
+                                        visual->visual, CWColormap, &attributes);
+    glXMakeCurrent(display, window, context);
+    using t_DEBUG_MESSAGE_CALLBACK = void (*)(GLDEBUGPROC, const void*);
+    const auto debugMessageCallback = reinterpret_cast<t_DEBUG_MESSAGE_CALLBACK>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glDebugMessageCallback")));
+    if (debugMessageCallback)
+    {
+        glEnable(GL_DEBUG_OUTPUT);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        debugMessageCallback(LeakInGlDebugCallback, nullptr);
+        glEnable(GL_TEXTURE_ENV); // not a capability: GL_INVALID_ENUM, reported to the callback
+    }
+    ForgottenVisual(display);
+    glXMakeCurrent(display, None, nullptr);
+    glXDestroyContext(display, context);
+    XDestroyWindow(display, window);
+    XFreeColormap(display, attributes.colormap);
+    XFree(visual);
+    XCloseDisplay(display); // Mesa unloads its driver here
+    ClobberStack();
+    return glMessages > 0 ? 0 : 3;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KeepModulesLoaded();
+    return argc > 1 && std::strcmp(argv[1], "gl") == 0 ? GlLeaks() : SdlLeaks();
 }

@@ -1,6 +1,9 @@
 // The sanitizer run's leak suppressions (.ci/lsan.supp) hide only the leaks of system libraries:
-// a child with three deliberate leaks, one of them inside a callback that SDL's thread calls and
-// one an SDL object, runs under them and all three must be in its leak report.
+// a child with deliberate leaks runs under them and every one must be in its leak report: beside
+// SDL (one inside a callback that SDL's thread calls, one an SDL object), and through Mesa's GL
+// driver (one inside the debug callback that the driver calls, one a visual it handed out). The
+// driver is unloaded when the display closes; kept loaded as in every test program, every frame of
+// the report names its library.
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +18,10 @@ extern char** environ;
 
 namespace
 {
-// Runs the probe with `suppressions`; its exit status, and its stderr in *report.
-int RunProbe(const std::string& suppressions, const TempDir& dir, std::string* report)
+// Runs the probe with `suppressions` (and `mode`, when given); its exit status, and its stderr in
+// *report.
+int RunProbe(const std::string& suppressions, const TempDir& dir, std::string* report,
+             const char* mode = nullptr)
 {
     const std::string out = dir.File("report.txt");
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy",
@@ -34,7 +39,8 @@ int RunProbe(const std::string& suppressions, const TempDir& dir, std::string* r
         envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string program = ZV_LEAK_PROBE;
-    char* argv[] = {program.data(), nullptr};
+    std::string argument = mode ? mode : "";
+    char* argv[] = {program.data(), mode ? argument.data() : nullptr, nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -61,4 +67,15 @@ TEST(LeakReport, OurLeaksInsideAndBesideSystemLibrariesAreReported)
     EXPECT_NE(std::string::npos, report.find("Direct leak of 222 byte(s)")) << report;
     EXPECT_NE(std::string::npos, report.find("LeakInAudioCallback")) << report;
     EXPECT_NE(std::string::npos, report.find("ForgottenSurface")) << report;
+}
+
+TEST(LeakReport, OurLeaksThroughTheGlDriverAreReportedWithEveryFrameNamed)
+{
+    TempDir dir;
+    std::string report;
+    ASSERT_EQ(23, RunProbe(ZV_LSAN_SUPPRESSIONS, dir, &report, "gl")) << report;
+    EXPECT_NE(std::string::npos, report.find("Direct leak of 333 byte(s)")) << report;
+    EXPECT_NE(std::string::npos, report.find("LeakInGlDebugCallback")) << report;
+    EXPECT_NE(std::string::npos, report.find("ForgottenVisual")) << report;
+    EXPECT_EQ(std::string::npos, report.find("<unknown module>")) << report;
 }

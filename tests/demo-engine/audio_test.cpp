@@ -52,8 +52,41 @@ TEST_F(KestraAudio, AModuleAndAWavStreamPlayLoopingFromThePack)
         KESTRA_StopMusic();
         EXPECT_EQ(0, Peak(4410)) << name;
     }
-    KESTRA_SetMusicPosition(0x100000000LL + 44100 * 4);
-    EXPECT_EQ(44100 * 4, KESTRA_GetMusicPosition()) << "only the low 32 bits count";
+    KESTRA_SetMusicPosition(0x100000000LL + 11025 * 4);
+    EXPECT_EQ(11025 * 4, KESTRA_GetMusicPosition()) << "only the low 32 bits count";
+    EXPECT_TRUE(recorder.texts.empty());
+}
+
+// The position is where the output has got to: bytes of 16-bit stereo for a stream (the WAV is
+// half a second long), from the position set last; order and row for a module.
+TEST_F(KestraAudio, MusicPositionFollowsTheOutputAndRoundTrips)
+{
+    ASSERT_EQ(1, KESTRA_LoadMusicFile(const_cast<char*>("music.wav")));
+    EXPECT_EQ(0, KESTRA_GetMusicPosition());
+    ASSERT_EQ(1, KESTRA_PlayMusic());
+    Peak(10000);
+    EXPECT_EQ(40000, KESTRA_GetMusicPosition());
+    KESTRA_StopMusic();
+    Peak(5000);
+    EXPECT_EQ(40000, KESTRA_GetMusicPosition()) << "stopped";
+    KESTRA_SetMusicPosition(44100);
+    EXPECT_EQ(44100, KESTRA_GetMusicPosition());
+    ASSERT_EQ(1, KESTRA_PlayMusic());
+    Peak(1000);
+    EXPECT_EQ(48100, KESTRA_GetMusicPosition());
+    Peak(22050);
+    EXPECT_EQ(48100, KESTRA_GetMusicPosition()) << "half a second on: once round the loop";
+    KESTRA_SetMusicPosition(22051 * 4);
+    EXPECT_EQ(48100, KESTRA_GetMusicPosition()) << "past the end: not moved";
+
+    ASSERT_EQ(1, KESTRA_LoadMusicFile(const_cast<char*>("music.xm")));
+    ASSERT_EQ(1, KESTRA_PlayMusic());
+    Peak(44100);
+    const int64_t reached = KESTRA_GetMusicPosition();
+    EXPECT_EQ(0, reached & 0xFFFF) << "still in order 0";
+    EXPECT_GT(reached >> 16, 0) << "rows into it";
+    KESTRA_SetMusicPosition(0);
+    EXPECT_EQ(0, KESTRA_GetMusicPosition());
     EXPECT_TRUE(recorder.texts.empty());
 }
 

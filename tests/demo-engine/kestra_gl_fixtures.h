@@ -77,26 +77,6 @@ inline c_REGION_MEAN Mean(const c_RGB_IMAGE& img, int x0, int y0, int w, int h)
     return m;
 }
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-
-// Keeps the GL drivers that Mesa loaded for the first window in memory to the end of the test
-// program: Mesa unloads them when the engine closes its display, and leak reports of their
-// allocations would then name no library (and so escape the suppressions of .ci/lsan.supp).
-inline void PinGlDrivers()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*)
-        {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
-            return 0;
-        },
-        nullptr);
-}
-
 // An X server whose last client leaves resets itself and refuses connections for that while (Xvfb
 // does so by default). The engine opens and closes its own connection with every window, so a
 // test program holds one of its own from start to end: the next window never meets a reset.

@@ -3,6 +3,8 @@
 // press each other's keys.
 #pragma once
 
+#include "kestra.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -72,4 +74,17 @@ inline void PressKey(const char* title, KeySym key)
     ev.xkey.keycode = XKeysymToKeycode(dpy, key);
     XCloseDisplay(dpy);
     SendToOwnWindow(title, ev, KeyPressMask);
+}
+
+// A frame procedure for the main loop: presses Escape for this process's window titled
+// `escapeTitle` in its second frame, and ends the loop itself after 5000 frames, so a test whose
+// Escape never arrives fails instead of hanging.
+inline const char* escapeTitle = "";
+inline int escapeFrames = 0;
+inline void PressEscapeInFrameTwo()
+{
+    if (++escapeFrames == 2)
+        PressKey(escapeTitle, XK_Escape);
+    if (escapeFrames > 5000)
+        KESTRA_SafeExit();
 }

@@ -2,8 +2,13 @@
 // skipped, 16-bit PNG reduced to 8 bits, interlaced PNG like a plain one, broken files refused.
 #include "kestra_local.h"
 #include "picture_writer.h"
+#include "support/bounded_fatal.h"
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace
 {
@@ -97,5 +102,43 @@ TEST(KestraPictures, BrokenPicturesAreRefused)
         c_KESTRA_PICTURE p;
         EXPECT_FALSE(c.decode(c.file.data(), c.file.size(), p)) << c.what;
         EXPECT_TRUE(p.pixels.empty()) << c.what;
+    }
+}
+
+// Headers claiming 8192 x 8192 pixels in files of a few hundred bytes are refused before anything
+// is allocated for them: in a child whose address space may grow by 64 MB, a third of the picture.
+TEST(KestraPictures, HeadersClaimingMoreThanTheFileHoldsAreRefused)
+{
+    c_RGB_IMAGE img = ThreeByTwo();
+    std::vector<uint8_t> png = zvWritePng(img), jpg = zvWriteJpeg(img, 90);
+    // PNG: the header's sizes and its CRC rewritten.
+    auto be32 = [](uint8_t* p, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            p[i] = uint8_t(v >> (24 - 8 * i));
+    };
+    be32(&png[16], 8192);
+    be32(&png[20], 8192);
+    be32(&png[29], uint32_t(crc32(0, &png[12], 17)));
+    // JPEG: the frame header's height and width.
+    for (size_t i = 2; i + 9 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0)
+        {
+            jpg[i + 5] = jpg[i + 7] = 0x20;
+            jpg[i + 6] = jpg[i + 8] = 0x00;
+            break;
+        }
+    const ForkedDeathTests forked;
+    for (const auto& [what, file, decode] :
+         {std::make_tuple("png", png, KestraDecodePng), std::make_tuple("jpeg", jpg, KestraDecodeJpeg)})
+    {
+        SCOPED_TRACE(what);
+        EXPECT_EXIT(
+            {
+                LimitAddressSpace(size_t(64) << 20);
+                c_KESTRA_PICTURE p;
+                std::_Exit(!decode(file.data(), file.size(), p) && p.pixels.empty() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
     }
 }

@@ -24,7 +24,6 @@ class KestraTextures : public ::testing::Test
                                                   {"deep.png", zvWritePng(ThreeByTwo(), true)},
                                                   {"x.gif", Bytes("GIF89a")}});
         ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 64, 64, false, false, false));
-        PinGlDrivers();
         ASSERT_EQ(1, KESTRA_InitializeKestra(KESTRA_INIT_PACK));
     }
     void TearDown() override
@@ -133,7 +132,6 @@ class KestraScenes : public ::testing::Test
     {
         std::filesystem::current_path(ZV_SOURCE_ROOT); // the tree's pack and scenes, read only
         ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 320, 240, false, false, false));
-        PinGlDrivers();
         ASSERT_EQ(1, KESTRA_InitializeKestra(KESTRA_INIT_PACK | KESTRA_INIT_TIMER));
     }
     void TearDown() override

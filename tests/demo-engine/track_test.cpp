@@ -1,6 +1,8 @@
 // Keyframer tracks as numeric tables: Hermite positions, ease, loops, hide and morph keys, and
-// rotation tracks whose keys turn by more than a turn (spins).
+// rotation tracks: the quaternion spline compared with a reference written apart from the engine,
+// and keys turning by a full turn or more (spins), where that spline turns the wrong way.
 #include "kestra_3ds.h"
+#include "rotation_track_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,38 @@ c_QUAT EvalQuat(KfTrack& t, float frame)
     float v[4];
     EXPECT_EQ(0, TrackEvaluate(t, frame, v));
     return {v[0], v[1], v[2], v[3]};
+}
+
+// The engine's track of the reference's keys: the same running angles, axes and absolute
+// quaternions, with the engine's own tangents.
+KfTrack FromReference(const rotation_reference::Track& ref)
+{
+    std::vector<KfKey> keys;
+    for (const rotation_reference::c_KEY& k : ref.keys)
+    {
+        KfKey key = Key((float)k.frame, (float)k.running, (float)k.x, (float)k.y, (float)k.z);
+        key.tension = (float)k.tension;
+        key.continuity = (float)k.continuity;
+        key.bias = (float)k.bias;
+        key.easeTo = (float)k.easeTo;
+        key.easeFrom = (float)k.easeFrom;
+        key.absQuat = {(float)k.absolute.w, (float)k.absolute.x, (float)k.absolute.y, (float)k.absolute.z};
+        keys.push_back(key);
+    }
+    return Make(TRACK_ROTATION, keys);
+}
+
+// The angle between the rotations of two quaternions (of any length), in degrees.
+double DegreesApart(rotation_reference::c_Q a, rotation_reference::c_Q b)
+{
+    double c = std::fabs(rotation_reference::Dot(a, b)) /
+               (rotation_reference::Length(a) * rotation_reference::Length(b));
+    return 2 * std::acos(std::min(1.0, c)) * 180 / M_PI;
+}
+
+rotation_reference::c_Q ToReference(c_QUAT q)
+{
+    return {q.w, q.x, q.y, q.z};
 }
 
 // The angle of a unit quaternion's turn about `axis` (signed, in -2pi..2pi).
@@ -183,4 +217,110 @@ TEST(KestraTracks, ThreeRotationKeysPassThroughEachKey)
     }
     for (float f = 0; f <= 20; f += 0.25f)
         EXPECT_NEAR(1, QuatLength(EvalQuat(t, f)), 1e-4) << f;
+}
+
+TEST(KestraTracks, RotationTracksFollowTheQuaternionSplineOfTheirKeys)
+{
+    using rotation_reference::c_KEY;
+    const float S = 0.70710678f;
+    auto Tcb = [](c_KEY k, double t, double c, double b, double easeTo = 0, double easeFrom = 0)
+    {
+        k.tension = t, k.continuity = c, k.bias = b, k.easeTo = easeTo, k.easeFrom = easeFrom;
+        return k;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<c_KEY> keys;
+    } cases[] = {
+        {"90 degrees about z", {{0, 0, 0, 0, 1}, {10, PI / 2, 0, 0, 1}}},
+        {"90 about x, then 90 about y", {{0, 0, 1, 0, 0}, {10, PI / 2, 1, 0, 0}, {20, PI / 2, 0, 1, 0}}},
+        {"90 about x, then twice 90 about y",
+         {{0, PI / 2, 1, 0, 0}, {10, PI / 2, 0, 1, 0}, {20, PI / 2, 0, 1, 0}}},
+        {"turns both ways about changing axes",
+         {{0, 0.3, 0, 0, 1}, {8, 1.2, 1, 0, 0}, {20, -2, 0, 1, 0}, {30, 2.5, S, S, 0}, {33, -0.4, 0, 0, 1}}},
+        {"tension, continuity and bias",
+         {{0, 0.5, 0, 1, 0},
+          Tcb({10, 1.0, 1, 0, 0}, 0.3, -0.2, 0.4),
+          Tcb({15, -1.5, 0, S, S}, -0.5, 0.5, -0.3),
+          Tcb({40, 0.8, 0, 0, 1}, 0.6, 0.1, 0.9)}},
+        {"ease to and from",
+         {Tcb({0, 0.2, 1, 0, 0}, 0, 0, 0, 0, 0.6), Tcb({12, 2.0, 0, 0, 1}, 0, 0, 0, 0.3, 0.5),
+          Tcb({24, 1.0, 0, 1, 0}, 0, 0, 0, 0.8, 0)}},
+        {"just over half a turn each", {{0, 0, 0, 1, 0}, {10, 3.3, 0, 1, 0}, {20, 3.3, 1, 0, 0}}},
+        // Two full turns and more: here the slerps' spins make the key's turn.
+        {"13 rad about z", {{0, 0.4, 1, 0, 0}, {20, 13, 0, 0, 1}, {30, 0.5, 0, 0, 1}}},
+    };
+    for (const Case& c : cases)
+    {
+        rotation_reference::Track ref(c.keys);
+        KfTrack t = FromReference(ref);
+        const float end = (float)c.keys.back().frame + 2;
+        // Up and then down again: the search starts from the pair found last, or from the first key.
+        for (float f = 0; f <= end; f += 0.25f)
+        {
+            rotation_reference::c_Q want = ref.At(f);
+            c_QUAT got = EvalQuat(t, f);
+            EXPECT_NEAR(want.w, got.w, 1e-4) << c.what << " frame " << f;
+            EXPECT_NEAR(want.x, got.x, 1e-4) << c.what << " frame " << f;
+            EXPECT_NEAR(want.y, got.y, 1e-4) << c.what << " frame " << f;
+            EXPECT_NEAR(want.z, got.z, 1e-4) << c.what << " frame " << f;
+        }
+        for (float f = end; f >= 0; f -= 1.5f)
+            EXPECT_NEAR(0, DegreesApart(ref.At(f), ToReference(EvalQuat(t, f))), 0.02)
+                << c.what << " frame " << f;
+    }
+}
+
+// Where a key turns a full turn or more, or so nearly one that its quaternions are opposite, the
+// slerps with spins turn the wrong way, lose the turns or pass through zero; the engine turns the
+// key's own angle about its own axis there.
+TEST(KestraTracks, TurnsTheSplineCannotMakeFollowTheKeysOwnAngle)
+{
+    struct Case
+    {
+        const char* what;
+        float angle;      // the second key's own turn about y
+        bool wrongWay;    // the spline's path is a right angle or more off the turn
+        bool throughZero; // the spline's path passes through (near) zero
+    } cases[] = {{"+7 rad", 7, true, false},
+                 {"-7 rad", -7, true, false},
+                 {"nearly one turn", 6.2831f, false, true},
+                 {"three turns", 6 * PI, false, true},
+                 {"-2.5 turns", -5 * PI, true, false}};
+    for (const Case& c : cases)
+    {
+        rotation_reference::Track ref({{0, 0, 0, 1, 0}, {30, c.angle, 0, 1, 0}});
+        KfTrack t = FromReference(ref);
+        double worstTurn = 0, shortest = 1;
+        c_QUAT before = EvalQuat(t, 0);
+        for (int i = 0; i <= 30; ++i)
+        {
+            const float f = (float)i;
+            rotation_reference::c_Q own = rotation_reference::AngleAxis(c.angle * f / 30, 0, 1, 0);
+            rotation_reference::c_Q spline = ref.At(f);
+            worstTurn = std::max(worstTurn, DegreesApart(spline, own));
+            shortest = std::min(shortest, rotation_reference::Length(spline));
+
+            c_QUAT q = EvalQuat(t, f);
+            ASSERT_NEAR(1, QuatLength(q), 1e-4) << c.what << " frame " << i;
+            EXPECT_NEAR(0, DegreesApart(ToReference(q), own), 0.05) << c.what << " frame " << i;
+            // Continuous: a frame turns no more than a thirtieth of the key's angle.
+            EXPECT_LE(DegreesApart(ToReference(before), ToReference(q)),
+                      std::fabs(c.angle) / 30 * 180 / PI + 0.05)
+                << c.what << " frame " << i;
+            before = q;
+        }
+        if (c.wrongWay)
+        {
+            EXPECT_GE(worstTurn, 90) << c.what << ": the spline's slerps turn another way";
+        }
+        if (c.throughZero)
+        {
+            EXPECT_LT(shortest, 0.1) << c.what << ": the spline's slerp runs straight through zero";
+        }
+    }
+    // A turn beyond what float arithmetic can count still gives a rotation.
+    KfTrack huge = FromReference(rotation_reference::Track({{0, 0.5, 1, 0, 0}, {30, 3e38, 0, 0, 1}}));
+    EXPECT_NEAR(1, QuatLength(EvalQuat(huge, 15)), 1e-4);
 }

@@ -83,20 +83,11 @@ void CaptureStep()
     XCloseDisplay(dpy);
 }
 
-int escapeFrames = 0;
-void PressEscapeInFrameTwo()
-{
-    if (++escapeFrames == 2)
-        PressKey(TITLE, XK_Escape);
-    if (escapeFrames > 5000) // Escape never arrived: end the loop so the test fails, not hangs
-        KESTRA_SafeExit();
-}
 } // namespace
 
 TEST_F(KestraWindow, WindowedWithLetterboxDrawsInTheBandOnly)
 {
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 320, 240, false, true, false));
-    PinGlDrivers();
     EXPECT_EQ(1, KestraHasContext());
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
@@ -120,7 +111,7 @@ TEST_F(KestraWindow, WindowedWithLetterboxDrawsInTheBandOnly)
 TEST_F(KestraWindow, EscapeClosesThePlainWindow)
 {
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 160, 120, false, false, false));
-    PinGlDrivers();
+    escapeTitle = TITLE;
     escapeFrames = 0;
     KESTRA_MainLoop(PressEscapeInFrameTwo);
     EXPECT_GE(escapeFrames, 2);
@@ -134,7 +125,6 @@ TEST_F(KestraWindow, FullScreenAtTheScreensSizeKeepsTheMode)
     int w = 0, h = 0;
     ASSERT_EQ(2, std::sscanf(before.c_str(), "%d x %d", &w, &h));
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, w, h, true, false, false));
-    PinGlDrivers();
     EXPECT_EQ(before, XrandrCurrentSize());
     frames = 0;
     KESTRA_MainLoop(CountAndQuitAfterThree);
@@ -164,7 +154,6 @@ TEST_F(KestraWindow, AWindowOfNoSizeIsRefused)
 TEST_F(KestraWindow, TheCapturingWindowKeepsKeysAndPointerAndEscapeDoesNotClose)
 {
     ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 200, 100, false, false, true));
-    PinGlDrivers();
     KESTRA_wKeyDown = 0;
     KESTRA_iMousePos_X = KESTRA_bMouseBtn_R = 0;
     captureStep = captureFrames = 0;

@@ -1,5 +1,6 @@
 // Mesh objects: welding at load, the modifier-bearing copy, the choice and blend of sampled sets,
-// switched sets, world-space samples and the object offset.
+// switched sets, world-space samples and the object offset; tables longer than their counts, lists
+// without indices that end in part of a triangle, and switched sets of differing sizes.
 #include "framer/mesh_object.h"
 #include "framer_fixture.h"
 
@@ -147,6 +148,156 @@ TEST_F(Mesh, FifteenSubmeshesAreAcceptedAndOffsetsPlaceThem)
     EXPECT_EQ(0.0f, fake.Record<c_DUMMY>("d1")->Matrix->m[14]);
     c_VECTOR p;
     EXPECT_EQ(5.0f, scene->FindByUniqueID(2)->GetPosition(&p)->z);
+}
+
+// A component of vertex i of table `t` (0 positions, 1 mappings, 2 colours, 3 normals).
+float TableValue(int t, int i, int c)
+{
+    return (float)(100 * t + 10 * i + c);
+}
+
+// A submesh block written key by key: n vertexes, each table `tableVertexes` long; with `faces`
+// an index list of `faceCount` indices followed by the rest of `faces`.
+void RawSubmesh(c_SCRIPT_WRITER& w, int n, int tableVertexes, const std::vector<unsigned>& faces,
+                int faceCount)
+{
+    w.EnterBlock(0x0EFFFFFF);
+    w.AddInt("NumberOfVertexes", n);
+    w.AddBool("MeshIsOptimized", faces.empty() ? 0 : 1);
+    if (!faces.empty())
+    {
+        w.AddInt("NumberOfFaces", faceCount);
+        w.AddData("Faces", faces.data(), faces.size() * sizeof(unsigned));
+    }
+    const char* keys[] = {"Vertexes", "TexVertexes", "ColVertexes", "Normals"};
+    for (int t = 0; t < 4; ++t)
+    {
+        std::vector<float> table;
+        for (int i = 0; i < tableVertexes; ++i)
+            for (int c = 0; c < 4; ++c)
+                table.push_back(TableValue(t, i, c));
+        w.AddData(keys[t], table.data(), table.size() * sizeof(float));
+    }
+    w.AddString("MaterialName", "r.mat");
+    w.LeaveBlock();
+}
+
+void NullModifier(c_SCRIPT_WRITER& w)
+{
+    w.EnterBlock(0);
+    w.AddInt("ModifierID", 2);
+    w.LeaveBlock();
+}
+
+TEST_F(Mesh, TablesLongerThanTheirCountsAreReadForTheCounts)
+{
+    const struct
+    {
+        const char* what;
+        bool modifier;
+        std::vector<unsigned> faces; // the index list's DATA; the count is 3
+        int faceCount;
+    } cases[] = {{"a list welded", false, {}, 0},
+                 {"a list kept in order", true, {}, 0},
+                 // Indices past the count are not read: 99 would name no vertex.
+                 {"an indexed submesh", false, {2, 1, 0, 99, 99, 99}, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto scene = Load("longer", SceneOf(One(Obj(OBJECT_MESH, 2, "R",
+                                                    [=](c_SCRIPT_WRITER& w)
+                                                    {
+                                                        w.AddInt("NumOfModifiers", c.modifier ? 1 : 0);
+                                                        RawSubmesh(w, 3, 5, c.faces, c.faceCount);
+                                                        if (c.modifier)
+                                                            NullModifier(w);
+                                                    }))));
+        const c_MESH* m = As<c_MESH_OBJECT>(*scene, 2)->staticSet.entities[0]->Mesh;
+        ASSERT_EQ(3, m->NumOfVertexes);
+        EXPECT_EQ(c.faceCount, m->NumOfFaces);
+        if (c.faceCount)
+        {
+            EXPECT_EQ(2u, m->FacesTab[0]);
+            EXPECT_EQ(0u, m->FacesTab[2]);
+        }
+        const float* tables[] = {m->VertexesTab, m->MappingsTab, m->ColorsTab, m->NormalsTab};
+        for (int t = 0; t < 4; ++t)
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(TableValue(t, i, k), tables[t][4 * i + k]) << "table " << t << " vertex " << i;
+    }
+}
+
+TEST_F(Mesh, ListsWithoutIndicesAreReadInWholeTriangles)
+{
+    const struct
+    {
+        const char* what;
+        bool modifier;
+        int vertexes;                                  // in the file
+        int kept;                                      // vertexes of the mesh, 0: no entity
+        int indices;                                   // of the mesh
+    } cases[] = {{"a list welded", false, 35, 23, 33}, // the last triangle held the only use of a corner
+                 {"a list kept in order", true, 35, 33, 0},
+                 {"less than one triangle", false, 2, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_GEN_SUBMESH box = BoxSubmesh(c_VECTOR(0, 0, 0, 1), 1, "b.mat");
+        box.vertexes.resize((size_t)c.vertexes);
+        box.normals.resize((size_t)c.vertexes);
+        box.mappings.resize((size_t)c.vertexes);
+        LogCapture log;
+        auto scene = Load("partial", SceneOf(One(Obj(OBJECT_MESH, 2, "P",
+                                                     [=](c_SCRIPT_WRITER& w)
+                                                     {
+                                                         w.AddInt("NumOfModifiers", c.modifier ? 1 : 0);
+                                                         WriteGeometry(w, 0x0EFFFFFF, {box}, false);
+                                                         if (c.modifier)
+                                                             NullModifier(w);
+                                                     }))));
+        EXPECT_EQ(1, log.CountContaining("WARNING::c_MESH_OBJECT::ReadSubmesh -- scene "
+                                         "[data/scenes/partial.framer] object [P]: " +
+                                         std::to_string(c.vertexes) +
+                                         " vertexes without an index list, the last " +
+                                         std::to_string(c.vertexes % 3) + " are left out !"));
+        const c_ENTITY* e = As<c_MESH_OBJECT>(*scene, 2)->staticSet.entities[0];
+        if (c.kept == 0)
+        {
+            EXPECT_EQ(nullptr, e);
+            continue;
+        }
+        ASSERT_NE(nullptr, e);
+        EXPECT_EQ(c.kept, e->Mesh->NumOfVertexes);
+        EXPECT_EQ(c.indices, e->Mesh->NumOfFaces);
+        scene->Render(1);
+        EXPECT_EQ(1, fake.Spawned("entity"));
+    }
+}
+
+TEST_F(Mesh, SwitchedSetsMayHoldDifferentNumbersOfSubmeshes)
+{
+    const s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 1, "b.mat");
+    auto scene = Load("sizes", SceneOf(One(Obj(OBJECT_MESH, 2, "S",
+                                               [=](c_SCRIPT_WRITER& w)
+                                               {
+                                                   w.AddBool("IsMultimaterial", 1);
+                                                   w.AddBool("IsSampledWSM", 1);
+                                                   w.EnterBlock(0x0EFFFFFE);
+                                                   WriteGeometry(w, 0x0EFFFFF0, {box, box, box}, true);
+                                                   WriteGeometry(w, 0x0EFFFFF1, {box}, true);
+                                                   w.LeaveBlock();
+                                               })),
+                                       0, 40));
+    auto* mesh = As<c_MESH_OBJECT>(*scene, 2);
+    scene->Render(10); // u = 0.25: the first set
+    EXPECT_EQ(3, fake.Spawned("entity"));
+    scene->Render(30); // the last set
+    EXPECT_EQ(1, fake.Spawned("entity"));
+    EXPECT_TRUE(fake.IsSpawned(mesh->last.entities[0]));
+    scene->Render(5);
+    EXPECT_EQ(3, fake.Spawned("entity"));
+    EXPECT_FALSE(fake.IsSpawned(mesh->last.entities[0]));
 }
 
 TEST_F(Mesh, MissingMaterialIsFatalNamingIt)

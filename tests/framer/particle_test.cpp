@@ -3,6 +3,7 @@
 // per distinct time, UsePosOnly placement and the refused allocation.
 #include "framer/particle_system_object.h"
 #include "framer_fixture.h"
+#include "support/bounded_fatal.h"
 
 namespace
 {
@@ -141,5 +142,31 @@ TEST_F(Particles, RefusedAllocationIsFatalWithAMessage)
     fake.refusedKinds = {"particle"};
     EXPECT_FATAL(LoadSystem([](c_SCRIPT_WRITER&) {}),
                  "Cannot allocate a particle system of [16] particles for object [P] !");
+}
+// A count far above what is simulated and drawn each frame ends the load naming the object, before
+// the renderer is asked for it.
+TEST_F(Particles, HostileCountsEndWithTheirMessage)
+{
+    const auto withCount = [this](int count)
+    {
+        return Load("ps", SceneOf(One(Obj(OBJECT_PARTICLE_SYSTEM, 2, "P",
+                                          [=](c_SCRIPT_WRITER& w)
+                                          {
+                                              w.AddString("PSysMatName", "p.mat");
+                                              w.AddInt("NumOfParts", count);
+                                              w.AddFloat("PSize", 2);
+                                              w.AddFloat("LifeTime", 10);
+                                          }))));
+    };
+    for (int count : {65537, 2000000000})
+    {
+        SCOPED_TRACE(count);
+        EXPECT_BOUNDED_FATAL(withCount(count),
+                             "Scene [data/scenes/ps.framer] object [P]: " + std::to_string(count) +
+                                 " particles, 65536 at most !",
+                             HOSTILE_FILE_MEMORY);
+    }
+    auto most = withCount(65536);
+    EXPECT_EQ(65536u, System(*most)->particles.size());
 }
 } // namespace

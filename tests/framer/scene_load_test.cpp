@@ -135,18 +135,45 @@ std::function<void(c_SCRIPT_WRITER&)> BoxWithModifier(const s_GEN_SUBMESH& box, 
     };
 }
 
+// A track whose key count is above its DATA value loads: the keys past the value are zero (at
+// time 0), and the object moves between them and the file's one key.
+TEST_F(SceneLoad, ATrackWithFewerKeysThanItsCountLoads)
+{
+    auto scene = Load("shortkeys",
+                      SceneOf(One(Obj(OBJECT_DUMMY, 2, "Moved",
+                                      [](c_SCRIPT_WRITER& w)
+                                      {
+                                          const s_SPLINE3D_KEY key{10, 0, 0, 0, 0, 0, c_VECTOR(2, 4, 6, 1)};
+                                          w.EnterBlock(0x0FFFFFFE);
+                                          w.EnterBlock(0x0FFFFF0F);
+                                          w.AddInt("SplineType", 3);
+                                          w.AddInt("InterType", 4);
+                                          w.AddInt("NumOfKeys", 3);
+                                          w.AddData("Keys3D", &key, sizeof key);
+                                          w.LeaveBlock();
+                                          w.LeaveBlock();
+                                      }))));
+    c_MATRIX* m = scene->FindByUniqueID(2)->GetMatrix(1);
+    scene->Render(5);
+    EXPECT_FLOAT_EQ(1, m->m[12]);
+    EXPECT_FLOAT_EQ(3, m->m[14]);
+    scene->Render(20);
+    EXPECT_FLOAT_EQ(4, m->m[13]);
+}
+
 TEST_F(SceneLoad, TableOfBrokenScenes)
 {
     const std::string where = "Scene [data/scenes/broken.framer] object [Bad]: ";
+    const std::string reading = "While reading [data/scenes/broken.framer] !"; // no message of its own
     const s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 1, "m.mat");
     const BrokenCase cases[] = {
-        {"frames not increasing", [] { return SceneOf({}, 10, 10); }, ""},
-        {"child of kind 7", [] { return SceneOf(One(Obj(7, 2, "Seven"))); }, ""},
-        {"unique id 0", [] { return SceneOf(One(Obj(OBJECT_DUMMY, 0, "Zero"))); }, ""},
+        {"frames not increasing", [] { return SceneOf({}, 10, 10); }, reading},
+        {"child of kind 7", [] { return SceneOf(One(Obj(7, 2, "Seven"))); }, reading},
+        {"unique id 0", [] { return SceneOf(One(Obj(OBJECT_DUMMY, 0, "Zero"))); }, reading},
         {"light type 5",
          []
          { return SceneOf(One(Obj(OBJECT_LIGHT, 2, "L", [](c_SCRIPT_WRITER& w) { w.AddInt("type", 5); }))); },
-         ""},
+         reading},
         {"face index past the vertexes",
          [&]
          {
@@ -171,16 +198,6 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
              return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
          },
          where + "[Normals] holds 368 bytes where its counts need 384 !"},
-        {"triangle list not whole",
-         [&]
-         {
-             s_GEN_SUBMESH s = BoxSubmesh(c_VECTOR(0, 0, 0, 1), 1, "m.mat");
-             s.vertexes.resize(35);
-             s.normals.resize(35);
-             s.mappings.resize(35);
-             return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
-         },
-         where + "35 vertexes without an index list are not whole triangles !"},
         {"morph sets of different sizes",
          [&]
          {
@@ -198,21 +215,6 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
                  })));
          },
          where + "submesh 0 of morph set 2 differs in shape from the first set !"},
-        {"switched sets of different counts",
-         [&]
-         {
-             return SceneOf(One(MeshWith(
-                 [=](c_SCRIPT_WRITER& w)
-                 {
-                     w.AddBool("IsMultimaterial", 1);
-                     w.AddBool("IsSampledWSM", 1);
-                     w.EnterBlock(0x0EFFFFFE);
-                     WriteGeometry(w, 0x0EFFFFF0, {box, box}, true);
-                     WriteGeometry(w, 0x0EFFFFF1, {box}, true);
-                     w.LeaveBlock();
-                 })));
-         },
-         where + "sampled set 1 holds 1 submeshes, the first set 2 !"},
         {"16 submeshes",
          [&]
          {
@@ -223,7 +225,7 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
                      WriteGeometry(w, 0x0EFFFFFF, std::vector<s_GEN_SUBMESH>(16, box), true);
                  })));
          },
-         ""},
+         reading},
         {"optimized without indices",
          [&]
          {
@@ -232,7 +234,7 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
              return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
          },
          where + "index count 0 is not a positive multiple of 3 !"},
-        {"modifier 9", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 9)))); }, ""},
+        {"modifier 9", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 9)))); }, reading},
         {"unfinished UVW map", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 3)))); }, "!::TODO::!"},
         {"particles below one",
          []
@@ -246,7 +248,7 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
                                         w.AddFloat("LifeTime", 1);
                                     })));
          },
-         ""},
+         reading},
     };
     for (const BrokenCase& c : cases)
     {
@@ -265,7 +267,7 @@ TEST_F(SceneLoad, RootMustBeADummy)
     w.AddInt("ObjectType", OBJECT_MESH);
     WriteScene("mesh_root", w.Binary());
     c_FRAMER_SCENE scene(&fake);
-    EXPECT_FATAL(scene.Load("mesh_root"), "");
+    EXPECT_FATAL(scene.Load("mesh_root"), "While reading [data/scenes/mesh_root.framer] !");
     EXPECT_FATAL(scene.Load(""), "");
 }
 } // namespace

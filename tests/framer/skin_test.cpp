@@ -15,11 +15,19 @@ struct SkinSetup
     int submeshes = 1;          // "NumOfSubMeshes"
     int bone1 = 3;
     c_MATRIX boneRef;
+    int listVertexes = 0; // > 0: the box as a list without indices, cut to that many vertexes
 };
 
 s_GEN_OBJECT SkinnedBox(const SkinSetup& setup)
 {
-    const s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 5, "s.mat");
+    s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 5, "s.mat");
+    if (setup.listVertexes > 0)
+    {
+        box = BoxSubmesh(c_VECTOR(0, 0, 0, 1), 5, "s.mat");
+        box.vertexes.resize((size_t)setup.listVertexes);
+        box.normals.resize((size_t)setup.listVertexes);
+        box.mappings.resize((size_t)setup.listVertexes);
+    }
     s_GEN_SKIN skin;
     skin.boneIDs = {4, setup.bone1};
     skin.boneRefs = {c_MATRIX(), setup.boneRef};
@@ -75,6 +83,23 @@ TEST_F(Skin, VertexesFollowTheirBones)
     scene->Render(20); // restored from the reference before every blend: not cumulative
     EXPECT_NEAR(7.0f, m->GetVertex(2).z, 1e-4f);
     EXPECT_NEAR(5.0f, As<c_MESH_OBJECT>(*scene, 2)->staticSet.entities[0]->Mesh->GetVertex(2).z, 1e-6f);
+}
+
+// A list cut to whole triangles keeps the weights of the vertexes it kept.
+TEST_F(Skin, WeightsOfAListCutToWholeTrianglesAreReadForTheVertexesKept)
+{
+    SkinSetup setup;
+    setup.listVertexes = 35;
+    auto scene = Load("cut", SceneWithSkin(setup));
+    scene->Render(80);
+    c_MESH* m = As<c_MESH_OBJECT>(*scene, 2)->entitySet.entities[0]->Mesh;
+    ASSERT_EQ(33, m->NumOfVertexes);
+    const c_MESH* rest = As<c_MESH_OBJECT>(*scene, 2)->staticSet.entities[0]->Mesh;
+    for (int i = 0; i < 33; ++i)
+    {
+        const float z = rest->GetVertex(i).z;
+        EXPECT_NEAR(z < 0 ? z : z + 8.0f, m->GetVertex(i).z, 1e-4f) << i;
+    }
 }
 
 TEST_F(Skin, ReferenceMatricesBindTheRestShape)

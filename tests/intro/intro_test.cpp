@@ -28,8 +28,7 @@ struct IntroRun
 
 void OnFrame(void*)
 {
-    if (++run.frames == 1)
-        PinGlDrivers();
+    ++run.frames;
     if (std::find(run.wanted.begin(), run.wanted.end(), run.frames) != run.wanted.end())
         run.shots[run.frames] = ReadFrame(W, H);
     if (run.frames == run.escapeAt)

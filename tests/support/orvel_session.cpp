@@ -69,32 +69,26 @@ std::string GrabWindow(const std::string& window, int* width, int* height)
     return rgb;
 }
 
-// Links to every entry of `from` in the new folder `to` but the one named `except`.
-bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path& to, const char* except)
+int CountOf(const std::string& text, const std::string& part)
 {
-    std::error_code error;
-    if (!std::filesystem::create_directory(to, error))
-        return false;
-    for (const auto& entry : std::filesystem::directory_iterator(from, error))
-        if (entry.path().filename() != except)
-        {
-            std::filesystem::create_symlink(entry.path(), to / entry.path().filename(), error);
-            if (error)
-                return false;
-        }
-    return !error;
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
 }
 
-// The sample data as links, with a folder of the run's own for the search results
-// (data/Orvel/arts/SETemp): no run writes into the source tree or into another run's files.
-bool LinkSampleData(const TempDir& dir)
+// A copy of the sample data with an empty folder of the run's own for the search results
+// (data/Orvel/arts/SETemp): no run writes into the source tree or into another run's files. A copy,
+// not links: the program refuses every file whose link leads out of its data folder.
+bool CopySampleData(const TempDir& dir)
 {
-    const std::filesystem::path from = ZV_SOURCE_ROOT "/data";
     const std::filesystem::path to = dir.File("data");
     std::error_code error;
-    return LinkEntries(from, to, "Orvel") && LinkEntries(from / "Orvel", to / "Orvel", "arts") &&
-           LinkEntries(from / "Orvel/arts", to / "Orvel/arts", "SETemp") &&
-           std::filesystem::create_directory(to / "Orvel/arts/SETemp", error);
+    std::filesystem::copy(ZV_SOURCE_ROOT "/data", to, std::filesystem::copy_options::recursive, error);
+    if (error)
+        return false;
+    std::filesystem::remove_all(to / "Orvel/arts/SETemp", error);
+    return !error && std::filesystem::create_directory(to / "Orvel/arts/SETemp", error);
 }
 // Presses and releases each character's key through XTEST, one key every `msPerKey` ms, to the
 // window that has the focus. Each event is synced, so the server has stamped a key's release
@@ -198,12 +192,53 @@ std::string OrvelSession::Output() const
     return ReadFileBytes(dir.File("stdout.txt"));
 }
 
+int OrvelSession::CountInOutput(const std::string& text) const
+{
+    return CountOf(Output(), text);
+}
+
+int OrvelSession::CountInLog(const std::string& text) const
+{
+    return CountOf(Log(), text);
+}
+
 bool OrvelSession::Start(const char* audioDriver)
 {
     if (SaveSetup(setup, dir.File(SETUP_FILE_NAME).c_str()) != 1)
         return false;
-    if (!LinkSampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
+    if (!CopySampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
         return false;
+    for (const auto& [relative, bytes] : replaced)
+    {
+        std::error_code error;
+        std::filesystem::remove(dir.File(relative), error);
+        if (bytes && ReadFileBytes(dir.Write(relative, *bytes)) != *bytes)
+            return false;
+    }
+    if (!Spawn(audioDriver))
+        return false;
+    // A search ends empty when a window it looks at goes meanwhile (another run ending): ask again.
+    std::string dialog;
+    if (!WaitFor(
+            [&]
+            {
+                dialog =
+                    ShellOutput("xdotool search --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
+                return !dialog.empty();
+            }))
+        return false;
+    // Real input events on a focused window: GTK ignores sent events.
+    ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
+    return true;
+}
+
+bool OrvelSession::StartInPlace()
+{
+    return Spawn("dummy");
+}
+
+bool OrvelSession::Spawn(const char* audioDriver)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
@@ -211,21 +246,26 @@ bool OrvelSession::Start(const char* audioDriver)
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_APPEND, 0644);
     char* argv[] = {const_cast<char*>(ZV_ORVEL), nullptr};
-    setenv("SDL_AUDIODRIVER", audioDriver, 1);
-    // GTK's dialog leaves fontconfig's and GLib's caches behind for the process's life; the
-    // program's own blocks are checked by the allocation report in the log instead.
-    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    // No leak check in the program: GTK's dialog leaves fontconfig's and GLib's caches behind for
+    // the process's life, SDL 2 keeps blocks of its own, and their reports stop at an unnamed
+    // address inside the library (no frame pointers there), which only a rule for the whole
+    // library would match; nor does the program keep the libraries it unloads (it runs without the
+    // test main, support/loaded_modules.h). Its own blocks are checked by the allocation report in
+    // the log instead.
+    std::vector<std::pair<std::string, std::string>> overrides = {{"SDL_AUDIODRIVER", audioDriver},
+                                                                  {"LSAN_OPTIONS", "detect_leaks=0"}};
+    overrides.insert(overrides.end(), environment.begin(), environment.end());
     std::vector<std::string> variables;
     for (char** e = environ; *e; ++e)
     {
         const std::string entry = *e;
         bool replaced = false;
-        for (const auto& [name, value] : environment)
+        for (const auto& [name, value] : overrides)
             replaced = replaced || entry.compare(0, name.size() + 1, name + "=") == 0;
         if (!replaced)
             variables.push_back(entry);
     }
-    for (const auto& [name, value] : environment)
+    for (const auto& [name, value] : overrides)
         variables.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& v : variables)
@@ -234,17 +274,8 @@ bool OrvelSession::Start(const char* audioDriver)
     const int spawned = posix_spawn(&child, ZV_ORVEL, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-    {
         child = -1;
-        return false;
-    }
-    const std::string dialog = ShellOutput(
-        "timeout 120 xdotool search --sync --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
-    if (dialog.empty())
-        return false;
-    // Real input events on a focused window: GTK ignores sent events.
-    ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
-    return true;
+    return spawned == 0;
 }
 
 bool OrvelSession::SkipIntro() const
@@ -330,9 +361,9 @@ std::string OrvelSession::WindowPixels(int* width, int* height) const
     return GrabWindow(window, width, height);
 }
 
-bool OrvelSession::LinkData(const TempDir& dir)
+bool OrvelSession::CopyData(const TempDir& dir)
 {
-    return LinkSampleData(dir);
+    return CopySampleData(dir);
 }
 
 bool OrvelSession::WaitForFrames(int count)

@@ -1,8 +1,8 @@
 // One run of the real program Orvel under the test display, for end-to-end tests: a fresh folder
-// with a written "Orvel.cfg" and links to the sample data, the setup dialog confirmed with Return
+// with a written "Orvel.cfg" and a copy of the sample data, the setup dialog confirmed with Return
 // ("Go!"), real key presses, typing, clicks and wheel turns through XTEST (xdotool, and typing
-// synced key by key) on the magazine's window, screenshots, and the log. Every wait polls a condition; its
-// bound only turns a hang into a failure.
+// synced key by key) on the magazine's window, screenshots, and the log. Every wait polls a
+// condition; its bound only turns a hang into a failure.
 #pragma once
 
 #include "magazine/setup/engine_setup.h"
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -28,15 +29,25 @@ class OrvelSession
     c_PROGRAM_SETUP setup;
     // Variables set (or replaced) in the program's environment by the next Start.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Files of the sample that the next Start replaces in the run's copy of the data: a path below
+    // the run's folder ("data/Orvel/keyboard.script") and the file's new bytes, or none to leave
+    // the file out. The sample in the tree is never touched.
+    std::vector<std::pair<std::string, std::optional<std::string>>> replaced;
 
     const TempDir& Dir() const { return dir; }
     std::string Log() const;
     std::string Output() const; // standard output and error of the program
+    // How many times `text` appears in the output, in the log.
+    int CountInOutput(const std::string& text) const;
+    int CountInLog(const std::string& text) const;
 
-    // Writes "Orvel.cfg", links the sample data and the intro's data pack, starts the program with
+    // Writes "Orvel.cfg", copies the sample data, links the intro's data pack, starts the program with
     // the given SDL audio driver ("dummy", or "disk" with SDL_DISKAUDIOFILE set by the caller's
     // environment), confirms the dialog. False when the dialog never appeared.
     bool Start(const char* audioDriver = "dummy");
+    // Starts the program in the folder as it stands (nothing written or linked, no dialog
+    // confirmed), for the start from a folder without the data. False when it could not start.
+    bool StartInPlace();
     // With the intro on: waits for the intro's window, ends the intro with Escape and waits for
     // the window to go. False when it never appeared or never went.
     bool SkipIntro() const;
@@ -72,14 +83,17 @@ class OrvelSession
     // Empty when clean, else what was wrong, followed by the log.
     std::string WaitForCleanEnd();
 
-    // The sample data as the program sees it, in `dir`/data (links, and a search-result folder of
+    // The sample data as the program sees it, in `dir`/data (a copy, with a search-result folder of
     // its own); for a model of the program run beside it. False on failure.
-    static bool LinkData(const TempDir& dir);
+    static bool CopyData(const TempDir& dir);
 
     // Polls `condition` every 50 ms for up to `seconds`.
     static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);
 
   private:
+    // Starts the program in `dir` with its output in "stdout.txt".
+    bool Spawn(const char* audioDriver);
+
     TempDir dir;
     pid_t child = -1;
     std::string window;

@@ -1,10 +1,14 @@
-// Entry point of every test program: the log goes to a file beside the test's working folder.
+// Entry point of every test program: the libraries the tests load stay loaded to the end (so the
+// sanitizer build's leak report can name them), and the log goes to a file beside the test's
+// working folder.
 #include "hubrik.h"
+#include "support/loaded_modules.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    KeepModulesLoaded();
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     zvSetLogFile("tests.log");

@@ -13,11 +13,14 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kGalleryW = 1024, kGalleryH = 768; // full size: sharp at both window sizes, 4:3
+constexpr int kThumbW = 160, kThumbH = 120;      // drawn at this size in the gallery
 
 // 8-bit RGBA, top row first.
 struct c_RGBA
@@ -125,7 +128,8 @@ uint32_t Dunes(int x, int y, int w, int h)
     return Mix(Mix(0xFFB07030, 0xFFF0B060, stripe), 0xFF603010, (v - ridge) * 0.8);
 }
 
-uint32_t Rings(int x, int y, int w, int h)
+// The rings' spacing is in pixels of the picture, so a bigger picture holds more rings.
+uint32_t Rings(double x, double y, double w, double h)
 {
     const double ax = x - w * 0.35, ay = y - h * 0.5, bx = x - w * 0.65, by = y - h * 0.45;
     const double s =
@@ -364,6 +368,12 @@ c_RGBA Scaled(int w, int h, int fullW, int fullH, const std::function<uint32_t(i
                  });
 }
 
+// A lit thumbnail: the picture a quarter of the way to white.
+c_RGBA Lit(const c_RGBA& img)
+{
+    return Paint(img.width, img.height, [&](int x, int y) { return Mix(img.Get(x, y), 0xFFFFFFFF, 0.25); });
+}
+
 // A panel button: a rounded plate with a symbol drawn by `symbol`(u, v) (-1..1), lit or not.
 c_RGBA Button(bool lit, const std::function<bool(double, double)>& symbol)
 {
@@ -407,6 +417,36 @@ c_RGBA Player(uint32_t shirt, uint32_t skin, double swing, double lift)
                          segment(px, py, 32, 40, 32 + 8 * swing + 4, 60) < 3)
                          return Mix(shirt, 0xFF000000, 0.4);
                      return 0x00000000u;
+                 });
+}
+
+// The soft mouse cursor: an arrow with its tip at the top-left corner (the point the program
+// draws at the pointer), white with a dark outline, clear around it. The outline is not black,
+// which the cursor's texture makes transparent.
+c_RGBA Cursor()
+{
+    static const double arrow[][2] = {{0, 0}, {0, 26}, {7, 20}, {12, 31}, {17, 29}, {12, 18.5}, {21, 18.5}};
+    auto inside = [](double px, double py)
+    {
+        bool in = false;
+        const int n = int(std::size(arrow));
+        for (int i = 0, j = n - 1; i < n; j = i++)
+            if ((arrow[i][1] > py) != (arrow[j][1] > py) &&
+                px < (arrow[j][0] - arrow[i][0]) * (py - arrow[i][1]) / (arrow[j][1] - arrow[i][1]) +
+                         arrow[i][0])
+                in = !in;
+        return in;
+    };
+    return Paint(32, 32,
+                 [&](int x, int y)
+                 {
+                     const double px = x + 0.5, py = y + 0.5;
+                     if (!inside(px, py))
+                         return 0x00000000u;
+                     for (const double d : {-1.5, 1.5})
+                         if (!inside(px + d, py) || !inside(px, py + d))
+                             return 0xFF202830u;
+                     return 0xFFFFFFFFu;
                  });
 }
 
@@ -558,17 +598,25 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
         files.push_back({tex + name, std::move(bytes)});
     };
 
-    // Gallery pictures, their thumbnails and the lit thumbnail.
+    // Gallery pictures at full size for the viewer, which stretches them over the whole window (so
+    // 4:3), and their thumbnails, plain and lit for the link the reader points at.
     auto aurora = [](int x, int y, int w, int h) { return Aurora(x, y, w, h, 1.0); };
     auto auroraLit = [](int x, int y, int w, int h) { return Aurora(x, y, w, h, 1.6); };
-    add(gallery + "aurora.png", Png(Paint(256, 128, [&](int x, int y) { return aurora(x, y, 256, 128); })));
-    add(gallery + "thumb_aurora.png", Png(Scaled(128, 64, 256, 128, aurora)));
-    add(gallery + "thumb_aurora_lit.png", Png(Scaled(128, 64, 256, 128, auroraLit)));
-    add(gallery + "dunes.jpg",
-        zvWriteJpeg(Rgb(Paint(256, 128, [](int x, int y) { return Dunes(x, y, 256, 128); })), 90));
-    add(gallery + "thumb_dunes.jpg", zvWriteJpeg(Rgb(Scaled(128, 64, 256, 128, Dunes)), 90));
-    add(gallery + "rings.gif", Gif(Paint(256, 128, [](int x, int y) { return Rings(x, y, 256, 128); })));
-    add(gallery + "thumb_rings.gif", Gif(Scaled(128, 64, 256, 128, Rings)));
+    auto rings = [](int x, int y, int w, int h) // as many rings as across a 256-pixel picture
+    { return Rings(x * 256.0 / w, y * 256.0 / w, 256.0, 256.0 * h / w); };
+    auto full = [](const std::function<uint32_t(int, int, int, int)>& art)
+    { return Paint(kGalleryW, kGalleryH, [&](int x, int y) { return art(x, y, kGalleryW, kGalleryH); }); };
+    auto thumb = [](const std::function<uint32_t(int, int, int, int)>& art)
+    { return Scaled(kThumbW, kThumbH, kGalleryW, kGalleryH, art); };
+    add(gallery + "aurora.png", Png(full(aurora)));
+    add(gallery + "thumb_aurora.png", Png(thumb(aurora)));
+    add(gallery + "thumb_aurora_lit.png", Png(thumb(auroraLit)));
+    add(gallery + "dunes.jpg", zvWriteJpeg(Rgb(full(Dunes)), 90));
+    add(gallery + "thumb_dunes.jpg", zvWriteJpeg(Rgb(thumb(Dunes)), 90));
+    add(gallery + "thumb_dunes_lit.jpg", zvWriteJpeg(Rgb(Lit(thumb(Dunes))), 90));
+    add(gallery + "rings.gif", Gif(full(rings)));
+    add(gallery + "thumb_rings.gif", Gif(thumb(rings)));
+    add(gallery + "thumb_rings_lit.gif", Gif(Lit(thumb(rings))));
 
     // Frame animations: PNG plasma, GIF beacon.
     std::vector<std::string> frames;
@@ -619,6 +667,7 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
                           });
     pen.Draw(loader, "loading...", 128, 40, 24, 0xFFE0E8FF, true);
     add("EngineStuff/qmLoader.png", Png(loader));
+    add("cursor.png", Png(Cursor()));
 
     // Panels: backgrounds with their own alpha, the title bar, scroll bar, equalizer bar, buttons.
     const std::string panels = "Orvel/panels/";

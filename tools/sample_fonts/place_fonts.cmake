@@ -1,11 +1,16 @@
 # Copies the issue's TrueType faces from Debian's font packages into data/fonts/ under the names
-# the articles use, then writes each face's remap file and the bitmap face "testfont.bmf" with
-# font_gen. Run by the sample_fonts target: cmake -DROOT=<tree> -DFONT_GEN=<font_gen> -P this.
+# the articles use (a family's regular, bold, italic and bold italic faces are files of their
+# own), then writes each face's remap file and the bitmap face "testfont.bmf" with font_gen.
+# Run by the sample_fonts target: cmake -DROOT=<tree> -DFONT_GEN=<font_gen> -P this.
 set(faces
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf|arial.ttf|fonts-liberation2"
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf|arialbd.ttf|fonts-liberation2"
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf|ariali.ttf|fonts-liberation2"
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf|arialbi.ttf|fonts-liberation2"
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf|times.ttf|fonts-liberation2"
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf|timesbd.ttf|fonts-liberation2"
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf|timesi.ttf|fonts-liberation2"
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf|timesbi.ttf|fonts-liberation2"
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf|DejaVuSans.ttf|fonts-dejavu-core"
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf|DejaVuSansMono.ttf|fonts-dejavu-core")
 set(dir "${ROOT}/data/fonts")

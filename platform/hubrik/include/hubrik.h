@@ -27,9 +27,10 @@ void __zv__debug__file_set__(const char* file);
 // One log line, tagged with the position last set. Formats carry no line end.
 void __zvLogger(const char* format, ...) ZV_PRINTF(1, 2);
 
-// Logs the message (or, for a NULL format, only the position), prints it on stderr and ends the
-// process with a non-zero status. A handler installed with zvSetFatalHandler runs first and may
-// leave by throwing; a fatal raised while one is being handled ends the process at once.
+// Logs the message (for a NULL format only the position, or the file of an open reading-file
+// scope, see zvBeginReadingFile), prints it on stderr and ends the process with a non-zero
+// status. A handler installed with zvSetFatalHandler runs first and may leave by throwing; a fatal
+// raised while one is being handled ends the process at once.
 [[noreturn]] void __fucked_error(const char* format, ...) ZV_PRINTF(1, 2);
 
 // Zero-filled block of `size` bytes recorded with its source position. Never returns NULL:
@@ -47,8 +48,8 @@ void FinalAllocRaport(void);
 
 // ---- Hubrik's own extensions (not part of the classic interface) ----
 
-// Called by __fucked_error with the formatted message ("" for NULL), the file and the line.
-// Tests install one that throws; returning from it ends the process as usual.
+// Called by __fucked_error with the formatted message ("" for NULL outside a reading-file scope),
+// the file and the line. Tests install one that throws; returning from it ends the process as usual.
 using zvFatalHandler = void (*)(const char* message, const char* file, int line);
 // Installs `handler` (NULL restores the default) and returns the previous one.
 zvFatalHandler zvSetFatalHandler(zvFatalHandler handler);
@@ -67,14 +68,43 @@ size_t zvHeapBlocks(void);
 size_t zvHeapBytes(void);
 
 // Path resolution for every file the system opens: '\' becomes '/', the exact path is tried first,
-// then each missing component is matched ignoring letter case. Writes the path to open into `out`
-// (size `outSize`); returns 1 when a file or folder exists there, 0 otherwise (then `out` holds the
-// path with separators normalised). A result that does not fit `out` is fatal with the path.
+// then each missing component is matched ignoring letter case. An issue's files come from outside,
+// so a relative path below the data folder ("data/...", its first component matched
+// ignoring case) must stay inside that folder once "..", letter case and every link are resolved:
+// one that leaves it is refused. Only regular files are opened: a FIFO (which would block), a
+// device or a folder is refused too. Each refusal writes one "WARNING::Path [...] ..., refused !"
+// log line.
+enum
+{
+    ZV_PATH_MISSING = 0, // nothing there
+    ZV_PATH_FILE = 1,    // a regular file
+    ZV_PATH_FOLDER = 2,  // a folder
+    ZV_PATH_REFUSED = 3, // outside the data folder, or neither a file nor a folder (logged)
+};
+// What lies at `path` (one of ZV_PATH_*); the path to open goes into `out` (size `outSize`), or the
+// path with separators normalised when it is missing. A result that does not fit is fatal.
+int zvCheckPath(const char* path, char* out, size_t outSize);
+// As zvCheckPath, 1 only for a regular file (a folder is refused and logged), 0 otherwise.
 int zvResolvePath(const char* path, char* out, size_t outSize);
+// 1 when `path` and `folder` both exist and `path`, with every link followed, is `folder` or lies
+// below it (names matched as the resolver matches them); the containment rule of the data folder.
+int zvIsInsideFolder(const char* path, const char* folder);
 // fopen through the resolver. Modes that write or append ("w", "a", "w+", "a+") skip the resolver:
 // '\' becomes '/' and the file is opened at that path, letter case as written; every other mode,
-// "r+" included, opens the resolved path.
+// "r+" included, opens the resolved path when it is a regular file the rules above allow (NULL
+// otherwise, never blocking on a FIFO).
 FILE* zvOpenFile(const char* path, const char* mode);
+
+// The file a reader has open, for the fatal errors that carry no message of their own: while a
+// scope begun here is open on a thread, a NULL-format fatal on that thread names the file
+// ("While reading [%s] !"; "Missing file [%s] !" when there is none, "Refused file [%s] !" when
+// the path rules above refuse what is there). Scopes nest and the one begun last names its file;
+// they may end in any order. NULL or "" begins nothing (token 0). The path is copied (at most
+// 1023 characters).
+int zvBeginReadingFile(const char* path);
+void zvEndReadingFile(int token);
+// The path of the scope begun last that is still open on this thread, or NULL.
+const char* zvReadingFile(void);
 
 // Bounded name buffers: copies at most size-1 characters and always terminates.
 void zvCopyName(char* dst, const char* src, size_t size);
@@ -84,6 +114,19 @@ void zvJoinName(char* dst, size_t size, const char* prefix, const char* name);
 enum
 {
     ZV_NAME_SIZE = 1024 // every name, path and action buffer: at most 1023 characters
+};
+
+// A reading-file scope for the lifetime of the object (see zvBeginReadingFile).
+class c_READING_FILE
+{
+  public:
+    explicit c_READING_FILE(const char* path) : token(zvBeginReadingFile(path)) {}
+    ~c_READING_FILE() { zvEndReadingFile(token); }
+    c_READING_FILE(const c_READING_FILE&) = delete;
+    c_READING_FILE& operator=(const c_READING_FILE&) = delete;
+
+  private:
+    int token;
 };
 
 #define ZV_SOURCE_POS() (__zv__debug__line_set__(__LINE__), __zv__debug__file_set__(__FILE__))

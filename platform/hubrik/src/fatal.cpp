@@ -43,6 +43,8 @@ extern "C" void __fucked_error(const char* format, ...)
         _exit(2);
     }
     c_IN_FATAL_SCOPE scope; // also covers the handler; a throwing handler clears it on the way out
+    if (!format)
+        hubrik::DescribeReadingFile(message, sizeof message);
     char line[4200];
     std::snprintf(line, sizeof line, "FATAL ERROR at [%s][%i]: %s", pos.file, pos.line, message);
     hubrik::WriteLogLine(line, pos.file, pos.line);

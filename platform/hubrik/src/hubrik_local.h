@@ -5,6 +5,7 @@
 #error "hubrik_local.h is private to Hubrik: include hubrik.h"
 #endif
 
+#include <cstddef>
 #include <mutex>
 
 namespace hubrik
@@ -19,4 +20,8 @@ c_SOURCE_POS CurrentPos();
 
 // Writes one finished line to the file and every sink. Safe to call from any non-audio thread.
 void WriteLogLine(const char* text, const char* file, int line);
+
+// The message of a NULL-format fatal that this thread raised inside a reading-file scope, written
+// into `out`; nothing when no scope is open.
+void DescribeReadingFile(char* out, size_t size);
 } // namespace hubrik

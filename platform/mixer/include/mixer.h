@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Called once each time a voice reaches its end (or only the first time, see SetEndCallback).
 using zvMixEndCallback = void (*)(void* user, uint32_t voice);
@@ -38,6 +39,10 @@ class zvMixer
     // Opens `port` at ZV_MIX_RATE; Create returns NULL when the port cannot be opened.
     // At most one mixer may hold a port at a time.
     static std::unique_ptr<zvMixer> Create(const zvMixerPort* port);
+    // Opens `port` and closes it again: true when output can be opened now, else false with the
+    // port's reason in `why`. The sound layers create their mixer inside their init calls, so a
+    // caller that must not end the run for want of a device asks here first.
+    static bool CanOpen(const zvMixerPort* port, std::string* why);
     ~zvMixer(); // closes the port, then frees every voice and sample
 
     zvMixer(const zvMixer&) = delete;
@@ -84,6 +89,11 @@ class zvMixer
     void SetPan(uint32_t voice, float pan);
     // Streams only: moves to `seconds` from the start. 0 when not possible.
     int SetPositionSeconds(uint32_t voice, double seconds);
+    // Where the output has got to in the voice: the frame it was last placed at (its start when
+    // opened, started from the beginning or looped back; `seconds` x ZV_MIX_RATE after
+    // SetPositionSeconds; 0 after SetModuleOrder) plus the frames of it mixed since. -1 when the
+    // voice is not there.
+    int64_t PositionFrames(uint32_t voice) const;
     // 1 while the voice is playing (not paused, stopped or ended).
     int IsPlaying(uint32_t voice) const;
     int Exists(uint32_t voice) const;
@@ -96,6 +106,8 @@ class zvMixer
     // Level of one pattern channel of the module, 0..1, as the module player measures it.
     int ModuleChannelLevels(uint32_t voice, int channel, float* left, float* right) const;
     int SetModuleOrder(uint32_t voice, int order);
+    // The order and row the module player has reached. 0 when not a module.
+    int ModulePosition(uint32_t voice, int* order, int* row) const;
     // Stereo separation of the module's channels in percent (100 as authored, 0 mono).
     void SetModuleSeparation(uint32_t voice, int percent);
 

@@ -21,6 +21,8 @@ struct zvMixerPort
     int (*open)(int rate, zvPortPull pull, void* user);
     // Stops output; when it returns, `pull` no longer runs and will not run again.
     void (*close)(void);
+    // Why the last open failed, in words for a log line; never NULL.
+    const char* (*error)(void);
 };
 
 // The port linked into this program.

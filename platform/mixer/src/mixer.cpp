@@ -82,12 +82,14 @@ int FillVoice(zvMixVoice& v, float* out, int frames)
         if (r > 0)
         {
             got += r;
+            v.sourcePos += static_cast<uint64_t>(r);
             restartedEmpty = false;
             continue;
         }
         FireEnd(v);
         if (r == 0 && v.loop && !restartedEmpty && v.source->Rewind())
         {
+            v.sourcePos = 0;
             restartedEmpty = true;
             continue;
         }
@@ -245,6 +247,19 @@ std::unique_ptr<zvMixer> zvMixer::Create(const zvMixerPort* port)
     return mixer;
 }
 
+bool zvMixer::CanOpen(const zvMixerPort* port, std::string* why)
+{
+    auto silence = [](void*, int16_t* out, int frames)
+    { std::memset(out, 0, sizeof(int16_t) * 2 * static_cast<size_t>(frames)); };
+    if (port && port->open(ZV_MIX_RATE, silence, nullptr))
+    {
+        port->close();
+        return true;
+    }
+    *why = port ? port->error() : "no sound port";
+    return false;
+}
+
 zvMixer::~zvMixer()
 {
     if (state->port)
@@ -351,6 +366,7 @@ int zvMixer::Play(uint32_t voice, int fromStart)
         if (v->source)
             v->source->Rewind();
         v->samplePos = 0;
+        v->sourcePos = 0;
         v->startedAt = state->clock;
         v->ended = false;
     }
@@ -414,8 +430,18 @@ int zvMixer::SetPositionSeconds(uint32_t voice, double seconds)
         return 0;
     if (!v->source->SeekSeconds(seconds))
         return 0;
+    v->sourcePos = static_cast<uint64_t>(std::llround(seconds * ZV_MIX_RATE));
     v->ended = false;
     return 1;
+}
+
+int64_t zvMixer::PositionFrames(uint32_t voice) const
+{
+    std::lock_guard<std::mutex> g(state->lock);
+    const zvMixVoice* v = state->Voice(voice);
+    if (!v)
+        return -1;
+    return static_cast<int64_t>(v->sample ? v->samplePos : v->sourcePos);
 }
 
 int zvMixer::IsPlaying(uint32_t voice) const
@@ -479,7 +505,19 @@ int zvMixer::SetModuleOrder(uint32_t voice, int order)
     openmpt_module* mod = v && v->source ? v->source->Module() : nullptr;
     if (!mod || !zvMixModuleSetOrder(mod, order))
         return 0;
+    v->sourcePos = 0;
     v->ended = false;
+    return 1;
+}
+
+int zvMixer::ModulePosition(uint32_t voice, int* order, int* row) const
+{
+    std::lock_guard<std::mutex> g(state->lock);
+    const zvMixVoice* v = state->Voice(voice);
+    openmpt_module* mod = v && v->source ? v->source->Module() : nullptr;
+    if (!mod)
+        return 0;
+    zvMixModuleGetPosition(mod, order, row);
     return 1;
 }
 

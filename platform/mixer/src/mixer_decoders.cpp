@@ -321,6 +321,12 @@ bool zvMixModuleSetOrder(openmpt_module* mod, int order)
     return openmpt_module_set_position_order_row(mod, order, 0) >= 0.0;
 }
 
+void zvMixModuleGetPosition(openmpt_module* mod, int* order, int* row)
+{
+    *order = openmpt_module_get_current_order(mod);
+    *row = openmpt_module_get_current_row(mod);
+}
+
 void zvMixModuleSetSeparation(openmpt_module* mod, int percent)
 {
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT,

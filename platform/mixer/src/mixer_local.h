@@ -41,6 +41,7 @@ std::unique_ptr<zvMixSource> zvMixOpenModule(const char* path);
 int zvMixModuleChannelCount(openmpt_module* mod);
 void zvMixModuleChannelVu(openmpt_module* mod, int channel, float* left, float* right);
 bool zvMixModuleSetOrder(openmpt_module* mod, int order);
+void zvMixModuleGetPosition(openmpt_module* mod, int* order, int* row);
 void zvMixModuleSetSeparation(openmpt_module* mod, int percent);
 
 // Whole file into float stereo at ZV_MIX_RATE (MPEG audio through libmpg123, the rest through
@@ -71,6 +72,7 @@ struct zvMixVoice
     std::unique_ptr<zvMixSource> source; // streams and modules
     const zvMixSample* sample = nullptr; // sample playbacks
     size_t samplePos = 0;                // frame index into sample->frames
+    uint64_t sourcePos = 0;              // streams and modules: see zvMixer::PositionFrames
     uint64_t startedAt = 0;              // mixer frame clock when the playback started
     bool playing = false;
     bool loop = false;

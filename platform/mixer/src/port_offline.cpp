@@ -26,7 +26,12 @@ void Close()
     port.user = nullptr;
 }
 
-const zvMixerPort kOfflinePort = {"offline", Open, Close};
+const char* Error()
+{
+    return "the offline port is already open";
+}
+
+const zvMixerPort kOfflinePort = {"offline", Open, Close, Error};
 } // namespace
 
 const zvMixerPort* zvMixerDefaultPort(void)

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -14,7 +15,15 @@ struct Port
 {
     zvPortPull pull = nullptr;
     void* user = nullptr;
+    char error[256] = "";
 } port;
+
+// SDL's reason, kept before the audio subsystem is shut again.
+int Failed()
+{
+    std::snprintf(port.error, sizeof port.error, "%s", SDL_GetError());
+    return 0;
+}
 
 void Callback(void*, Uint8* stream, int len)
 {
@@ -24,7 +33,7 @@ void Callback(void*, Uint8* stream, int len)
 int Open(int rate, zvPortPull pull, void* user)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return 0;
+        return Failed();
     port.pull = pull;
     port.user = user;
     SDL_AudioSpec want;
@@ -36,6 +45,7 @@ int Open(int rate, zvPortPull pull, void* user)
     want.callback = Callback;
     if (SDL_OpenAudio(&want, nullptr) != 0) // NULL: SDL converts to what the device takes
     {
+        Failed();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
@@ -50,7 +60,12 @@ void Close()
     port.pull = nullptr;
 }
 
-const zvMixerPort kSdlPort = {"SDL audio", Open, Close};
+const char* Error()
+{
+    return port.error;
+}
+
+const zvMixerPort kSdlPort = {"SDL audio", Open, Close, Error};
 } // namespace
 
 const zvMixerPort* zvMixerDefaultPort(void)

@@ -16,10 +16,12 @@ void zvOstrelDeInit(void);
 
 // Non-zero on success with width, height and a new block of width*height pixels; 0 on failure
 // (missing or unreadable file, unknown format, corrupt or truncated data, a side above 16384, more
-// than 8192 x 8192 pixels in all, or more pixels than a file of its size can hold), and then
-// nothing is allocated, *pixels is NULL, the sizes are 0 and a "WARNING::Ostrel" line names the
-// file and the reason. The format comes from the file's first bytes, not its name. GIF: the first
-// frame clipped to the logical screen, its transparent index as alpha 0.
+// than 8192 x 8192 pixels in all, more pixels than a file of its size can hold, or an interlaced
+// PNG or progressive JPEG that takes more than 128 MB to decode), and then nothing is allocated,
+// *pixels is NULL, the sizes are 0 and a "WARNING::Ostrel" line names the file and the reason.
+// A picture is reduced to the limits as it is decoded, so a load needs about the memory of what
+// it returns. The format comes from the file's first bytes, not its name. GIF: the first frame
+// clipped to the logical screen, its transparent index as alpha 0.
 // flag: 1 from the texture cache, 0 from the other callers; sizes are the same either way.
 // maxWidth / maxHeight: limits for the result, 0 for none.
 int zvLoadPicture(const char* name, int* width, int* height, unsigned int** pixels, int flag, int maxWidth,

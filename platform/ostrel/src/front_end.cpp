@@ -1,6 +1,6 @@
 // Ostrel's exported calls: finds the picture (memory registry or file through Hubrik's resolver),
-// picks the reader by the file's first bytes, converts to the form asked for and fits it within
-// the limits. Reentrant: loads share nothing but the locked memory registry.
+// picks the reader by the file's first bytes, which converts to the form asked for and fits it
+// within the limits as it decodes. Reentrant: loads share nothing but the locked memory registry.
 #include "ostrel_local.h"
 
 #include <algorithm>
@@ -13,11 +13,22 @@ namespace ostrel
 namespace
 {
 std::atomic<long long> pixelLimit{kMaxPixels};
-}
+std::atomic<size_t> wholeDecodeLimit{kMaxWholeDecodeBytes};
+} // namespace
 
 void SetPixelLimit(long long pixels)
 {
     pixelLimit = std::clamp(pixels, 1LL, kMaxPixels);
+}
+
+void SetWholeDecodeLimit(size_t bytes)
+{
+    wholeDecodeLimit = std::min(bytes, kMaxWholeDecodeBytes);
+}
+
+size_t WholeDecodeLimit()
+{
+    return wholeDecodeLimit;
 }
 
 Picture& Picture::operator=(Picture&& other) noexcept
@@ -100,14 +111,15 @@ void Reject(const char* name, const char* why)
     ZV_LOG("WARNING::Ostrel -- [%s]: %s", name, why);
 }
 
-bool ReadPictureBytes(const unsigned char* data, size_t size, const char* name, Picture* out)
+bool ReadPictureBytes(const unsigned char* data, size_t size, const char* name,
+                      const s_PICTURE_TARGET& target, Picture* out)
 {
     if (IsPng(data, size))
-        return ReadPng(data, size, name, out);
+        return ReadPng(data, size, name, target, out);
     if (IsJpeg(data, size))
-        return ReadJpeg(data, size, name, out);
+        return ReadJpeg(data, size, name, target, out);
     if (IsGif(data, size))
-        return ReadGif(data, size, name, out);
+        return ReadGif(data, size, name, target, out);
     Reject(name, "not a PNG, JPEG or GIF picture");
     return false;
 }
@@ -153,10 +165,20 @@ bool ReadFileBytes(const char* name, std::vector<unsigned char>& bytes)
     return ok;
 }
 
-bool ReadPictureFile(const char* name, Picture* out)
+bool ReadPictureFile(const char* name, const s_PICTURE_TARGET& target, Picture* out)
 {
     std::vector<unsigned char> bytes;
-    return ReadFileBytes(name, bytes) && ReadPictureBytes(bytes.data(), bytes.size(), name, out);
+    return ReadFileBytes(name, bytes) && ReadPictureBytes(bytes.data(), bytes.size(), name, target, out);
+}
+
+// Memory pictures are the program's own, copied whole from the registry and then reduced.
+bool ReadMemory(const char* name, const s_PICTURE_TARGET& target, Picture* out)
+{
+    Picture copy;
+    if (!ReadMemoryPicture(name, &copy))
+        return false;
+    ReducePicture(copy, target, out);
+    return true;
 }
 
 // The common path of both load calls: the block for the caller, or NULL (then the sizes are 0 and
@@ -170,12 +192,12 @@ unsigned char* Load(const char* name, int* width, int* height, int channels, int
     if (!name || !*name || !width || !height)
         return nullptr;
 
+    const s_PICTURE_TARGET target{channels, maxWidth, maxHeight};
     Picture pic;
-    const bool read = IsMemoryName(name) ? ReadMemoryPicture(name, &pic) : ReadPictureFile(name, &pic);
+    const bool read =
+        IsMemoryName(name) ? ReadMemory(name, target, &pic) : ReadPictureFile(name, target, &pic);
     if (!read)
         return nullptr;
-    ConvertChannels(pic, channels);
-    FitWithin(pic, maxWidth, maxHeight);
     *width = pic.width;
     *height = pic.height;
     return pic.Release();

@@ -50,8 +50,35 @@ struct GifCloser
     }
 };
 
-// Decodes the frame whose descriptor was just read, out of a file of `fileBytes` bytes, into `out`.
-bool ReadFrame(GifFileType* gif, int transparent, size_t fileBytes, const char* name, Picture* out)
+// One canvas row: the frame's visible part of `line` (palette indices) at column `left`, every
+// other pixel transparent black.
+void CanvasRow(const GifPixelType* line, int left, int visibleW, int canvasW, int transparent,
+               const ColorMapObject* map, unsigned char* row)
+{
+    std::memset(row, 0, static_cast<size_t>(canvasW) * kBgra);
+    if (!line)
+        return;
+    unsigned char* dst = row + static_cast<size_t>(left) * kBgra;
+    for (int x = 0; x < visibleW; ++x, dst += kBgra)
+    {
+        const int index = line[x];
+        if (index == transparent)
+            continue; // stays 0, 0, 0, 0
+        // An index past the table is not valid GIF; it reads as the first colour.
+        const GifColorType& c = map->Colors[index < map->ColorCount ? index : 0];
+        dst[0] = c.Blue;
+        dst[1] = c.Green;
+        dst[2] = c.Red;
+        dst[3] = 255;
+    }
+}
+
+// Decodes the frame whose descriptor was just read, out of a file of `fileBytes` bytes, into `out`
+// through a reducer for `target`. Canvas rows go to it top row first: a plain frame's lines as they
+// are decoded; an interlaced frame's lines (stored in four passes) once all are in, kept as palette
+// indices meanwhile. Every line is decoded, also those clipped away, so a cut file fails.
+bool ReadFrame(GifFileType* gif, int transparent, size_t fileBytes, const char* name,
+               const s_PICTURE_TARGET& target, Picture* out)
 {
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
@@ -77,48 +104,53 @@ bool ReadFrame(GifFileType* gif, int transparent, size_t fileBytes, const char* 
     if (!CheckClaimedSize(canvasW, canvasH, fileBytes, kPixelsPerByte, name) ||
         !CheckClaimedSize(desc.Width, desc.Height, fileBytes, kPixelsPerByte, name))
         return false;
+    const int width = static_cast<int>(canvasW), height = static_cast<int>(canvasH);
     const int visibleW = static_cast<int>(std::min<long long>(desc.Width, canvasW - desc.Left));
+    const int visibleH = static_cast<int>(std::min<long long>(desc.Height, canvasH - desc.Top));
 
-    Picture pic;
-    pic.Adopt(static_cast<int>(canvasW), static_cast<int>(canvasH), kBgra,
-              AllocPixels(static_cast<int>(canvasW), static_cast<int>(canvasH), kBgra));
     std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
-
-    // Interlaced frames store rows in four passes: every 8th from 0, every 8th from 4, every 4th
-    // from 2, every 2nd from 1.
-    static const int passStart[4] = {0, 4, 2, 1};
-    static const int passStep[4] = {8, 8, 4, 2};
-    const int passes = desc.Interlace ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass)
+    auto readLine = [&](GifPixelType* into)
     {
-        const int start = desc.Interlace ? passStart[pass] : 0;
-        const int step = desc.Interlace ? passStep[pass] : 1;
-        for (int y = start; y < desc.Height; y += step)
+        if (DGifGetLine(gif, into, desc.Width) == GIF_OK)
+            return true;
+        Reject(name, GifWhy(gif->Error));
+        return false;
+    };
+    c_PICTURE_REDUCER reducer(width, height, kBgra, target);
+    if (!desc.Interlace)
+    {
+        for (int y = 0; y < height; ++y)
         {
-            if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
-            {
-                Reject(name, GifWhy(gif->Error));
+            const bool inFrame = y >= desc.Top && y - desc.Top < visibleH;
+            if (inFrame && !readLine(line.data()))
                 return false;
-            }
-            if (desc.Top + y >= pic.height)
-                continue;
-            unsigned char* dst =
-                pic.pixels + (static_cast<size_t>(desc.Top + y) * pic.width + desc.Left) * kBgra;
-            for (int x = 0; x < visibleW; ++x, dst += kBgra)
-            {
-                const int index = line[static_cast<size_t>(x)];
-                if (index == transparent)
-                    continue; // stays 0, 0, 0, 0
-                // An index past the table is not valid GIF; it reads as the first colour.
-                const GifColorType& c = map->Colors[index < map->ColorCount ? index : 0];
-                dst[0] = c.Blue;
-                dst[1] = c.Green;
-                dst[2] = c.Red;
-                dst[3] = 255;
-            }
+            CanvasRow(inFrame ? line.data() : nullptr, desc.Left, visibleW, width, transparent, map,
+                      reducer.Row());
+            reducer.Push();
+        }
+        for (int y = visibleH; y < desc.Height; ++y)
+            if (!readLine(line.data()))
+                return false;
+    }
+    else
+    {
+        // Every 8th line from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
+        static const int passStart[4] = {0, 4, 2, 1};
+        static const int passStep[4] = {8, 8, 4, 2};
+        std::vector<GifPixelType> lines(static_cast<size_t>(visibleH) * desc.Width);
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = passStart[pass]; y < desc.Height; y += passStep[pass])
+                if (!readLine(y < visibleH ? &lines[static_cast<size_t>(y) * desc.Width] : line.data()))
+                    return false;
+        for (int y = 0; y < height; ++y)
+        {
+            const bool inFrame = y >= desc.Top && y - desc.Top < visibleH;
+            CanvasRow(inFrame ? &lines[static_cast<size_t>(y - desc.Top) * desc.Width] : nullptr, desc.Left,
+                      visibleW, width, transparent, map, reducer.Row());
+            reducer.Push();
         }
     }
-    *out = static_cast<Picture&&>(pic);
+    reducer.Finish(out);
     return true;
 }
 } // namespace
@@ -128,7 +160,8 @@ bool IsGif(const unsigned char* data, size_t size)
     return size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
 }
 
-bool ReadGif(const unsigned char* data, size_t size, const char* name, Picture* out)
+bool ReadGif(const unsigned char* data, size_t size, const char* name, const s_PICTURE_TARGET& target,
+             Picture* out)
 {
     MemorySource src{data, size, 0};
     int error = 0;
@@ -156,7 +189,7 @@ bool ReadGif(const unsigned char* data, size_t size, const char* name, Picture* 
                 Reject(name, GifWhy(gif->Error));
                 return false;
             }
-            return ReadFrame(gif, transparent, size, name, out);
+            return ReadFrame(gif, transparent, size, name, target, out);
         }
         if (type == EXTENSION_RECORD_TYPE)
         {

@@ -2,28 +2,29 @@
 // Colour becomes grey by Rec. 601 luminance with alpha dropped; grey becomes opaque colour.
 #include "ostrel_local.h"
 
+#include <cstring>
+
 namespace ostrel
 {
 
-void ConvertChannels(Picture& pic, int channels)
+void ConvertRow(const unsigned char* src, int srcChannels, unsigned char* dst, int dstChannels, int count)
 {
-    if (pic.channels == channels)
+    if (srcChannels == dstChannels)
+    {
+        std::memcpy(dst, src, static_cast<size_t>(count) * dstChannels);
         return;
-    ZV_ASSERT((channels == kGrey && pic.channels == kBgra) || (channels == kBgra && pic.channels == kGrey));
-    const size_t count = static_cast<size_t>(pic.width) * pic.height;
-    unsigned char* block = AllocPixels(pic.width, pic.height, channels);
-    const unsigned char* src = pic.pixels;
-    if (channels == kGrey)
-        for (size_t i = 0; i < count; ++i, src += kBgra)
-            block[i] = Luminance(src[2], src[1], src[0]);
+    }
+    ZV_ASSERT((dstChannels == kGrey && srcChannels == kBgra) ||
+              (dstChannels == kBgra && srcChannels == kGrey));
+    if (dstChannels == kGrey)
+        for (int i = 0; i < count; ++i, src += kBgra)
+            dst[i] = Luminance(src[2], src[1], src[0]);
     else
-        for (size_t i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i, dst += kBgra)
         {
-            unsigned char* dst = block + i * kBgra;
             dst[0] = dst[1] = dst[2] = src[i];
             dst[3] = 255;
         }
-    pic.Adopt(pic.width, pic.height, channels, block);
 }
 
 } // namespace ostrel

@@ -32,7 +32,12 @@ struct JpegErrors
 [[noreturn]] void ErrorExit(j_common_ptr cinfo)
 {
     JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
+    // The decoder asks for a backing store when its coefficients would pass max_memory_to_use.
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        std::snprintf(errors->message, sizeof errors->message,
+                      "progressive, more than the %zu bytes decoded whole", WholeDecodeLimit());
+    else
+        (*cinfo->err->format_message)(cinfo, errors->message);
     std::longjmp(errors->jump, 1);
 }
 
@@ -59,13 +64,14 @@ void Progress(j_common_ptr cinfo)
     }
 }
 
-// Returns the pixels (a debug-heap block) or NULL with `errors->message` set (empty when the
-// failure was already logged).
-unsigned char* DecodeJpeg(const unsigned char* data, size_t size, const char* name, JpegErrors* errors,
-                          int* width, int* height, int* channels)
+// Decodes into `out` through a reducer for `target`; false with `errors->message` set (empty when
+// the failure was already logged). A file of one scan is decoded row by row; the decoder keeps the
+// coefficients of a progressive one whole, within WholeDecodeLimit.
+bool DecodeJpeg(const unsigned char* data, size_t size, const char* name, const s_PICTURE_TARGET& target,
+                JpegErrors* errors, Picture* out)
 {
     jpeg_decompress_struct cinfo;
-    unsigned char* volatile pixels = nullptr;
+    c_PICTURE_REDUCER* volatile reducer = nullptr;
     cinfo.err = jpeg_std_error(&errors->mgr);
     errors->mgr.error_exit = ErrorExit;
     errors->mgr.emit_message = EmitMessage;
@@ -74,11 +80,11 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, const char* na
     if (setjmp(errors->jump))
     {
         jpeg_destroy_decompress(&cinfo);
-        if (pixels)
-            ZV_FREE(pixels);
-        return nullptr;
+        delete reducer;
+        return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = static_cast<long>(WholeDecodeLimit());
     errors->progress.progress_monitor = Progress;
     cinfo.progress = &errors->progress;
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
@@ -88,12 +94,12 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, const char* na
     {
         std::snprintf(errors->message, sizeof errors->message, "CMYK JPEG is not supported");
         jpeg_destroy_decompress(&cinfo);
-        return nullptr;
+        return false;
     }
     if (!CheckClaimedSize(cinfo.image_width, cinfo.image_height, size, kPixelsPerByte, name))
     {
         jpeg_destroy_decompress(&cinfo);
-        return nullptr;
+        return false;
     }
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRA;
@@ -104,31 +110,33 @@ unsigned char* DecodeJpeg(const unsigned char* data, size_t size, const char* na
     {
         std::snprintf(errors->message, sizeof errors->message, "the file ends early");
         jpeg_destroy_decompress(&cinfo);
-        return nullptr;
+        return false;
     }
 
     const int w = static_cast<int>(cinfo.output_width);
     const int h = static_cast<int>(cinfo.output_height);
-    const int ch = grey ? kGrey : kBgra;
-    pixels = AllocPixels(w, h, ch);
+    reducer = new c_PICTURE_REDUCER(w, h, grey ? kGrey : kBgra, target);
     while (cinfo.output_scanline < cinfo.output_height && !errors->truncated)
     {
-        JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_scanline) * w * ch;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        JSAMPROW row = reducer->Row();
+        // From memory the decoder never suspends: each call gives one row.
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+            errors->truncated = true;
+        else
+            reducer->Push();
     }
     if (errors->truncated)
     {
         std::snprintf(errors->message, sizeof errors->message, "the file ends early");
         jpeg_destroy_decompress(&cinfo);
-        ZV_FREE(pixels);
-        return nullptr;
+        delete reducer;
+        return false;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    *width = w;
-    *height = h;
-    *channels = ch;
-    return pixels;
+    reducer->Finish(out);
+    delete reducer;
+    return true;
 }
 } // namespace
 
@@ -137,18 +145,18 @@ bool IsJpeg(const unsigned char* data, size_t size)
     return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
 }
 
-bool ReadJpeg(const unsigned char* data, size_t size, const char* name, Picture* out)
+bool ReadJpeg(const unsigned char* data, size_t size, const char* name, const s_PICTURE_TARGET& target,
+              Picture* out)
 {
     JpegErrors errors;
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = DecodeJpeg(data, size, name, &errors, &width, &height, &channels);
-    if (!pixels)
+    Picture pic;
+    if (!DecodeJpeg(data, size, name, target, &errors, &pic))
     {
         if (errors.message[0])
             Reject(name, errors.message);
         return false;
     }
-    out->Adopt(width, height, channels, pixels);
+    *out = static_cast<Picture&&>(pic);
     return true;
 }
 

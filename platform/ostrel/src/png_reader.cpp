@@ -3,7 +3,7 @@
 // for, so a grey alpha map or mask keeps its values whatever gAMA chunk the file carries, as JPEG
 // and GIF samples do. 16-bit samples are scaled to 8 bits. libpng reports errors by longjmp to
 // png_jmpbuf; DecodePng therefore holds no C++ objects with destructors, keeps what it allocated
-// in volatile locals and frees it on the error branch.
+// (the reducer among them) in volatile locals and frees it on the error branch.
 #include "ostrel_local.h"
 
 #include <png.h>
@@ -46,27 +46,30 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count)
 // Warnings (benign problems libpng reads past) go nowhere.
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// Returns the pixels (a debug-heap block) or NULL with `src->why` set (empty when the failure
-// was already logged).
-unsigned char* DecodePng(PngSource* src, const char* name, int* width, int* height, int* channels)
+// Decodes into `out` through a reducer for `target`; false with `src->why` set (empty when the
+// failure was already logged). Rows go to the reducer as libpng gives them; an interlaced file
+// gives whole rows only in its last pass, so it is decoded whole first, within a bound.
+bool DecodePng(PngSource* src, const char* name, const s_PICTURE_TARGET& target, Picture* out)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, src, ErrorExit, IgnoreWarning);
     if (!png)
     {
         std::snprintf(src->why, sizeof src->why, "out of memory");
-        return nullptr;
+        return false;
     }
     png_infop info = png_create_info_struct(png);
-    unsigned char* volatile pixels = nullptr;
+    c_PICTURE_REDUCER* volatile reducer = nullptr;
+    unsigned char* volatile whole = nullptr;
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png)))
     {
         png_destroy_read_struct(&png, &info, nullptr);
+        delete reducer;
         if (rows)
             ZV_FREE(rows);
-        if (pixels)
-            ZV_FREE(pixels);
-        return nullptr;
+        if (whole)
+            ZV_FREE(whole);
+        return false;
     }
     if (!info)
         png_error(png, "out of memory");
@@ -79,7 +82,7 @@ unsigned char* DecodePng(PngSource* src, const char* name, int* width, int* heig
     if (!CheckClaimedSize(w, h, src->size, kPixelsPerByte, name))
     {
         png_destroy_read_struct(&png, &info, nullptr);
-        return nullptr;
+        return false;
     }
     const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     const bool grey = !(colour & PNG_COLOR_MASK_COLOR) && !alpha;
@@ -92,23 +95,55 @@ unsigned char* DecodePng(PngSource* src, const char* name, int* width, int* heig
         png_set_bgr(png);
         png_set_filler(png, 0xff, PNG_FILLER_AFTER); // only where the file has no alpha of its own
     }
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t stride = static_cast<size_t>(w) * ch;
     if (png_get_rowbytes(png, info) != stride)
         png_error(png, "unexpected row layout");
+    if (passes > 1 && stride * h > WholeDecodeLimit())
+    {
+        std::snprintf(src->why, sizeof src->why,
+                      "interlaced %u x %u takes more than the %zu bytes decoded whole",
+                      static_cast<unsigned>(w), static_cast<unsigned>(h), WholeDecodeLimit());
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
 
-    pixels = AllocPixels(static_cast<int>(w), static_cast<int>(h), ch);
-    rows = static_cast<png_bytep*>(ZV_MALLOC(sizeof(png_bytep) * h));
-    for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = pixels + y * stride;
-    png_read_image(png, rows);
+    reducer = new c_PICTURE_REDUCER(static_cast<int>(w), static_cast<int>(h), ch, target);
+    if (passes > 1)
+    {
+        // Straight into the result when the picture is kept as it is.
+        unsigned char* block = reducer->Whole();
+        if (!block)
+        {
+            whole = AllocPixels(static_cast<int>(w), static_cast<int>(h), ch);
+            block = whole;
+        }
+        rows = static_cast<png_bytep*>(ZV_MALLOC(sizeof(png_bytep) * h));
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = block + y * stride;
+        png_read_image(png, rows);
+        for (png_uint_32 y = 0; whole && y < h; ++y)
+        {
+            std::memcpy(reducer->Row(), rows[y], stride);
+            reducer->Push();
+        }
+        ZV_FREE(rows);
+        rows = nullptr;
+        if (whole)
+            ZV_FREE(whole);
+        whole = nullptr;
+    }
+    else
+        for (png_uint_32 y = 0; y < h; ++y)
+        {
+            png_read_row(png, reducer->Row(), nullptr);
+            reducer->Push();
+        }
     png_destroy_read_struct(&png, &info, nullptr);
-    ZV_FREE(rows);
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
-    *channels = ch;
-    return pixels;
+    reducer->Finish(out);
+    delete reducer;
+    return true;
 }
 } // namespace
 
@@ -118,18 +153,18 @@ bool IsPng(const unsigned char* data, size_t size)
     return size >= sizeof signature && std::memcmp(data, signature, sizeof signature) == 0;
 }
 
-bool ReadPng(const unsigned char* data, size_t size, const char* name, Picture* out)
+bool ReadPng(const unsigned char* data, size_t size, const char* name, const s_PICTURE_TARGET& target,
+             Picture* out)
 {
     PngSource src{data, size, 0, ""};
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = DecodePng(&src, name, &width, &height, &channels);
-    if (!pixels)
+    Picture pic;
+    if (!DecodePng(&src, name, target, &pic))
     {
         if (src.why[0])
             Reject(name, src.why);
         return false;
     }
-    out->Adopt(width, height, channels, pixels);
+    *out = static_cast<Picture&&>(pic);
     return true;
 }
 

@@ -421,6 +421,32 @@ TEST_F(ReadingEndToEnd, KeysPageThroughAnArticleFollowALinkAndBackReturnsToTheSa
     Leave();
 }
 
+// An article that went missing from the issue: following its link tells the reader in the search
+// box and keeps the page (the index's title and first page stay), and the magazine reads on.
+TEST_F(ReadingEndToEnd, ALinkToAMissingArticleKeepsThePageAndTheMagazineGoesOn)
+{
+    const WindowShot index = Open();
+    ASSERT_FALSE(index.Empty());
+    ASSERT_TRUE(std::filesystem::remove(orvel.Dir().File("data/Orvel/arts/guide.art")));
+    const size_t mark = orvel.Log().size();
+    orvel.Key("Return"); // the lit first link: the reader's guide
+    ASSERT_NE(std::string::npos,
+              orvel.WaitForLog("WARNING::Article [guide.art] is missing, the page stays !", mark))
+        << orvel.Log();
+    ASSERT_TRUE(orvel.WaitForFrames(2));
+    Keep("notice");
+    EXPECT_EQ(0, Differing(index, WindowShot::Of(orvel), {kTitle}));
+    // Two steps of "KeyNextLink" (the guide's second link, then the editorial) and Enter.
+    for (const char* key : {"Right", "Right", "Return"})
+    {
+        orvel.Key(key);
+        ASSERT_TRUE(orvel.WaitForFrames(2));
+    }
+    EXPECT_NE(std::string::npos, orvel.WaitForLog("Parsing article [editorial.art]", mark)) << orvel.Log();
+    EXPECT_EQ(std::string::npos, orvel.Log().find("Parsing article [guide.art]", mark));
+    Leave();
+}
+
 TEST_F(ReadingEndToEnd, MusicPlaysOnTheDiskAudioDriverAndTheNextTrackKeyChangesTheTrack)
 {
     // The BASS layer plays at 44100 Hz in 16-bit stereo: one second is 176400 bytes.

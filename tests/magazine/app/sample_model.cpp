@@ -7,7 +7,6 @@
 #include "magazine/panels/panels_menager.h"
 #include "magazine/search/search_engine.h"
 #include "magazine/input/key_input.h"
-#include "renderer/AdvFontApi/font_instance.h"
 #include "support/orvel_session.h"
 
 #include <gtest/gtest.h>
@@ -20,65 +19,7 @@ namespace
 constexpr int WIDTH = 800, HEIGHT = 600; // the setup's resolution 3
 // The model's frames are long: what it tells does not depend on how many frames a fade takes.
 constexpr int FRAME_MS = 40;
-
-// "data/fonts/" + file, as the renderer library's font exports take their names.
-std::string FontPath(const char* file)
-{
-    return std::string("data/fonts/") + (file ? file : "");
-}
 } // namespace
-
-c_REAL_FONT_RENDERER::c_REAL_FONT_RENDERER()
-{
-    fonts = std::make_unique<c_FONT_MENAGER>(&services);
-    viewportX = WIDTH;
-    viewportY = HEIGHT;
-}
-
-c_REAL_FONT_RENDERER::~c_REAL_FONT_RENDERER()
-{
-    fonts.reset();
-}
-
-int c_REAL_FONT_RENDERER::FontIsTesselatorExist(const char* file)
-{
-    return fonts->IsTesselatorExist(FontPath(file).c_str());
-}
-
-void c_REAL_FONT_RENDERER::FontAddTesselator(const char* file)
-{
-    fonts->AddTesselator(FontPath(file).c_str());
-}
-
-uint32_t c_REAL_FONT_RENDERER::FontCreate(const char* file, int sizeX, int sizeY, int italic, int bold,
-                                          int underline, int filter)
-{
-    return fonts->CreateFont(FontPath(file).c_str(), sizeX, sizeY, italic, bold, underline, filter);
-}
-
-void c_REAL_FONT_RENDERER::FontRemove(uint32_t font)
-{
-    fonts->RemoveFont(font);
-}
-
-int c_REAL_FONT_RENDERER::FontOutText(uint32_t font, const char* text, int, int, uint32_t, int, float spacing,
-                                      float spaceExtra)
-{
-    // Nothing is drawn: the width is what the article reads back.
-    return FontSizeOfStringX(font, text, spacing, spaceExtra);
-}
-
-int c_REAL_FONT_RENDERER::FontSizeOfStringX(uint32_t font, const char* text, float spacing, float spaceExtra)
-{
-    const c_FONT_INSTANCE* f = text && font ? fonts->Find(font) : nullptr;
-    return f ? f->SizeX(text, spacing, spaceExtra) : 0;
-}
-
-int c_REAL_FONT_RENDERER::FontSizeOfStringY(uint32_t font, const char* text, float spacing, float spaceExtra)
-{
-    const c_FONT_INSTANCE* f = text && font ? fonts->Find(font) : nullptr;
-    return f ? f->SizeY(text, spacing, spaceExtra) : 0;
-}
 
 std::ostream& operator<<(std::ostream& out, const s_MAGAZINE_VIEW& v)
 {
@@ -89,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const s_MAGAZINE_VIEW& v)
 
 c_MAGAZINE_MODEL::c_MAGAZINE_MODEL(const c_ENGINE_SETUP& setup)
 {
-    EXPECT_TRUE(OrvelSession::LinkData(work.Dir()));
+    EXPECT_TRUE(OrvelSession::CopyData(work.Dir()));
     LastKey = 0;
     LastMouseButton = 0;
     MouseX = MouseY = 0;

@@ -11,9 +11,7 @@
 #include "magazine/article/article.h"
 #include "magazine/article/work_folder.h"
 #include "magazine/text_engine/text_engine.h"
-#include "renderer/AdvFontApi/font_menager.h"
-#include "support/fake_renderer.h"
-#include "tests/renderer/AdvFontApi/font_fixture.h"
+#include "support/real_font_renderer.h"
 
 #include "support/window_shot.h"
 
@@ -21,30 +19,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Text measured by the font manager over the fonts of "data/fonts/", as the renderer library
-// does; everything else is the fake renderer's. Only the calls of the frame being run are kept.
-// The glyph atlases are Ostrel memory pictures: font_fixture.h sets Ostrel up for the program.
-class c_REAL_FONT_RENDERER : public c_FAKE_RENDERER
-{
-  public:
-    c_REAL_FONT_RENDERER();
-    ~c_REAL_FONT_RENDERER() override;
-
-    int FontIsTesselatorExist(const char* file) override;
-    void FontAddTesselator(const char* file) override;
-    uint32_t FontCreate(const char* file, int sizeX, int sizeY, int italic, int bold, int underline,
-                        int filter) override;
-    void FontRemove(uint32_t font) override;
-    int FontOutText(uint32_t font, const char* text, int x, int y, uint32_t colour, int blend, float spacing,
-                    float spaceExtra) override;
-    int FontSizeOfStringX(uint32_t font, const char* text, float spacing, float spaceExtra) override;
-    int FontSizeOfStringY(uint32_t font, const char* text, float spacing, float spaceExtra) override;
-
-  private:
-    FakeFontServices services;
-    std::unique_ptr<c_FONT_MENAGER> fonts;
-};
 
 // What the reader sees, as far as the model tells it.
 struct s_MAGAZINE_VIEW

@@ -11,6 +11,7 @@
 // tour_gallery.png, tour_trace.txt (every input with the view the model expects after it) and,
 // when a page did not come back, tour_not_restored.png.
 #include "sample_model.h"
+#include "tests/magazine/article/sample_articles.h"
 #include "support/window_shot.h"
 
 #include "magazine/article/article.h"
@@ -271,16 +272,6 @@ class SampleTour
             shown = orvel.SaveWindow(Keep("tour_not_restored.png"));
     }
 };
-
-std::vector<std::string> SampleArticles()
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fs::path(ZV_SOURCE_ROOT) / "data/Orvel/arts"))
-        if (e.path().extension() == ".art")
-            names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 } // namespace
 
 TEST(SampleIssueEndToEnd, EveryArticleIsPagedAndEveryLinkFollowedOnceAndUndone)
@@ -302,7 +293,7 @@ TEST(SampleIssueEndToEnd, EveryArticleIsPagedAndEveryLinkFollowedOnceAndUndone)
     }
     std::vector<std::string> reached = articles;
     std::sort(reached.begin(), reached.end());
-    EXPECT_EQ(SampleArticles(), reached) << "every article of the issue is reached from the index";
+    EXPECT_EQ(SampleArticleNames(), reached) << "every article of the issue is reached from the index";
 
     std::map<std::string, std::vector<std::pair<int, std::string>>> links; // article -> id, action
     for (const std::string& article : articles)

@@ -12,6 +12,21 @@
 #include <string>
 #include <vector>
 
+// Every line's text, runs joined.
+inline std::vector<std::string> LineTexts(const c_ARTICLE& a)
+{
+    std::vector<std::string> out;
+    for (const c_TEXT_LINE* line : a.lines)
+    {
+        std::string s;
+        for (const c_TEXT_WORD* run : line->words)
+            if (run->text)
+                s += run->text;
+        out.push_back(s);
+    }
+    return out;
+}
+
 // Each test runs in a fresh folder: articles write the link history where they run.
 class ArticleTest : public ::testing::Test
 {
@@ -34,21 +49,6 @@ class ArticleTest : public ::testing::Test
         std::vector<std::string> out;
         for (const c_TEXT_WORD* run : line->words)
             out.push_back(run->text ? run->text : "");
-        return out;
-    }
-
-    // Every line's text, runs joined.
-    static std::vector<std::string> LineTexts(const c_ARTICLE& a)
-    {
-        std::vector<std::string> out;
-        for (const c_TEXT_LINE* line : a.lines)
-        {
-            std::string s;
-            for (const c_TEXT_WORD* run : line->words)
-                if (run->text)
-                    s += run->text;
-            out.push_back(s);
-        }
         return out;
     }
 };

@@ -12,9 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -25,7 +27,13 @@ int main(int argc, char** argv)
         return 2;
     }
     zvSetLogFile(nullptr);
+    std::error_code error;
     std::ifstream in(argv[1], std::ios::binary);
+    if (!std::filesystem::is_regular_file(argv[1], error) || !in)
+    {
+        std::fprintf(stderr, "article_preview: there is no article file [%s]\n", argv[1]);
+        return 1;
+    }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     c_FAKE_OWNER owner;
     owner.GuiWindow[0] = 0.1f;
@@ -43,6 +51,11 @@ int main(int argc, char** argv)
     article.Draw(0, 1.0f, 1, 1);
     s_FAKE_CANVAS canvas;
     PaintFakeFrame(owner.renderer, &canvas);
+    if (!WriteFakeCanvasPng(argv[2], canvas))
+    {
+        std::fprintf(stderr, "article_preview: cannot write [%s]\n", argv[2]);
+        return 1;
+    }
     std::printf("%zu lines, %zu runs drawn\n", article.lines.size(), owner.renderer.Texts().size());
-    return WriteFakeCanvasPng(argv[2], canvas) ? 0 : 1;
+    return 0;
 }

@@ -1,9 +1,11 @@
 // Markup faults: every error ends the run with its line and column (counted from 1), every
 // warning is logged and reading goes on.
 #include "article_fixture.h"
+#include "support/bounded_fatal.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -73,6 +75,104 @@ TEST_F(ArticleTest, EveryMarkupErrorNamesItsLineAndColumn)
     {
         SCOPED_TRACE(c.markup);
         EXPECT_FATAL(Open(c.markup, c.twoColumns), Error(c.line, c.column, c.message));
+    }
+}
+
+// Replayed definitions may lay out at most 16 times the article's size plus 64 KiB: the call that
+// would pass that ends the run, before its text is laid out again. Within it, calls replay.
+TEST_F(ArticleTest, DefinitionsCannotExpandAnArticleWithoutBound)
+{
+    struct
+    {
+        const char* what;
+        size_t definitionBytes;
+        int calls;
+    } const cases[] = {
+        {"62 KB called 5000 times (150 KB of markup)", 62000, 5000},
+        {"five kilobytes called 5000 times", 5000, 5000},
+        {"30 KB called 2000 times", 30000, 2000},
+    };
+    const std::string call = "<#CALLDEF:[ID:1]#>\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        while (text.size() < c.definitionBytes)
+            text += text.size() % 64 == 63 ? '\n' : 'w';
+        std::string markup = "<#DEFINE:[ID:1]#>" + text + "<#ENDDEF:#>\n";
+        const size_t head = markup.size();
+        for (int i = 0; i < c.calls; ++i)
+            markup += call;
+        const long long limit = 16LL * (long long)(markup.size() + 1) + 65536;
+        const int failing = int(limit / (long long)c.definitionBytes) + 1; // the call that passes it
+        ASSERT_LE(failing, c.calls);
+        const int line = int(std::count(markup.begin(), markup.begin() + long(head), '\n')) + failing;
+        EXPECT_BOUNDED_FATAL(Open(markup), Error(line, 19, "Definitions expand the article too much !"),
+                             HOSTILE_FILE_MEMORY);
+    }
+    // A short article may call a short definition often: the floor holds it.
+    std::string markup = "<#DEFINE:[ID:1]#>abc<#ENDDEF:#>";
+    for (int i = 0; i < 2000; ++i)
+        markup += "<#CALLDEF:[ID:1]#>";
+    auto a = Open(markup);
+    size_t letters = 0;
+    for (const std::string& l : LineTexts(*a))
+        letters += l.size();
+    EXPECT_EQ(6000u, letters);
+}
+
+// Markup that makes far more lines, runs or links than any article needs ends the run naming the
+// article once the layout holds 524288 of them, whether the file or its definitions made them.
+// (Pictures and rule lines take more markup each: the size bounds keep them below that.)
+TEST_F(ArticleTest, LayoutsOfTooManyElementsEndNamingTheArticle)
+{
+    const auto times = [](const std::string& unit, int n)
+    {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += unit;
+        return out;
+    };
+    const struct
+    {
+        const char* what;
+        std::string markup;
+    } cases[] = {
+        {"600000 empty lines", std::string(600000, '\n')},
+        {"a line end called 600000 times",
+         "<#DEFINE:[ID:1]#>\n<#ENDDEF:#>" + times("<#CALLDEF:[ID:1]#>", 600000)},
+        {"600000 colour changes", times("<#FONT:[COLOR:0x1]#>x<#FONT:[COLOR:0x2]#>y", 300000)},
+        {"300000 links", times("<#LINK:[ACTION:<ART:a.art>]#>x<#ENDL:#>", 300000)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_BOUNDED_FATAL(Open(c.markup),
+                             "Article [test.art] makes more than 524288 lines, runs and pictures !",
+                             HOSTILE_FILE_MEMORY);
+    }
+}
+
+// A text above 16 MiB, as stored or once its tabs are blanks, ends the run naming the file before
+// its buffer is allocated.
+TEST_F(ArticleTest, OversizedMarkupFilesEndNamingTheFile)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"big.art", std::string((16 << 20) + 1, 'a')},
+        {"tabs.art", std::string((2 << 20) + 1, '\t')}, // 2 MiB of file, 18 MiB of text
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        work.Dir().Write(std::string("data/Orvel/arts/") + c.name, c.bytes);
+        EXPECT_BOUNDED_FATAL(c_ARTICLE(&owner, c.name, 0, nullptr),
+                             std::string("Markup file [data/Orvel/arts/") + c.name +
+                                 "] is larger than 16777216 bytes !",
+                             HOSTILE_FILE_MEMORY);
     }
 }
 

@@ -2,13 +2,12 @@
 // without a warning, every picture it loads and every file its links name exists, and the
 // articles link to each other both ways; the markup reference uses every tag and key.
 #include "article_fixture.h"
+#include "sample_articles.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <map>
 #include <set>
 
@@ -60,21 +59,11 @@ class SampleIssueTest : public ArticleTest
 {
   protected:
     SampleIssueTest() { fs::create_directory_symlink(fs::path(ZV_SOURCE_ROOT) / "data", "data"); }
-
-    static std::vector<std::string> Articles()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(fs::path(ZV_SOURCE_ROOT) / "data/Orvel/arts"))
-            if (entry.path().extension() == ".art")
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 TEST_F(SampleIssueTest, EveryArticleOpensInBothModesAndNamesOnlyFilesThatExist)
 {
-    const std::vector<std::string> names = Articles();
+    const std::vector<std::string> names = SampleArticleNames();
     ASSERT_GE(names.size(), 13u);
     ASSERT_TRUE(std::count(names.begin(), names.end(), "index.art"));
     std::map<std::string, std::set<std::string>> linksTo; // article -> articles it opens
@@ -147,10 +136,7 @@ TEST_F(SampleIssueTest, EveryArticleOpensInBothModesAndNamesOnlyFilesThatExist)
 // MODE and every justification type are in use too.
 TEST_F(SampleIssueTest, TheMarkupReferenceUsesEveryTagAndKey)
 {
-    std::ifstream in(fs::path(ZV_SOURCE_ROOT) / "data/Orvel/arts/markup.art", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string art = text.str();
+    const std::string art = SampleArticleMarkup("markup.art");
     std::set<std::string> tags, keys, values;
     for (size_t at = art.find("<#"); at != std::string::npos; at = art.find("<#", at + 2))
     {

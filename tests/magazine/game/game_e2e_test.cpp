@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 
@@ -28,6 +29,20 @@ void Press(OrvelSession& orvel, const char* key)
     orvel.Key(key);
     ASSERT_TRUE(orvel.WaitForFrames(SETTLE_FRAMES)) << key;
 }
+
+// Waits until the window shows what `shows` looks for, with the last picture seen in *shot; false
+// when it never does (the bound only turns a screen that never comes into a failure).
+bool WaitForScreen(const OrvelSession& orvel, WindowShot* shot,
+                   const std::function<bool(const WindowShot&)>& shows)
+{
+    return OrvelSession::WaitFor(
+        [&]
+        {
+            *shot = WindowShot::Of(orvel);
+            return !shot->Empty() && shows(*shot);
+        },
+        60);
+}
 } // namespace
 
 TEST(GameEndToEnd, TheGameKeyPlaysARallyInsideTheMagazineAndLeavesBackToTheArticle)
@@ -39,24 +54,31 @@ TEST(GameEndToEnd, TheGameKeyPlaysARallyInsideTheMagazineAndLeavesBackToTheArtic
     const WindowShot magazine = WindowShot::Of(orvel);
     ASSERT_EQ(800, magazine.width);
 
+    // A new screen is waited for as the window shows it.
     Press(orvel, "F10");
-    const WindowShot selection = WindowShot::Of(orvel);
-    EXPECT_TRUE(orvel.SaveWindow("game_selection.png"));
-    EXPECT_GT(DifferingPixels(magazine, selection, selection.Whole()), selection.Whole().Area() / 4)
+    WindowShot selection;
+    EXPECT_TRUE(WaitForScreen(orvel, &selection,
+                              [&](const WindowShot& s)
+                              { return DifferingPixels(magazine, s, s.Whole()) > s.Whole().Area() / 4; }))
         << "the selection screen did not replace the magazine";
+    EXPECT_TRUE(orvel.SaveWindow("game_selection.png"));
 
     // Side 0 takes the second player, side 1 the third, played by the computer.
     for (const char* key : {"Right", "d", "d", "1"})
         Press(orvel, key);
+    // The faces of the choices pulse on their own: one picture once the keys have been taken.
     const WindowShot chosen = WindowShot::Of(orvel);
     EXPECT_TRUE(orvel.SaveWindow("game_selection_chosen.png"));
     EXPECT_GT(DifferingPixels(selection, chosen, SIDE0_CHOICE), 100) << "side 0's choice did not move";
     EXPECT_GT(DifferingPixels(selection, chosen, SIDE1_CHOICE), 100) << "side 1's choice did not move";
 
     Press(orvel, "space");
-    const WindowShot play = WindowShot::Of(orvel);
+    WindowShot play;
+    EXPECT_TRUE(WaitForScreen(orvel, &play,
+                              [&](const WindowShot& s)
+                              { return DifferingPixels(chosen, s, s.Whole()) > s.Whole().Area() / 20; }))
+        << "no play screen";
     EXPECT_TRUE(orvel.SaveWindow("game_play.png"));
-    EXPECT_GT(DifferingPixels(chosen, play, play.Whole()), play.Whole().Area() / 20) << "no play screen";
 
     // Side 0 jumps at the hanging ball to serve; the computer returns it until a point falls.
     bool scored = false;
@@ -76,8 +98,10 @@ TEST(GameEndToEnd, TheGameKeyPlaysARallyInsideTheMagazineAndLeavesBackToTheArtic
     EXPECT_TRUE(orvel.SaveWindow("game_play_scored.png"));
 
     Press(orvel, "F10");
-    const WindowShot back = WindowShot::Of(orvel);
-    EXPECT_LT(DifferingPixels(magazine, back, back.Whole()), back.Whole().Area() / 50)
+    WindowShot back;
+    EXPECT_TRUE(WaitForScreen(orvel, &back,
+                              [&](const WindowShot& s)
+                              { return DifferingPixels(magazine, s, s.Whole()) < s.Whole().Area() / 50; }))
         << "the article did not come back after the game";
 
     orvel.Key("Escape");

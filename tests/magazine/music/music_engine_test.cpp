@@ -176,8 +176,8 @@ TEST_F(EngineTest, BrokenMusicListsAreFatal)
     } cases[] = {
         {"", "Cannot open [data/Orvel/msx.script] for parsing !"},
         {"{\n\"__TokenID__\" \"INT\" <\"-1\">\n}\n", "Required key not found ! [NumberOfMods]"},
-        {MusicList({}, 0), ""},
-        {MusicList({"a.xm"}, -3), ""},
+        {MusicList({}, 0), "While reading [data/Orvel/msx.script] !"},
+        {MusicList({"a.xm"}, -3), "While reading [data/Orvel/msx.script] !"},
         {MusicList({"a.xm"}, 2), "Required key not found ! [MusicNumber_1]"},
         // A count far beyond the keys present fails at the first missing key, before the list
         // grows; 8 x 536870913 bytes of pointers would wrap to 8 in a 32-bit size.

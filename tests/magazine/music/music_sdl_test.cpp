@@ -3,13 +3,16 @@
 // Both back-ends; auto-advance moves from a known WAV to the theme module when SDL's audio thread reports the
 // WAV's end.
 #include "magazine/music/music_engine.h"
+#include "magazine/music/program_clock.h"
 
 #include "mixer.h"
 #include "sound_tree.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -59,10 +62,11 @@ struct ManualPort
         return 1;
     }
     static void Close() { pull = nullptr; }
+    static const char* Error() { return ""; }
 };
 zvPortPull ManualPort::pull = nullptr;
 void* ManualPort::user = nullptr;
-const zvMixerPort kManualPort = {"manual", ManualPort::Open, ManualPort::Close};
+const zvMixerPort kManualPort = {"manual", ManualPort::Open, ManualPort::Close, ManualPort::Error};
 
 // The theme as the mixer renders it with a back-end's settings.
 std::vector<int16_t> ThemeAsMixed(const char* path, int frames, int separation, float volume)
@@ -170,4 +174,27 @@ TEST_P(MusicSdl, KnownWavAndThemeComeOutOfTheDiskDriverAtTheirLevels)
                                   mixed.begin() + static_cast<long>(mixedStart + 2 * kWindowFrames));
     EXPECT_GT(Rms(expected), 0.05);
     EXPECT_NEAR(Rms(expected), Rms(theme), Rms(expected) * 0.01);
+}
+
+// Without a sound device the magazine goes on silent and says why in one line: SDL cannot open
+// the audio driver asked for, and the engine takes the silent back-end in place of ending the run.
+TEST_P(MusicSdl, WithoutASoundDeviceTheMusicGoesOnSilentAndSaysWhy)
+{
+    SoundTree tree;
+    tree.Script(MusicList({"orvel_theme.xm"}));
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    static uint32_t now = 0;
+    const zvProgramClockSource previous = zvSetProgramClockSource([] { return now; });
+    LogCapture log;
+    {
+        c_MUSIC_ENGINE engine(1, GetParam());
+        ASSERT_EQ(1, log.CountContaining("WARNING::Sound is on, but no sound device opens ("));
+        EXPECT_EQ(1, log.CountContaining("no_such_driver")) << "SDL's reason is in the line";
+        engine.PlayIndex(0);
+        engine.PlayGameSample(3);
+        EXPECT_STREQ("orvel_theme.xm", engine.GetCurrentName());
+        now = 1571; // the silent back-end's level follows |sin(ms / 1000)|
+        EXPECT_NEAR(std::fabs(std::sin(1.571)), engine.GetLevel(), 1e-6);
+    }
+    zvSetProgramClockSource(previous);
 }

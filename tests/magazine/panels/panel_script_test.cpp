@@ -17,13 +17,15 @@ struct Case
 {
     const char* what;
     Edit edit;
-    const char* fatal; // nullptr: loads
+    const char* fatal; // nullptr: loads; "": a fatal without a message of its own
 };
 } // namespace
 
 class PanelScript : public PanelTest
 {
   protected:
+    // What the fatal path says for a fatal without a message while panels.script is read.
+    std::string WhileReading() const { return "While reading [" + dir.File("panels.script") + "] !"; }
     void Run(const std::vector<Case>& cases, const std::function<ScriptBlock()>& base)
     {
         for (const Case& c : cases)
@@ -33,7 +35,7 @@ class PanelScript : public PanelTest
             c.edit(panel);
             if (c.fatal)
             {
-                EXPECT_FATAL(Load({panel}), c.fatal);
+                EXPECT_FATAL(Load({panel}), *c.fatal ? std::string(c.fatal) : WhileReading());
             }
             else
             {
@@ -128,8 +130,8 @@ TEST_F(PanelScript, PanelKeys)
 
 TEST_F(PanelScript, PanelCount)
 {
-    EXPECT_FATAL(Load({MinimalPanel()}, 0), "");
-    EXPECT_FATAL(Load({MinimalPanel()}, 2), "");
+    EXPECT_FATAL(Load({MinimalPanel()}, 0), WhileReading());
+    EXPECT_FATAL(Load({MinimalPanel()}, 2), WhileReading());
     EXPECT_EQ(2, Load({MinimalPanel(), MinimalPanel()})->GetPanelCount());
 }
 

@@ -5,6 +5,7 @@
 #include "magazine/scenes/scene_settings.h"
 
 #include "support/expect_vector.h"
+#include "support/bounded_fatal.h"
 #include "support/fatal_trap.h"
 #include "tests/magazine/article/work_folder.h"
 #include "settings_file.h"
@@ -165,7 +166,7 @@ TEST_F(SceneSettingsTest, OutOfRangeValuesAreFatal)
         SCOPED_TRACE(c.what);
         WriteSettings("bad/bad.zvf", c.keys);
         c_SCENE_SETTINGS s;
-        EXPECT_FATAL(s.Read("bad/bad.zvf", c.reader), "");
+        EXPECT_FATAL(s.Read("bad/bad.zvf", c.reader), "While reading [data/scenes/bad/bad.zvf.cprops] !");
     }
     // The wave's size is no concern of the ambient scene.
     WriteSettings("bad/bad.zvf",
@@ -177,6 +178,52 @@ TEST_F(SceneSettingsTest, OutOfRangeValuesAreFatal)
     c_SCENE_SETTINGS ambient;
     ambient.Read("bad/bad.zvf", SCENE_SETTINGS_AMBIENT);
     EXPECT_EQ(512, ambient.blurTextureY);
+}
+
+// Counts and grids that no window can show end the run naming the file before a layer exists;
+// the limits themselves are read.
+TEST_F(SceneSettingsTest, HostileJitterCountsAndSwirlGridsEndWithTheirMessage)
+{
+    const std::string file = "data/scenes/bad/bad.zvf.cprops";
+    auto layers = [](int count, int gridX, int gridY)
+    {
+        return [=](c_SCRIPT_WRITER& w)
+        {
+            w.AddBool("UseBlur", 1);
+            w.AddInt("NumberOfJitters", count);
+            w.AddBool("JITTSwirled_0", 1);
+            w.AddInt("JITTSwirlGridX_0", gridX);
+            w.AddInt("JITTSwirlGridY_0", gridY);
+        };
+    };
+    struct
+    {
+        std::function<void(c_SCRIPT_WRITER&)> keys;
+        std::string message;
+    } const cases[] = {
+        {layers(2000000000, 16, 16), "[NumberOfJitters] is [2000000000], it must be 0 to 64 !"},
+        {layers(65, 16, 16), "[NumberOfJitters] is [65], it must be 0 to 64 !"},
+        {layers(-1, 16, 16), "[NumberOfJitters] is [-1], it must be 0 to 64 !"},
+        {layers(1, 100000, 16), "[JITTSwirlGridX_0] is [100000], it must be 2 to 256 !"},
+        {layers(1, 16, 100000), "[JITTSwirlGridY_0] is [100000], it must be 2 to 256 !"},
+        {layers(1, 1, 16), "[JITTSwirlGridX_0] is [1], it must be 2 to 256 !"},
+        {layers(1, 16, -7), "[JITTSwirlGridY_0] is [-7], it must be 2 to 256 !"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        WriteSettings("bad/bad.zvf", c.keys);
+        c_SCENE_SETTINGS s;
+        EXPECT_BOUNDED_FATAL(s.Read("bad/bad.zvf", SCENE_SETTINGS_AMBIENT),
+                             "Scene settings [" + file + "] -- " + c.message, HOSTILE_FILE_MEMORY);
+    }
+    WriteSettings("ok/ok.zvf", layers(64, 256, 2));
+    c_SCENE_SETTINGS s;
+    s.Read("ok/ok.zvf", SCENE_SETTINGS_OUTRO);
+    ASSERT_EQ(64, s.jitters.Count());
+    EXPECT_EQ(256, s.jitters.At(0)->swirlGridX);
+    EXPECT_EQ(2, s.jitters.At(0)->swirlGridY);
+    EXPECT_EQ(0, s.jitters.At(63)->swirled);
 }
 
 TEST(BlurTextureSize, SidesHeldToTheTextureLimitAndTheWindow)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -63,13 +64,29 @@ TEST_F(SearchTest, ScanFindsArticlesAtAnyDepthInNameOrderIgnoringCase)
     EXPECT_STREQ("gamma", engine->GetItem(3)->GetKeywords());
 }
 
-TEST_F(SearchTest, LinkedFoldersAreNotFollowed)
+// Links are followed where they stay in the data folder, under the link's own name; each folder is
+// walked once (a loop back up, a second link to a walked folder); links out, a FIFO and a folder
+// named like an article are left out.
+TEST_F(SearchTest, LinksThatStayInTheDataFolderAreFollowedOnce)
 {
     Article("a.art", "alpha");
+    Article("../../scenes/shared/s.art", "shared");
+    fs::create_directories("elsewhere");
+    std::ofstream("elsewhere/far.art") << "<#KEYWORDS:[WORDS:<far>]#>";
+    fs::create_directory_symlink("../../scenes/shared", "data/Orvel/arts/linked");
+    fs::create_directory_symlink("../../scenes/shared", "data/Orvel/arts/linked_again");
+    fs::create_symlink("../../scenes/shared/s.art", "data/Orvel/arts/b.art");
     fs::create_directory_symlink(fs::absolute("data/Orvel/arts"), "data/Orvel/arts/loop");
+    fs::create_directory_symlink(fs::absolute("elsewhere"), "data/Orvel/arts/out");
+    fs::create_symlink(fs::absolute("elsewhere/far.art"), "data/Orvel/arts/far.art");
+    fs::create_directories("data/Orvel/arts/folder.art");
+    ASSERT_EQ(0, ::mkfifo("data/Orvel/arts/fifo.art", 0644)); // an open would wait for a writer
     Script();
     auto engine = Engine();
-    EXPECT_EQ(1, engine->GetItemCount());
+    const std::vector<std::string> expected = {"data/Orvel/arts/a.art", "data/Orvel/arts/b.art",
+                                               "data/Orvel/arts/linked/s.art"};
+    EXPECT_EQ(expected, Paths(*engine));
+    EXPECT_STREQ("shared", engine->GetItem(2)->GetKeywords());
 }
 
 TEST_F(SearchTest, MatchesAnyPartOfTheKeywordsIgnoringCase)

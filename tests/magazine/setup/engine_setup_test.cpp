@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -23,6 +30,18 @@ c_PROGRAM_SETUP Custom()
 bool SameRecord(const c_ENGINE_SETUP& a, const c_ENGINE_SETUP& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// `saved` written to a fresh file and read back over the defaults.
+c_PROGRAM_SETUP SavedAndLoaded(const c_PROGRAM_SETUP& saved)
+{
+    TempDir dir;
+    const std::string path = dir.File("Orvel.cfg");
+    EXPECT_EQ(1, SaveSetup(saved, path.c_str()));
+    c_PROGRAM_SETUP loaded;
+    SetupDefaults(&loaded);
+    LoadSetup(&loaded, path.c_str());
+    return loaded;
 }
 } // namespace
 
@@ -124,18 +143,13 @@ TEST(EngineSetup, ReadValuesAreBroughtIntoTheirRanges)
         {0, 0.5f, 3, 0.5f},
         {-5, __builtin_nanf(""), 3, 0.0f},
     };
-    TempDir dir;
-    const std::string path = dir.File("Orvel.cfg");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.resolution);
         c_PROGRAM_SETUP saved = Custom();
         saved.Setup.Resolution = c.resolution;
         saved.Setup.Gamma = c.gamma;
-        ASSERT_EQ(1, SaveSetup(saved, path.c_str()));
-        c_PROGRAM_SETUP loaded;
-        SetupDefaults(&loaded);
-        LoadSetup(&loaded, path.c_str());
+        const c_PROGRAM_SETUP loaded = SavedAndLoaded(saved);
         EXPECT_EQ(c.expectedResolution, loaded.Setup.Resolution);
         EXPECT_EQ(c.expectedGamma, loaded.Setup.Gamma);
     }
@@ -153,6 +167,108 @@ TEST(EngineSetup, UnterminatedStringsEndInsideTheirBuffers)
     LoadSetup(&loaded, path.c_str());
     EXPECT_EQ(std::string(1023, 'a'), loaded.AmbientScript);
     EXPECT_EQ(std::string(1023, 'b'), loaded.CustomModule);
+}
+
+TEST(EngineSetup, EveryWordIsBroughtIntoTheDialogsRange)
+{
+    struct Case
+    {
+        int renderer, flag, mouseFade, alphaFade;
+        int expectedRenderer, expectedFlag, expectedMouseFade, expectedAlphaFade;
+    };
+    const Case cases[] = {
+        {2, 1, 100, 10000, 2, 1, 100, 10000},
+        {3, 0, 5000, 1000, 3, 0, 5000, 1000},
+        {0, 7, INT32_MIN, INT32_MAX, 1, 1, 100, 10000},
+        {4, -1, 99, 10001, 1, 1, 100, 10000},
+        {-3, 0, 0, -2, 1, 0, 100, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mouseFade);
+        c_PROGRAM_SETUP saved = Custom();
+        saved.Setup.RendererType = c.renderer;
+        saved.Setup.MouseFadeTime = c.mouseFade;
+        saved.Setup.AlphaFadeTime = c.alphaFade;
+        for (int* flag : {&saved.Setup.UseSimd, &saved.Setup.FullScreen, &saved.Setup.SoundSupport,
+                          &saved.Setup.TexCompression, &saved.Setup.UseVar, &saved.Setup.TwoColumns,
+                          &saved.Setup.UseAmbientScene, &saved.Setup.PlayIntroOutro, &saved.Setup.SoftCursor,
+                          &saved.Setup.UseBass})
+            *flag = c.flag;
+        const c_PROGRAM_SETUP loaded = SavedAndLoaded(saved);
+        const c_ENGINE_SETUP& s = loaded.Setup;
+        EXPECT_EQ(c.expectedRenderer, s.RendererType);
+        EXPECT_EQ(c.expectedMouseFade, s.MouseFadeTime);
+        EXPECT_EQ(c.expectedAlphaFade, s.AlphaFadeTime);
+        for (int flag : {s.UseSimd, s.FullScreen, s.SoundSupport, s.TexCompression, s.UseVar, s.TwoColumns,
+                         s.UseAmbientScene, s.PlayIntroOutro, s.SoftCursor, s.UseBass})
+            EXPECT_EQ(c.expectedFlag, flag);
+    }
+}
+
+// A save cut short by the file-size limit (as by a full disk) leaves the old file whole, says so,
+// and leaves no temporary file behind. The save runs in a child with the limit set and SIGXFSZ
+// ignored, so the write fails with EFBIG instead of ending the process.
+TEST(EngineSetup, ASaveCutShortKeepsTheOldFileWhole)
+{
+    TempDir dir;
+    const std::string path = dir.File("Orvel.cfg");
+    c_PROGRAM_SETUP old = Custom();
+    old.Setup.MouseFadeTime = 777;
+    ASSERT_EQ(1, SaveSetup(old, path.c_str()));
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0640));
+    const std::string before = ReadFileBytes(path);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000}; // below the file's 2108 bytes
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        LogCapture log;
+        const int saved = SaveSetup(Custom(), path.c_str());
+        const bool said = log.CountContaining("WARNING::Cannot write [" + path + "]") == 1;
+        ::_exit(saved != 0 ? 1 : said ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: reported as saved, 2: no warning, 3: no limit";
+
+    EXPECT_EQ(before, ReadFileBytes(path));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(1, files) << "the temporary file is removed";
+
+    // Without the limit the next save replaces the file and keeps its permissions.
+    ASSERT_EQ(1, SaveSetup(Custom(), path.c_str()));
+    c_PROGRAM_SETUP loaded;
+    SetupDefaults(&loaded);
+    LoadSetup(&loaded, path.c_str());
+    EXPECT_TRUE(SameRecord(Custom().Setup, loaded.Setup));
+    struct stat st;
+    ASSERT_EQ(0, ::stat(path.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777);
+}
+
+TEST(EngineSetup, ASetupFileThatIsAFifoIsNeitherReadNorReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.File("Orvel.cfg");
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644));
+    c_PROGRAM_SETUP loaded;
+    SetupDefaults(&loaded);
+    LoadSetup(&loaded, path.c_str()); // an open that waited for a writer would never return
+    EXPECT_EQ(3, loaded.Setup.Resolution);
+    LogCapture log;
+    EXPECT_EQ(0, SaveSetup(Custom(), path.c_str()));
+    EXPECT_EQ(1, log.CountContaining("WARNING::Cannot write [" + path + "]: not a regular file"));
+    struct stat st;
+    ASSERT_EQ(0, ::stat(path.c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(EngineSetup, ASaveThatCannotOpenItsFileWarns)

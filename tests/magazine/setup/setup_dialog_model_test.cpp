@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,7 +94,8 @@ TEST_F(SetupDialog, RecordToControlsAndBack)
     EXPECT_TRUE(model.IsChecked(SETUP_RES_1024));
     EXPECT_TRUE(model.IsChecked(SETUP_RENDER_ATI));
     EXPECT_EQ("127", model.Text(SETUP_GAMMA));
-    EXPECT_EQ(SETUP_CLOSE, model.Press(SETUP_GO));
+    // Neither name is a file here: "Go!" is refused, after the read-back all the same.
+    EXPECT_EQ(SETUP_REFUSED, model.Press(SETUP_GO));
     EXPECT_EQ(0, model.EndRun());
     c_ENGINE_SETUP expected = before;
     expected.Gamma = 127 * 0.003921569f;
@@ -116,6 +118,23 @@ TEST_F(SetupDialog, StoredSmallOrUnknownValuesShowAsTheResourceDoes)
         EXPECT_EQ(row[2], setup.Setup.Resolution);
         EXPECT_EQ(row[0] == 2 ? 2 : row[0] == 3 ? 3 : 1, setup.Setup.RendererType);
     }
+}
+
+// The fade times a file held out of range come into the dialog corrected, as the read-back would
+// leave them.
+TEST_F(SetupDialog, AFileOutOfRangeShowsCorrected)
+{
+    TempDir dir;
+    const std::string path = dir.File("Orvel.cfg");
+    setup.Setup.MouseFadeTime = INT32_MIN;
+    setup.Setup.AlphaFadeTime = INT32_MAX;
+    ASSERT_EQ(1, SaveSetup(setup, path.c_str()));
+    c_PROGRAM_SETUP loaded;
+    SetupDefaults(&loaded);
+    LoadSetup(&loaded, path.c_str());
+    c_SETUP_DIALOG_MODEL model(&loaded);
+    EXPECT_EQ("100", model.Text(SETUP_MOUSE_FADE));
+    EXPECT_EQ("10000", model.Text(SETUP_ALPHA_FADE));
 }
 
 TEST_F(SetupDialog, RadioGroupsAndNothingChecked)
@@ -247,11 +266,70 @@ TEST_F(SetupDialog, ClearHistoryDeletesTheFileAndToleratesItsAbsence)
     std::filesystem::current_path(previous);
 }
 
+// "Go!" refuses names the run could not open, as it would find them from the working folder, so a
+// misspelt name is corrected in the dialog instead of ending the run once the window is open.
+TEST_F(SetupDialog, GoRefusesAnAmbientScriptOrAModuleThatNamesNoFile)
+{
+    TempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    dir.Write("data/scenes/ambient/ambient.zvf.framer", "x");
+    const std::string song = dir.Write("music/song.xm", "x");
+    struct Case
+    {
+        const char* what;
+        int ambientOn;
+        std::string ambient, module;
+        std::string refusal; // empty: "Go!" closes the dialog
+    };
+    const std::string noScene = "The panel ambient script [ambient/ambeint.zvf] names no scene: there is no "
+                                "[data/scenes/ambient/ambeint.zvf.framer] !";
+    const Case cases[] = {
+        {"the sample's scene", 1, "ambient/ambient.zvf", "", ""},
+        {"letter case and separator as the files are opened", 1, "AMBIENT\\Ambient.zvf", "", ""},
+        {"a misspelt scene", 1, "ambient/ambeint.zvf", "", noScene},
+        {"a scene folder is no scene", 1, "ambient", "",
+         "The panel ambient script [ambient] names no scene: there is no [data/scenes/ambient.framer] !"},
+        {"a misspelt scene that is not used", 0, "ambient/ambeint.zvf", "", ""},
+        {"a module", 0, "ambient/ambient.zvf", song, ""},
+        {"a misspelt module", 0, "ambient/ambient.zvf", dir.File("music/snog.xm"),
+         "The custom module [" + dir.File("music/snog.xm") + "] is not a file !"},
+        {"a folder as the module", 0, "ambient/ambient.zvf", dir.File("music"),
+         "The custom module [" + dir.File("music") + "] is not a file !"},
+        {"the scene is named first", 1, "ambient/ambeint.zvf", dir.File("music/snog.xm"), noScene},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetupDefaults(&setup);
+        c_SETUP_DIALOG_MODEL model(&setup);
+        model.SetChecked(SETUP_AMBIENT_SCENE, c.ambientOn);
+        model.SetText(SETUP_AMBIENT_SCRIPT, c.ambient);
+        model.SetText(SETUP_CUSTOM_MODULE, c.module);
+        EXPECT_EQ(c.refusal.empty() ? SETUP_CLOSE : SETUP_REFUSED, model.Press(SETUP_GO));
+        EXPECT_EQ(c.refusal, model.Refusal());
+        EXPECT_EQ(0, model.EndRun());
+        // Corrected, the next "Go!" goes.
+        model.SetText(SETUP_AMBIENT_SCRIPT, "ambient/ambient.zvf");
+        model.SetText(SETUP_CUSTOM_MODULE, "");
+        EXPECT_EQ(SETUP_CLOSE, model.Press(SETUP_GO));
+        EXPECT_EQ("", model.Refusal());
+    }
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
 {
     TempDir dir;
     dir.Write("data/scenes/ambient/ambient.zvf", "x");
     dir.Write("data/other/far.zvf", "x");
+    // Links: a scene folder linked from elsewhere in the data folder keeps the link's name; a
+    // folder or a file whose link leads out of the data folder is refused.
+    dir.Write("data/shared/night/night.zvf", "x");
+    dir.Write("elsewhere/far.zvf", "x");
+    std::filesystem::create_directory_symlink("../shared/night", dir.File("data/scenes/night"));
+    std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("data/scenes/far"));
+    std::filesystem::create_symlink(dir.File("elsewhere/far.zvf"), dir.File("data/scenes/link.zvf"));
     struct Case
     {
         std::string chosen;
@@ -266,6 +344,9 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
         {dir.File("data/scenes2/x.zvf"), 0, "ambient/ambient.zvf"},
         {dir.File("data/scenes"), 0, "ambient/ambient.zvf"},
         {"/etc/passwd", 0, "ambient/ambient.zvf"},
+        {dir.File("data/scenes/night/night.zvf"), 1, "night/night.zvf"},
+        {dir.File("data/scenes/far/far.zvf"), 0, "ambient/ambient.zvf"},
+        {dir.File("data/scenes/link.zvf"), 0, "ambient/ambient.zvf"},
     };
     for (const Case& c : cases)
     {

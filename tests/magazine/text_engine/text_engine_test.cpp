@@ -4,7 +4,10 @@
 #include "support/log_capture.h"
 #include "text_engine_fixture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -262,6 +265,90 @@ TEST_F(TextEngineTest, OpeningAnArticleAndGoingBackReturnsToTheSamePlace)
     Frame();
     EXPECT_STREQ("index.art", engine->CurrentArticle->GetName());
     EXPECT_FLOAT_EQ(where, engine->CurrentArticle->GetScrollFraction());
+}
+
+// A link to an article that is missing, leaves the issue's data folder or names no regular file
+// does not end the magazine and shows nothing from outside: the reader is told in the search box
+// and stays on the page. A link inside the folder that reaches its file through a link opens it.
+TEST_F(TextEngineTest, ArticleLinksStayInsideTheIssueAndABrokenOneStaysOnThePage)
+{
+    namespace fs = std::filesystem;
+    std::ofstream("outside.art") << "secret\n";
+    WriteFile("data/scenes/shared/inner.art", "inner\n");
+    fs::create_symlink(fs::absolute("outside.art"), "data/Orvel/arts/out.art");
+    fs::create_symlink("../../scenes/shared/inner.art", "data/Orvel/arts/in.art");
+    fs::create_directory("data/Orvel/arts/folder.art");
+    ASSERT_EQ(0, ::mkfifo("data/Orvel/arts/fifo.art", 0644)); // an open would wait for a writer
+    Make();
+    const std::string names[] = {
+        "none.art", "../../../outside.art", fs::absolute("outside.art").string(), "out.art",
+        "fifo.art", "folder.art",
+    };
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        renderer.calls.clear();
+        Run(("ART:" + name).c_str());
+        EXPECT_EQ(1, engine->State);
+        EXPECT_STREQ("index.art", engine->CurrentArticle->GetName());
+        EXPECT_EQ(1, log.CountContaining("WARNING::Article [" + name + "] is missing, the page stays !"));
+        Frame();
+        const std::vector<std::string> texts = renderer.Texts();
+        EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "Missing article [" + name + "]"));
+        EXPECT_EQ(0, std::count(texts.begin(), texts.end(), "secret"));
+    }
+    Run("ART:in.art");
+    EXPECT_EQ(4, engine->State);
+    FramesUntilReading();
+    EXPECT_STREQ("in.art", engine->CurrentArticle->GetName());
+}
+
+// The notice stays for three seconds, fades out over the fade time and is gone; leaving the page
+// takes it away at once.
+TEST_F(TextEngineTest, TheMissingArticleNoticeFadesOutAndLeavesWithThePage)
+{
+    Make(100);
+    const auto shown = [this]
+    {
+        renderer.calls.clear();
+        Frame(0);
+        const std::vector<std::string> texts = renderer.Texts();
+        return std::count(texts.begin(), texts.end(), "Missing article [none.art]") == 1;
+    };
+    Run("ART:none.art");
+    EXPECT_TRUE(shown());
+    clock += 3000 + 100; // the last moment of the fade
+    EXPECT_TRUE(shown());
+    clock += 1;
+    EXPECT_FALSE(shown());
+
+    Run("ART:none.art");
+    EXPECT_TRUE(shown());
+    Run("ART:next.art");
+    FramesUntilReading();
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(TextEngineTest, MusicLinksThatTheResolverRefusesKeepWhatPlays)
+{
+    namespace fs = std::filesystem;
+    std::ofstream("outside.xm") << "x";
+    fs::create_directories("data/sound/folder.xm");
+    ASSERT_EQ(0, ::mkfifo("data/sound/fifo.xm", 0644));
+    Make();
+    Run("MSX:a.xm");
+    const std::vector<std::string> before = musicCalls;
+    LogCapture log;
+    for (const char* name : {"../../outside.xm", "fifo.xm", "folder.xm"})
+    {
+        Run((std::string("MSX:") + name).c_str());
+        EXPECT_EQ(1, log.CountContaining(std::string("WARNING::Music [") + name + "] is not a file"));
+    }
+    EXPECT_EQ(before, musicCalls);
+    EXPECT_STREQ("a.xm", music->GetCurrentName());
+    Run("MSX:missing.xm"); // a missing file is the back-end's to report
+    EXPECT_EQ("Play missing.xm 1", musicCalls.back());
 }
 
 TEST_F(TextEngineTest, BackTakesTheLastRecordAndHomeTheFirst)

@@ -58,7 +58,7 @@ TEST(PathResolver, MatchesEachComponentIgnoringCase)
         {"Data/Orvel/Arts/Index.art", true, "Data/Orvel/Arts/Index.art"},
         {"data/orvel/arts/index.art", true, "Data/Orvel/Arts/Index.art"},
         {"DATA\\ORVEL\\ARTS\\INDEX.ART", true, "Data/Orvel/Arts/Index.art"},
-        {"data/orvel/arts/", true, "Data/Orvel/Arts"},
+        {"data/orvel/arts/", false, "Data/Orvel/Arts"}, // a folder is matched but is no file to open
         {"data/orvel/missing.art", false, "data/orvel/missing.art"},
     };
     for (const Row& r : rows)

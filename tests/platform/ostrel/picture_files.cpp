@@ -1,4 +1,4 @@
-// Test fixture writers over libpng's simplified writer, libjpeg and giflib.
+// Test fixture writers over libpng, libjpeg and giflib, row by row.
 #include "picture_files.h"
 
 #include "ostrel.h"
@@ -12,21 +12,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
-void WritePng(const std::string& path, int width, int height, int channels,
-              const std::vector<unsigned char>& pixels)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_GRAY;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr))
-        throw std::runtime_error("cannot write " + path + ": " + image.message);
-}
-
-void WritePngWithGamma(const std::string& path, int width, int height, int channels,
-                       const std::vector<unsigned char>& pixels, double gamma)
+void WritePngRows(const std::string& path, int width, int height, int channels, const RowSource& row,
+                  bool interlace, double gamma)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -41,19 +28,36 @@ void WritePngWithGamma(const std::string& path, int width, int height, int chann
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_gAMA(png, info, gamma);
+                 channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_GRAY,
+                 interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (gamma > 0)
+        png_set_gAMA(png, info, gamma);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, pixels.data() + static_cast<size_t>(y) * width * channels);
+    // Each pass of an interlaced file takes every row again; libpng picks the pass's pixels.
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, row(y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
 }
 
-void WriteJpeg(const std::string& path, int width, int height, int channels,
-               const std::vector<unsigned char>& pixels, bool progressive)
+void WritePng(const std::string& path, int width, int height, int channels,
+              const std::vector<unsigned char>& pixels)
+{
+    WritePngRows(path, width, height, channels, RowsOf(pixels, width * channels));
+}
+
+void WritePngWithGamma(const std::string& path, int width, int height, int channels,
+                       const std::vector<unsigned char>& pixels, double gamma)
+{
+    WritePngRows(path, width, height, channels, RowsOf(pixels, width * channels), false, gamma);
+}
+
+void WriteJpegRows(const std::string& path, int width, int height, int channels, const RowSource& row,
+                   bool progressive)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -74,17 +78,31 @@ void WriteJpeg(const std::string& path, int width, int height, int channels,
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height)
     {
-        JSAMPROW row = const_cast<unsigned char*>(pixels.data()) +
-                       static_cast<size_t>(cinfo.next_scanline) * width * channels;
-        jpeg_write_scanlines(&cinfo, &row, 1);
+        JSAMPROW r = const_cast<unsigned char*>(row(static_cast<int>(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &r, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     std::fclose(f);
 }
 
-void WriteGif(const std::string& path, int screenWidth, int screenHeight, const std::vector<Rgba>& palette,
-              const std::vector<GifFrame>& frames)
+void WriteJpeg(const std::string& path, int width, int height, int channels,
+               const std::vector<unsigned char>& pixels, bool progressive)
+{
+    WriteJpegRows(path, width, height, channels, RowsOf(pixels, width * channels), progressive);
+}
+
+namespace
+{
+// One frame of a GIF being written: its descriptor and where its rows of indices come from.
+struct s_FRAME_SOURCE
+{
+    const GifFrame& frame;
+    RowSource row;
+};
+
+void WriteGifFrames(const std::string& path, int screenWidth, int screenHeight,
+                    const std::vector<Rgba>& palette, const std::vector<s_FRAME_SOURCE>& frames)
 {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
@@ -96,8 +114,9 @@ void WriteGif(const std::string& path, int screenWidth, int screenHeight, const 
     ColorMapObject* map = GifMakeMapObject(256, colours);
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, map) == GIF_OK;
-    for (const GifFrame& frame : frames)
+    for (const s_FRAME_SOURCE& source : frames)
     {
+        const GifFrame& frame = source.frame;
         GraphicsControlBlock gcb = {};
         gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
         gcb.TransparentColor = frame.transparent;
@@ -118,15 +137,37 @@ void WriteGif(const std::string& path, int screenWidth, int screenHeight, const 
             for (int y = 0; y < frame.height; ++y)
                 order.push_back(y);
         for (int y : order)
-            ok = ok && EGifPutLine(gif,
-                                   const_cast<GifPixelType*>(frame.index.data()) +
-                                       static_cast<size_t>(y) * frame.width,
-                                   frame.width) == GIF_OK;
+            ok = ok && EGifPutLine(gif, const_cast<GifPixelType*>(source.row(y)), frame.width) == GIF_OK;
     }
     GifFreeMapObject(map);
     ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     if (!ok)
         throw std::runtime_error("cannot write " + path);
+}
+} // namespace
+
+void WriteGif(const std::string& path, int screenWidth, int screenHeight, const std::vector<Rgba>& palette,
+              const std::vector<GifFrame>& frames)
+{
+    std::vector<s_FRAME_SOURCE> sources;
+    for (const GifFrame& frame : frames)
+        sources.push_back({frame, RowsOf(frame.index, frame.width)});
+    WriteGifFrames(path, screenWidth, screenHeight, palette, sources);
+}
+
+void WriteGifRows(const std::string& path, int width, int height, const std::vector<Rgba>& palette,
+                  const RowSource& row, bool interlace)
+{
+    GifFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.interlace = interlace;
+    WriteGifFrames(path, width, height, palette, {{frame, row}});
+}
+
+RowSource RowsOf(const std::vector<unsigned char>& bytes, int stride)
+{
+    return [&bytes, stride](int y) { return bytes.data() + static_cast<size_t>(y) * stride; };
 }
 
 double Luma(double r, double g, double b)

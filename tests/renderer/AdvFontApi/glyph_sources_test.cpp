@@ -4,9 +4,11 @@
 #include "renderer/AdvFontApi/freetype_glyph_tesselator.h"
 
 #include "tests/renderer/AdvFontApi/font_fixture.h"
+#include "support/bounded_fatal.h"
 #include "support/fatal_trap.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <set>
 #include <string>
@@ -94,6 +96,21 @@ TEST_F(GlyphSourcesTest, RemapFileGivesThePolishLetters)
     std::filesystem::copy_file(ttf, dir.File("Broken.ttf"));
     FreetypeGlyphTesselator broken(&services);
     EXPECT_FATAL(broken.Load(dir.File("Broken.ttf").c_str()), "Error parsing *.TTT file !");
+}
+
+// A remap to a glyph the face does not hold ends the table with its message; the outlines of the
+// glyphs before it are freed on the way out (the sanitizer build's leak check tells).
+TEST_F(GlyphSourcesTest, ARemapToAMissingGlyphEndsTheTableAndFreesItsOutlines)
+{
+    std::string remap;
+    for (int i = 0; i < 18; ++i)
+        remap += "A 999999\n";
+    dir.Write("Missing.ttt", remap);
+    std::filesystem::copy_file(ttf, dir.File("Missing.ttf"));
+    FreetypeGlyphTesselator source(&services);
+    source.Load(dir.File("Missing.ttf").c_str());
+    c_GLYPH_INFO table[GLYPH_COUNT];
+    EXPECT_FATAL(source.Tesselate(table, 24, 24, 0, 0, 0, 0), "FreeType TT_Load_Glyph failed !");
 }
 
 TEST_F(GlyphSourcesTest, GreyLevelsByFilterAndBold)
@@ -320,18 +337,38 @@ TEST_F(GlyphSourcesTest, BrokenBitmapDescriptions)
          "Cannot open BitmapGlyphTesselator charset [%snone.charset]"},
         {"none.png\n1\ntestfont.charset\n16\n5\n3\n", "Cannot load BitmapGlyphTesselator image [%snone.png]"},
         {"testfont.png\n1\ntestfont.charset\n64\n5\n3\n", "Invalid BitmapGlyphTesselator image dimensions !"},
+        // Frame widths whose product with the character count leaves the int range.
+        {"testfont.png\n1\ntestfont.charset\n1073741824\n5\n3\n",
+         "Invalid BitmapGlyphTesselator image dimensions !"},
+        {"testfont.png\n1\ntestfont.charset\n2147483647\n5\n3\n",
+         "Invalid BitmapGlyphTesselator image dimensions !"},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.description);
         const std::string path = dir.Write("broken.bmf", c.description);
         std::string expected = c.message;
         if (const size_t at = expected.find("%s"); at != std::string::npos)
             expected.replace(at, 2, dir.Path() + "/");
         BitmapGlyphTesselator source(&services);
-        EXPECT_FATAL(source.Load(path.c_str()), expected);
+        EXPECT_BOUNDED_FATAL(source.Load(path.c_str()), expected, HOSTILE_FILE_MEMORY);
     }
     BitmapGlyphTesselator source(&services);
     EXPECT_FATAL(source.Load(dir.File("absent.bmf").c_str()),
                  "Cannot open BitmapGlyphTesselator file [" + dir.File("absent.bmf") + "]");
+}
+// Entries scaled from a .bmf value by the size a script asks stay in the int range, and sizes
+// above what any window shows are refused.
+TEST_F(GlyphSourcesTest, BitmapScalingStaysWithinInt)
+{
+    const std::string path = dir.Write("far.bmf", "testfont.png\n1\ntestfont.charset\n16\n5\n2000000000\n");
+    BitmapGlyphTesselator source(&services);
+    source.Load(path.c_str());
+    c_GLYPH_INFO table[256];
+    std::unique_ptr<c_TEXMAP> texture(source.Tesselate(table, 16, 2 * source.frameH, 0, 0, 0, 1));
+    EXPECT_EQ(INT_MAX, table['A'].yOffset);
+    EXPECT_EQ(0, table[' '].yOffset);
+    EXPECT_FATAL(source.Tesselate(table, 4097, 16, 0, 0, 0, 1),
+                 "BitmapGlyphTesselator [" + path + "] cannot be drawn at [4097 x 16], 4096 at most !");
 }
 } // namespace

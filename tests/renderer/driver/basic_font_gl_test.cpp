@@ -226,6 +226,7 @@ TEST_F(BasicFontTest, TheConsoleDrawsItsLinesInGreen)
 
 TEST_F(DriverTest, AFontPictureThatCannotBeLoadedIsFatal)
 {
-    EXPECT_FATAL(c_BASIC_FONT font("EngineStuff/none.gif"), "");
+    EXPECT_FATAL(c_BASIC_FONT font("EngineStuff/none.gif"),
+                 "Missing file [data/textures/EngineStuff/none.gif] !");
     EXPECT_EQ(nullptr, basicFont);
 }

@@ -1,9 +1,17 @@
 // Pixel rules of the texture loader: white-image sizes, black-is-transparent, the alpha factor,
-// tiled alpha maps and the solidity that follows from the alpha stored.
+// tiled alpha maps and the solidity that follows from the alpha stored; big pictures reduced to
+// the texture as they load.
 #include "renderer/driver/driver_local.h"
 
+#include "picture_files.h"
+#include "support/bounded_fatal.h"
+#include "support/temp_dir.h"
+
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -76,4 +84,46 @@ TEST(TexturePixels, ASmallerAlphaMapIsTiled)
     EXPECT_EQ(SOLIDITY_BLENDED, ApplyAlphaMap(p.data(), 4, 4, soft, 1, 1, 1));
     const unsigned char full[1] = {255};
     EXPECT_EQ(SOLIDITY_SOLID, ApplyAlphaMap(p.data(), 4, 4, full, 1, 1, 0));
+}
+
+// The picture through the cache's loader: an 8192 x 8192 PNG of a few hundred kilobytes,
+// as base picture and as alpha map, for a 2048 texture. The child may grow by a quarter of the
+// picture as 32-bit pixels, what a texture of 2048 x 2048 with its alpha map needs.
+TEST(TexturePixels, BigPicturesBecomeTexturesWithinTheTexturesMemory)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("data/textures"));
+    std::vector<unsigned char> row(8192);
+    WritePngRows(dir.File("data/textures/big.png"), 8192, 8192, 1,
+                 [&row](int y)
+                 {
+                     for (int x = 0; x < 8192; ++x)
+                         row[size_t(x)] = static_cast<unsigned char>(((x / 4) ^ (y / 4)) & 255);
+                     return row.data();
+                 });
+    const std::string folder = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    {
+        const ForkedDeathTests forked;
+        EXPECT_EXIT(
+            {
+                LimitAddressSpace(size_t(64) << 20);
+                int w = 0;
+                int h = 0;
+                int solidity = 0;
+                c_LOADED_PICTURE picture;
+                const int ok = LoadCachePicture("big.png", "big.png", GL_BGRA, GL_UNSIGNED_BYTE, 1.0f, 0,
+                                                2048, &w, &h, &picture, &solidity);
+                const unsigned int* px = static_cast<const unsigned int*>(picture.pixels);
+                // Each texel covers one block of 4 x 4 pixels: its grey value, also as alpha.
+                const unsigned int want = 0x010101u * ((7 ^ 9) & 255);
+                const bool right = ok && w == 2048 && h == 2048 && (px[9 * 2048 + 7] & 0xFFFFFFu) == want &&
+                                   Alpha(px[9 * 2048 + 7]) == ((7 ^ 9) & 255);
+                FreeCachePicture(&picture);
+                std::fprintf(stderr, "loaded %d, %d x %d\n", ok, w, h);
+                std::_Exit(right ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    std::filesystem::current_path(folder);
 }

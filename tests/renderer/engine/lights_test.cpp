@@ -128,8 +128,8 @@ TEST_F(EngineTest, BadStaticLightEntriesStopTheLoad)
         }
         catch (const ZvFatal& e)
         {
-            if (c.message)
-                EXPECT_EQ(std::string(c.message), e.what());
+            if (c.message) // "": no message of its own, so the fatal path names the file
+                EXPECT_EQ(*c.message ? std::string(c.message) : "While reading [" + path + "] !", e.what());
             else
                 EXPECT_NE(std::string(), e.what()); // a missing style script fails as the parser says
         }

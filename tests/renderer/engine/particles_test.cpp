@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -46,6 +47,26 @@ TEST_F(EngineTest, ParticleAllocationRules)
     EXPECT_FATAL(engine->FreeParticle(p), "Cannot remove 'own allocated' particle !");
     p->OwnAllocated = 0;
     engine->FreeParticle(p);
+}
+
+// Counts from scene files share one budget of 262144 particles over every system allocated at a
+// time; a count above what is left ends the run before any array exists, and freeing gives room.
+TEST_F(EngineTest, ParticleCountsShareOneBudget)
+{
+    std::vector<c_PARTICLE*> systems;
+    for (int i = 0; i < 4; ++i)
+        systems.push_back(engine->AllocParticle(65536, 1));
+    const size_t bytes = zvHeapBytes();
+    EXPECT_FATAL(engine->AllocParticle(1, 1),
+                 "Cannot alloc particles with [1] entries, [262144] of [262144] are in use !");
+    EXPECT_FATAL(engine->AllocParticle(2000000000 / 16, 0),
+                 "Cannot alloc particles with [125000000] entries, [262144] of [262144] are in use !");
+    EXPECT_EQ(bytes, zvHeapBytes());
+    EXPECT_EQ(4, engine->particleAllocator->AllocatedCount());
+    engine->FreeParticle(systems.back());
+    systems.back() = engine->AllocParticle(65536, 0);
+    for (c_PARTICLE* p : systems)
+        engine->FreeParticle(p);
 }
 
 TEST_P(ParticleTest, SquaresFaceARotatedCameraInWorldSpace)

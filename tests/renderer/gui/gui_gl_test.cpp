@@ -51,7 +51,7 @@ TEST_F(GuiGlTest, SharingByNameAndOptions)
     EXPECT_EQ(0, Vantel_GetGuiTextureSizeX(a));
     Vantel_BlittGuiTexture(0, 0, 1, 1, 1, 0, a);
     EXPECT_EQ(2, log.CountContaining("unknown texture handle"));
-    EXPECT_FATAL(Load("gui/none.png", 0, 1, 0), "Cannot load GUI texture !");
+    EXPECT_FATAL(Load("gui/none.png", 0, 1, 0), "Cannot load GUI texture ! [data/textures/gui/none.png]");
 }
 
 TEST_F(GuiGlTest, AlphaMapBesideThePicture)
@@ -141,6 +141,35 @@ TEST_F(GuiGlTest, OpaquePicturesReplaceWhatLiesBelowTheRestBlend)
     Vantel_BlittGuiTexture(0, 0, 1, 1, 1.0f, 0, keyed);
     EXPECT_EQ(red, Pixel(black, row) & 0xFFFFFF) << "transparent black";
     EXPECT_EQ(opaqueGrey, Pixel(grey, row) & 0xFFFFFF);
+}
+
+// A blit that draws nothing (handle 0, a deleted handle) makes no 2D set-up, so it marks none: the
+// next blit after a 3D frame sets GUI space up itself and shows the same pixels as without it.
+TEST_F(GuiGlTest, ABlitThatDrawsNothingLeavesTheSetUpToTheNextBlit)
+{
+    const unsigned long picture = Load("gui/plain.png", 0, 1, 0);
+    const unsigned long deleted = Load("gui/pic.png", 0, 1, 0);
+    Vantel_DeleteGUITexture(deleted);
+    auto blitAfterA3DFrame = [&](std::initializer_list<unsigned long> emptyBlits)
+    {
+        Clear();
+        Vantel_Render(1000);
+        for (unsigned long handle : emptyBlits)
+            Vantel_BlittGuiTexture(0, 0, 1, 1, 1.0f, 0, handle);
+        Vantel_BlittGuiTexture(0.25f, 0.25f, 0.75f, 0.75f, 1.0f, 0, picture);
+        return zvgl::ReadPixels(0, 0, zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE);
+    };
+    const std::vector<uint32_t> alone = blitAfterA3DFrame({});
+    int inside = 0, outside = 0;
+    CountLit(64, 64, 192, 192, &inside, &outside);
+    EXPECT_GT(inside, 128 * 100) << "the picture is drawn";
+    EXPECT_EQ(0, outside);
+    for (unsigned long handle : {0ul, deleted})
+    {
+        SCOPED_TRACE(handle);
+        EXPECT_EQ(alone, blitAfterA3DFrame({handle}));
+    }
+    zvgl::SaveScreenshot("gui_blit_after_empty_blits.png");
 }
 
 TEST_F(GuiGlTest, BlitsAndLinesAreCutByTheClippingWindow)

@@ -166,11 +166,12 @@ TEST_F(OcttreeTest, BrokenFilesAreFatalNamingTheFile)
 {
     const std::string path = dir.File("data/scenes/lvl/t.oct");
     auto corrupt = [&](const std::string& what) { return "Corrupt octree [" + path + "] -- " + what; };
+    const std::string reading = "While reading [" + path + "] !"; // a fatal without a message
     struct s_ROW
     {
         const char* name;
         std::function<void(s_MESH_SPEC&)> edit;
-        std::string message; // empty: the expected text is built below
+        std::string message;
     };
     std::vector<s_ROW> rows = {
         {"index past the vertexes",
@@ -192,8 +193,8 @@ TEST_F(OcttreeTest, BrokenFilesAreFatalNamingTheFile)
          corrupt("table [OctFacesTab] holds [8] bytes, [12] expected !")},
         {"vertex count past the tables", [](s_MESH_SPEC& m) { m.nv = 0x10000001; },
          corrupt("table [OctVertexTab] holds [48] bytes, [4294967312] expected !")},
-        {"negative vertex count", [](s_MESH_SPEC& m) { m.nv = -3; }, ""},
-        {"no faces", [](s_MESH_SPEC& m) { m.nf = 0; }, ""},
+        {"negative vertex count", [](s_MESH_SPEC& m) { m.nv = -3; }, reading},
+        {"no faces", [](s_MESH_SPEC& m) { m.nf = 0; }, reading},
     };
     for (const s_ROW& row : rows)
     {
@@ -205,7 +206,7 @@ TEST_F(OcttreeTest, BrokenFilesAreFatalNamingTheFile)
         EXPECT_EQ(0, manager->Count());
     }
     EXPECT_FATAL(Load(LeafFile({s_MESH_SPEC()}, 9)), corrupt("a node with [9] children (0 to 8) !"));
-    EXPECT_FATAL(Load(LeafFile({}, -1)), ""); // a leaf without meshes
+    EXPECT_FATAL(Load(LeafFile({}, -1)), reading); // a leaf without meshes
     auto eight = Load(LeafFile({s_MESH_SPEC()}, 8));
     EXPECT_NE(nullptr, eight->child[7]);
 }

@@ -3,13 +3,16 @@
 // space of the queued meshes.
 #include "level_fixture.h"
 #include "level_gen.h"
+#include "support/bounded_fatal.h"
 #include "renderer/level/roam_engine.h"
 #include "renderer/level/roam_path.h"
 #include "renderer/level/roam_ttree.h"
 #include "renderer/level/roam_vertex_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -163,6 +166,7 @@ float BruteVariance(const c_ROAM_PATH* p, const c_ROAM_ENGINE* c, int lx, int ly
 
 TEST_F(RoamTest, ChunkKeysAreChecked)
 {
+    const std::string reading = "While reading [" + dir.File("data/scenes/t/t.roam") + "] !";
     const struct
     {
         const char* name;
@@ -177,8 +181,8 @@ TEST_F(RoamTest, ChunkKeysAreChecked)
          "ROAM::PathSize have bad value (must be power of 2 and >= 4 && <= 128) !"},
         {"256 patches", [](s_CHUNK& c) { c.patches = 256; },
          "ROAM::PathSize have bad value (must be power of 2 and >= 4 && <= 128) !"},
-        {"budget 4095", [](s_CHUNK& c) { c.trissLimit = 4095; }, ""},
-        {"budget 262145", [](s_CHUNK& c) { c.trissLimit = 262145; }, ""},
+        {"budget 4095", [](s_CHUNK& c) { c.trissLimit = 4095; }, reading},
+        {"budget 262145", [](s_CHUNK& c) { c.trissLimit = 262145; }, reading},
         {"no materials", [](s_CHUNK& c) { c.materials = 0; },
          "ROAM::Key [NumOfMaterials] have invalid value, must be in 1 - 255 range !"},
         {"format", [](s_CHUNK& c) { c.format = "hfield_format_unsigned_byte"; }, "Unknown HField format !"},
@@ -216,6 +220,61 @@ TEST_F(RoamTest, ChunkKeysAreChecked)
     EXPECT_EQ(64, chunk->GetPatch(7, 7)->SX);
     EXPECT_EQ(128, chunk->GetPatch(7, 7)->SY);
     EXPECT_FATAL(chunk->GetPatch(8, 0), "Trying to get invalid ROAM path [8][0] !");
+}
+
+// Files shorter than the chunk's keys say, and scripts whose chunks together claim more terrain
+// than a level may take, end the run naming the file before their buffers exist.
+TEST_F(RoamTest, HostileFilesEndWithTheirMessage)
+{
+    auto script = [this](const char* name, int chunks, int size, const char* format)
+    {
+        c_SCRIPT_WRITER w;
+        w.AddInt("TotalNumberOfRoams", chunks);
+        for (int i = 0; i < chunks; ++i)
+        {
+            w.EnterBlock(i);
+            w.AddInt("HFieldXSize", size);
+            w.AddInt("HFieldYSize", size);
+            w.AddInt("XPathes", 128);
+            w.AddString("HFieldName", "h.raw");
+            w.AddString("MIDXFname", "i.raw");
+            w.AddString("HFieldFormat", format);
+            w.AddInt("TrissLimit", 262144);
+            w.AddInt("NumOfMaterials", 1);
+            w.EnterBlock(0);
+            w.AddString("MaterialFName", "m.mat");
+            w.LeaveBlock();
+            w.LeaveBlock();
+        }
+        return dir.Write(std::string("data/scenes/t/") + name, w.Text());
+    };
+    const std::string heights = "data/scenes/t/h.raw", index = "data/scenes/t/i.raw";
+    const std::string byteField(2048 * 2048, '\0'), fullIndex(128 * 128, '\0');
+    const std::string many = script("many.roam", 100, 2048, "HFIELD_FORMAT_UNSIGNED_BYTE");
+    const struct
+    {
+        const char* what;
+        std::string heights, index, roam, message;
+    } cases[] = {
+        {"10 bytes for 2048 x 2048 samples", "0123456789", fullIndex,
+         script("short.roam", 1, 2048, "HFIELD_FORMAT_UNSIGNED_BYTE"),
+         "ROAM height field [" + heights + "] holds [10] bytes, [4194304] expected !"},
+        {"bytes for words", std::string(256 * 256, '\0'), fullIndex,
+         script("words.roam", 1, 256, "HFIELD_FORMAT_UNSIGNED_DWORD"),
+         "ROAM height field [" + heights + "] holds [65536] bytes, [262144] expected !"},
+        {"index of one patch", std::string(256 * 256, '\0'), "x",
+         script("index.roam", 1, 256, "HFIELD_FORMAT_UNSIGNED_BYTE"),
+         "ROAM material index [" + index + "] holds [1] bytes, [16384] expected !"},
+        {"a hundred chunks of one height field", byteField, fullIndex, many,
+         "ROAM chunk [1] of [" + many + "] takes the level's terrain past [268435456] bytes !"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dir.Write("data/scenes/t/h.raw", c.heights);
+        dir.Write("data/scenes/t/i.raw", c.index);
+        EXPECT_BOUNDED_FATAL(LoadROAMScript(engine.get(), c.roam.c_str()), c.message, HOSTILE_FILE_MEMORY);
+    }
 }
 
 TEST_F(RoamTest, HeightsAndTheFarEdgeWrap)
@@ -372,19 +431,50 @@ TEST_F(RoamTest, QueuedMeshesAreLocalWithTheChunkMatrix)
     }
 }
 
-TEST_F(RoamTest, TooManyVisiblePatchesWarnOnceAndDrawTheFirst)
+// More patches in view than the cache has entries: the nearest are drawn (the one under the eye
+// among them), none drawn lies farther than one left out, and one warning says how many were
+// left out of how many.
+TEST_F(RoamTest, TooManyVisiblePatchesDrawTheNearestAndSayWhatIsLeftOut)
 {
     s_CHUNK c;
     c.xSize = c.ySize = 2048;
-    c.patches = 64; // 4096 patches, the cache has 1024 entries
+    c.patches = 64; // 4096 patches of 32 samples, the cache has 1024 entries
     c.trissLimit = 4096;
     c_ROAM_ENGINE* chunk = Load(c);
-    LookAt(c_VECTOR(1024, 1024, 3000, 1), c_VECTOR(1024, 1024, 0, 1));
+    const c_VECTOR eye(1000, 1100, 3000, 1);
+    LookAt(eye, c_VECTOR(1000, 1100, 0, 1));
     LogCapture log;
     chunk->Update();
+    ASSERT_EQ(1024u, services.pool.size());
+    std::set<const c_ROAM_PATH*> drawn;
+    for (const auto& queued : services.pool)
+    {
+        const c_VECTOR& lo = queued.entity->Mesh->BBoxMin; // the patch's box in samples
+        drawn.insert(chunk->GetPatch(int(lo.x + 1) / 32, int(lo.y + 1) / 32));
+    }
+    EXPECT_EQ(1024u, drawn.size());
+    EXPECT_EQ(1, drawn.count(chunk->GetPatch(1000 / 32, 1100 / 32))) << "the patch under the eye";
+    float farthestDrawn = 0, nearestLeft = 1e30f;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const c_ROAM_PATH* p = chunk->GetPatch(x, y);
+            // The chunk is flat and in world space: a footprint's distance is the one in x and y.
+            const float dx = std::clamp(eye.x, float(p->X0), float(p->X0 + p->SX)) - eye.x;
+            const float dy = std::clamp(eye.y, float(p->Y0), float(p->Y0 + p->SY)) - eye.y;
+            const float d = dx * dx + dy * dy;
+            if (drawn.count(p))
+                farthestDrawn = std::max(farthestDrawn, d);
+            else
+                nearestLeft = std::min(nearestLeft, d);
+        }
+    EXPECT_LE(farthestDrawn, nearestLeft);
+    services.pool.clear();
     chunk->Update();
-    EXPECT_EQ(1024u * 2, services.pool.size());
-    EXPECT_EQ(1, log.CountContaining("WARNING::ROAM chunk sees more than [1024] patches"));
+    EXPECT_EQ(1024u, services.pool.size());
+    EXPECT_EQ(1,
+              log.CountContaining("WARNING::c_ROAM_ENGINE::Update -- [4096] patches in view, more than the "
+                                  "[1024] a chunk draws: the [3072] farthest are not drawn !"));
 }
 
 TEST(RoamPool, AllocAndSetUsed)

@@ -254,6 +254,6 @@ TEST_F(MaterialsTest, EnvironmentAndOmniKeys)
             EXPECT_FLOAT_EQ(far, omni->FarAttenuation);
         }
         else
-            EXPECT_FATAL(manager->Load(path.c_str(), 0), "");
+            EXPECT_FATAL(manager->Load(path.c_str(), 0), "While reading [" + path + "] !");
     }
 }

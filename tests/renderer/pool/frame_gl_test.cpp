@@ -478,3 +478,42 @@ TEST_F(SceneTest, TexturedCasterShadowsLikeAPhongOne)
     EXPECT_NEAR(0.5f, Brightness(ColourAt(holesShadow)) / Brightness(lit[1]), 0.05f) << "alpha-mapped caster";
     ExpectColour(lit[2], ColourAt(between), 3.0f, "lit between the shadows");
 }
+
+// A frame with no solid entry still clears depth: its blended entries are tested against this
+// frame's geometry only, never against a solid box that stood in front of them the frame before.
+// The frame after the box must equal the same frame drawn on cleared buffers, pixel for pixel.
+TEST_F(SceneTest, AFrameWithoutSolidEntriesIsNotHiddenByTheLastFramesDepth)
+{
+    auto unlit = [&](const std::string& name, c_VECTOR colour)
+    {
+        c_SCRIPT_WRITER w;
+        w.AddInt("TypeID", 1);
+        w.AddBool("LightAffected", 0);
+        w.AddBool("CastShadow", 0);
+        w.AddVector("diffuse", colour);
+        const std::string path = dir.File(name + ".mat");
+        w.WriteText(path);
+        materials.push_back(engine->LoadMaterial(path.c_str(), 0));
+        return materials.back();
+    };
+    const c_VECTOR black(0, 0, 0, 0);
+    engine->SetClearColor(&black);
+    engine->SetClearColorState(1);
+    TopCamera(20.0f);
+    c_ENTITY* box = Box(unlit("red", c_VECTOR(1, 0, 0, 1)), c_VECTOR(-2, -2, 2, 1), c_VECTOR(2, 2, 3, 1));
+    Frame(1000);
+    ExpectColour({255, 0, 0}, ColourAt(c_VECTOR(0, 0, 3, 1)), 2.0f, "the solid box");
+
+    engine->UnspawnEntity(box);
+    c_ENTITY* glass = Ground(unlit("blue", c_VECTOR(0, 0, 1, 1)), 4.0f, 0.0f, 4);
+    glass->AlphaFactor = 0.5f; // blended: the frame has no solid entry
+    glass->UpdateFlag = 1;
+    Frame(1020);
+    const std::vector<uint32_t> after = zvgl::ReadPixels(0, 0, zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE);
+    Screenshot("blended_after_solid.png");
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Frame(1040);
+    EXPECT_EQ(zvgl::ReadPixels(0, 0, zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE), after)
+        << "the previous frame's depth hid part of this one";
+    ExpectColour({0, 0, 127.5f}, ColourAt(c_VECTOR(0, 0, 0, 1)), 2.0f, "half blue where the box stood");
+}
