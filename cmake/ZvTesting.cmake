@@ -1,3 +1,9 @@
+# ZvSourceDir: what test programs and benchmarks read from the source tree (data/, fuzz seeds,
+# committed fixtures) is named from ZV_SOURCE_DIR, the tree's root. Every test program and
+# benchmark links it, as do the support libraries that read the tree's data for their tests.
+add_library(ZvSourceDir INTERFACE)
+target_compile_definitions(ZvSourceDir INTERFACE ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
 # What every test runs with, so that `ctest` in a build folder passes under any X display, with or
 # without .ci/with-display: SDL's dummy audio driver (a test that reads the sound picks the disk
 # driver itself), Mesa's software GL (llvmpipe, whatever graphics card the machine has) and no
@@ -28,7 +34,7 @@ function(zv_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     zv_set_warnings(${name})
     find_package(GTest REQUIRED)
-    target_link_libraries(${name} PRIVATE ZvTestSupport ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ZvTestSupport ZvSourceDir ${ARG_LIBS} GTest::gtest GTest::gmock)
     include(GoogleTest)
     set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
     file(MAKE_DIRECTORY ${workdir})
@@ -66,5 +72,5 @@ function(zv_add_benchmark name)
     find_package(benchmark REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
     zv_set_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+    target_link_libraries(${name} PRIVATE ZvSourceDir ${ARG_LIBS} benchmark::benchmark_main)
 endfunction()

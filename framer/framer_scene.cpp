@@ -50,7 +50,7 @@ void c_FRAMER_SCENE::Load(const char* sceneName)
     parser.GetFloat("LastFrame", &LastFrame, 1);
     if (!(LastFrame > FirstFrame))
         ZV_FATAL_NOMSG();
-    int type = 666;
+    int type = OBJECT_BASE;
     parser.GetInt("ObjectType", &type, 1);
     if (type != OBJECT_DUMMY)
         ZV_FATAL_NOMSG();

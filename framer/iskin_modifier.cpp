@@ -96,11 +96,13 @@ void c_ISKIN_MODIFIER::LoadWeights(c_SCRIPT_PARSER* parser, int submesh)
     }
     int size = 0;
     parser->GetDataSize("WeightData", &size, 1);
-    if ((long long)size != 4LL * NumOfBones * v)
+    // A longer table is read for the count.
+    const long long needed = 4LL * NumOfBones * v;
+    if ((long long)size < needed)
         ZV_FATAL("ISkin weights of submesh [%i] hold [%i] bytes for [%i] vertexes of [%i] bones !", submesh,
                  size, v, NumOfBones);
     std::vector<float> table((size_t)NumOfBones * (size_t)v);
-    parser->GetData("WeightData", table.data(), size, 1);
+    parser->GetData("WeightData", table.data(), (int)needed, 1);
     s_WEIGHTS& w = weights[submesh];
     w.vertexCount = v;
     w.counts.assign((size_t)v, 0);

@@ -2,8 +2,8 @@
 // submesh per material). Static geometry is one set of submeshes, optionally deformed every
 // frame by modifiers (skinning); sampled geometry is a sequence of whole sets taken every 10
 // scene-time units, morphed vertex by vertex or switched to the nearer set. Geometry is checked
-// against its own counts when it is read; a submesh without an index list is read in whole
-// triangles and welded into an indexed mesh when its vertex order is free to change.
+// against its own counts when it is read; every submesh is read in whole triangles, and one
+// without an index list is welded into an indexed mesh when its vertex order is free to change.
 #pragma once
 
 #include "framer/placed_object.h"
@@ -65,7 +65,8 @@ class c_MESH_OBJECT : public c_PLACED_OBJECT
                           bool weldable);
     // A geometry block: one submesh, or with "IsMultimaterial" a list of up to 15.
     void ReadSet(c_SCRIPT_PARSER* parser, int token, s_SUBMESH_SET* set, bool weldable);
-    c_MESH* ReadPlainMesh(c_SCRIPT_PARSER* parser, int n, bool optimized);
+    // `faces` indices (0: none) and n vertexes, in the file's order.
+    c_MESH* ReadPlainMesh(c_SCRIPT_PARSER* parser, int n, int faces);
     c_MESH* ReadWeldedMesh(c_SCRIPT_PARSER* parser, int n);
     // The first `bytes` bytes of a DATA key into `out`; a shorter value is fatal; absent: false
     // (required: fatal).

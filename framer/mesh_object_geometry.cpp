@@ -1,8 +1,7 @@
 // Mesh objects: reading submesh blocks into renderer meshes. Every table is checked against the
 // submesh's own counts before anything is allocated for it: DATA values at least as long as the
-// counts need (a longer one is read for the counts), index counts a multiple of 3 with every index
-// below the vertex count, morphed sets of equal shape. A list without indices is read in whole
-// triangles.
+// counts need (a longer one is read for the counts), every index below the vertex count, morphed
+// sets of equal shape. A list, with indices or without, is read in whole triangles.
 #include "framer/framer_scene.h"
 #include "framer/mesh_object.h"
 #include "framer/mesh_weld.h"
@@ -56,17 +55,12 @@ bool c_MESH_OBJECT::ReadTable(c_SCRIPT_PARSER* parser, const char* key, void* ou
     return true;
 }
 
-c_MESH* c_MESH_OBJECT::ReadPlainMesh(c_SCRIPT_PARSER* parser, int n, bool optimized)
+c_MESH* c_MESH_OBJECT::ReadPlainMesh(c_SCRIPT_PARSER* parser, int n, int faces)
 {
     const long long tableBytes = VERTEX_BYTES * n;
-    int faces = 0;
+    const bool optimized = faces > 0;
     if (optimized)
-    {
-        parser->GetInt("NumberOfFaces", &faces, 1);
-        if (faces <= 0 || faces % 3 != 0)
-            BadInput("index count %i is not a positive multiple of 3", faces);
         ReadTable(parser, "Faces", nullptr, 4LL * faces, true);
-    }
     // Sizes first: nothing is allocated for counts the tables do not back.
     ReadTable(parser, "Vertexes", nullptr, tableBytes, true);
     const bool hasMappings = ReadTable(parser, "TexVertexes", nullptr, tableBytes, false);
@@ -154,22 +148,37 @@ c_ENTITY* c_MESH_OBJECT::ReadSubmesh(c_SCRIPT_PARSER* parser, int token, char* m
         BadInput("%i vertexes are more than a table can hold", n);
     int optimized = 0;
     parser->GetBool("MeshIsOptimized", &optimized, 0);
-    // Without indices the vertexes are drawn three by three: those after the last whole triangle
-    // are left out.
-    if (!optimized && n % 3 != 0)
+    int faces = 0;
+    if (optimized)
     {
-        ZV_LOG("WARNING::c_MESH_OBJECT::ReadSubmesh -- scene [%s] object [%s]: %i vertexes without an index "
-               "list, the last %i are left out !",
-               scene->path, Obj3DSName, n, n % 3);
-        n -= n % 3;
-        if (n == 0)
+        parser->GetInt("NumberOfFaces", &faces, 1);
+        if (faces <= 0)
+            BadInput("index count %i is not positive", faces);
+    }
+    // Triangles are drawn three vertexes, or three indices, at a time: those after the last whole
+    // triangle are left out.
+    int& drawn = optimized ? faces : n;
+    if (drawn % 3 != 0)
+    {
+        if (optimized)
+            ZV_LOG(
+                "WARNING::c_MESH_OBJECT::ReadSubmesh -- scene [%s] object [%s]: %i indices, the last %i are "
+                "left out !",
+                scene->path, Obj3DSName, faces, faces % 3);
+        else
+            ZV_LOG(
+                "WARNING::c_MESH_OBJECT::ReadSubmesh -- scene [%s] object [%s]: %i vertexes without an index "
+                "list, the last %i are left out !",
+                scene->path, Obj3DSName, n, n % 3);
+        drawn -= drawn % 3;
+        if (drawn == 0)
         {
             parser->LeaveBlock();
             return nullptr;
         }
     }
     c_ENTITY* entity = NewEntity();
-    c_MESH* mesh = (!weldable || optimized) ? ReadPlainMesh(parser, n, optimized) : ReadWeldedMesh(parser, n);
+    c_MESH* mesh = (!weldable || optimized) ? ReadPlainMesh(parser, n, faces) : ReadWeldedMesh(parser, n);
     entity->Mesh = mesh;
     entity->AlphaFactor = 1.0f;
     entity->Factor = 0.0f;

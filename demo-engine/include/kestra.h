@@ -95,7 +95,15 @@ KESTRA_API void KESTRA_SetActiveCamera(char* name);
 KESTRA_API void KESTRA_SetFrame(unsigned long frame);
 KESTRA_API unsigned long KESTRA_GetFrame(int which); // 6 current frame, 7 end frame
 KESTRA_API void KESTRA_RenderScene(void);
-// parameter 2 visibility, 3 wireframe, 4 transparency (1 - value), 5 additive; 0.0 sets, 1.0 clears
+// The parameters of KESTRA_SetObjectParametr. For the flags 0.0 sets, 1.0 clears (0.0 hides,
+// 1.0 shows); the transparency becomes 1 - value.
+enum
+{
+    KESTRA_PARAMETER_VISIBILITY = 2,
+    KESTRA_PARAMETER_WIREFRAME = 3,
+    KESTRA_PARAMETER_TRANSPARENCY = 4,
+    KESTRA_PARAMETER_ADDITIVE = 5
+};
 KESTRA_API void KESTRA_SetObjectParametr(char* name, int parameter, float value);
 KESTRA_API void KESTRA_SetTextureObject(char* object, char* texture);
 

@@ -1,6 +1,6 @@
 // The records of a 3DS scene as the reader builds them (kestra_3ds_reader.cpp,
-// kestra_3ds_keyframer.cpp), animated by kestra_scene_update.cpp and drawn by
-// kestra_scene_draw.cpp. The scene owns every record; names are own copies. Positions, directions
+// kestra_3ds_keyframer.cpp), animated by kestra_scene_update.cpp and drawn by kestra_scene.cpp.
+// The scene owns every record; names are own copies. Positions, directions
 // and axes have the file's second and third components exchanged (the file's z is our y).
 #pragma once
 
@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Error codes of the reader and the scene code; Scene3dsErrorText gives their message texts.
@@ -47,6 +49,7 @@ struct c_OBJECT_3DS
     int kind; // ObjectKind
     std::string name;
     int id = 0;
+    size_t order = 0; // place in the scene's objects
 };
 
 struct Camera3ds : c_OBJECT_3DS
@@ -166,6 +169,7 @@ struct KfKey
     float value[4] = {}; // rotation: running angle sum, then the axis
     float in[4] = {}, out[4] = {};
     c_QUAT inQuat, outQuat, absQuat;
+    bool spline = true; // rotation: the way to the next key is the quaternion spline (kestra_track.cpp)
 };
 
 struct KfTrack
@@ -194,20 +198,47 @@ struct KfNode
     int id = 0;
     c_OBJECT_3DS* object = nullptr;
     KfNode* parent = nullptr;
-    std::vector<KfNode*> children; // newest first
+    std::vector<KfNode*> children; // oldest first: walked from the back, newest first
     std::unique_ptr<KfTrack> position, rotation, scale, fov, roll, colour, morph, hide;
     // The slot of a track type this kind of node takes, NULL when it takes none.
     std::unique_ptr<KfTrack>* Slot(int type);
 };
 
+// Objects and nodes are added, renamed and dropped only through the scene's calls
+// (kestra_3ds_index.cpp), which keep them indexed: a file names objects and nodes from chunks it
+// may repeat without end, so each lookup takes the same few steps however large the scene.
 struct Scene3ds
 {
     float startFrame = 0, endFrame = 0, currentFrame = 0;
     std::vector<std::unique_ptr<c_OBJECT_3DS>> objects; // file order
     std::vector<std::unique_ptr<KfNode>> nodes;         // file order
 
-    c_OBJECT_3DS* FindByName(const char* name, int kind) const; // first of that kind, NULL if none
-    c_OBJECT_3DS* FindById(int id) const;
+    c_OBJECT_3DS* FindByName(const char* name, int kind) const; // first of a kind in `kind`, NULL if none
+    c_OBJECT_3DS* FindById(int id) const;                       // first with that id, NULL if none
+    KfNode* NodeById(int id) const;                             // last with that id, NULL if none
+
+    // Scenes are kept to this many objects and as many nodes (node ids are 16-bit): a chunk of a
+    // few bytes makes a record of hundreds, so the counts bound what a file can make.
+    static constexpr size_t MAX_RECORDS = 65536;
+    // The keys of all tracks of a scene together: a key of 6 bytes in a file becomes a record twenty
+    // times that size.
+    static constexpr size_t MAX_KEYS = size_t(1) << 20;
+    // Appends an object whose kind, name and id are set and returns it; NULL (and the object
+    // dropped) when the scene holds MAX_RECORDS already.
+    c_OBJECT_3DS* AddObject(std::unique_ptr<c_OBJECT_3DS> object);
+    void RenameObject(c_OBJECT_3DS* object, const std::string& name);
+    // Drops the objects from `count` on (those a failed pass added).
+    void DropObjectsFrom(size_t count);
+    // As AddObject, for nodes.
+    KfNode* AddNode(std::unique_ptr<KfNode> node);
+    void ClearNodes();
+
+  private:
+    static constexpr int KINDS = 5; // the bits of ObjectKind
+    // Per kind: name -> the places of the objects of that name and kind.
+    std::unordered_map<std::string, std::set<size_t>> byName[KINDS];
+    std::unordered_map<int, size_t> byId;       // id -> place of the first object with it
+    std::unordered_map<int, KfNode*> nodesById; // id -> the last node with it
 };
 
 // Scene flags (process-wide): 0x0D at load.

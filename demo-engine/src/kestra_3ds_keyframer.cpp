@@ -9,15 +9,6 @@ namespace
 {
 constexpr int DUMMY_ID_BASE = 1024; // ids of the records the keyframer makes itself
 
-KfNode* NodeById(Scene3ds& scene, int id)
-{
-    KfNode* found = nullptr; // the last node with that id
-    for (auto& n : scene.nodes)
-        if (n->id == id)
-            found = n.get();
-    return found;
-}
-
 int Segment(c_READER_3DS& r)
 {
     uint32_t start, end;
@@ -71,13 +62,13 @@ int NodeHeader(c_READER_3DS& r)
     if (!kind)
         return S3DS_CORRUPTED;
     c_OBJECT_3DS* obj = nullptr;
+    bool made = true; // a record of the node's own, not an object of the file
     if (std::strcmp(r.name, "$AMBIENT$") == 0 && kind == OBJ_AMBIENT)
     {
         auto a = std::make_unique<Ambient3ds>();
         a->name = r.name;
         a->id = nodeId + DUMMY_ID_BASE;
-        obj = a.get();
-        scene.objects.push_back(std::move(a));
+        obj = scene.AddObject(std::move(a));
     }
     else if (std::strcmp(r.name, "$$$DUMMY") == 0 && kind == OBJ_MESH)
     {
@@ -86,20 +77,22 @@ int NodeHeader(c_READER_3DS& r)
         d->id = nodeId + DUMMY_ID_BASE;
         d->flags = MESH_DUMMY;
         d->rotation = c_QUAT{0, 0, 0, 0};
-        obj = d.get();
-        scene.objects.push_back(std::move(d));
+        obj = scene.AddObject(std::move(d));
     }
     else
+    {
         obj = scene.FindByName(r.name, kind);
+        made = false;
+    }
     if (!obj)
-        return S3DS_NOT_FOUND;
+        return made ? S3DS_NO_MEMORY : S3DS_NOT_FOUND;
     if (!r.U16(flags1) || !r.U16(flags2) || !r.U16(parentId))
         return S3DS_CORRUPTED;
     KfNode* parent = nullptr;
     int parentObjectId = -1;
     if (parentId != 0xFFFF)
     {
-        parent = NodeById(scene, parentId);
+        parent = scene.NodeById(parentId);
         if (!parent || !parent->object)
             return S3DS_NOT_FOUND;
         parentObjectId = parent->object->id;
@@ -146,10 +139,9 @@ int NodeHeader(c_READER_3DS& r)
     if (parent)
     {
         node->parent = parent;
-        parent->children.insert(parent->children.begin(), node.get());
+        parent->children.push_back(node.get());
     }
-    scene.nodes.push_back(std::move(node));
-    return 0;
+    return scene.AddNode(std::move(node)) ? 0 : S3DS_NO_MEMORY;
 }
 
 int InstanceName(c_READER_3DS& r)
@@ -157,7 +149,7 @@ int InstanceName(c_READER_3DS& r)
     if (!r.String())
         return S3DS_CORRUPTED;
     if (r.current)
-        r.current->name = r.name;
+        r.scene->RenameObject(r.current, r.name);
     return 0;
 }
 
@@ -168,10 +160,12 @@ int Pivot(c_READER_3DS& r)
         return S3DS_CORRUPTED;
     if (r.current && r.current->kind == OBJ_MESH)
     {
+        // The vertices are reduced once the pass has read every node: by this pivot and those of
+        // the mesh's other nodes, however many a file holds.
         Mesh3ds* m = static_cast<Mesh3ds*>(r.current);
         m->pivot = p;
-        for (Vertex3ds& v : m->vertices)
-            v.position = VecSub(v.position, p);
+        c_VEC3& sum = r.pivots[m];
+        sum = VecAdd(sum, p);
     }
     return 0;
 }
@@ -210,6 +204,9 @@ template <int Type> int Track(c_READER_3DS& r)
     // Every key takes at least 6 bytes: a count that the chunk cannot hold is refused up front.
     if ((size_t)keyCount * 6 > r.limit - r.pos)
         return S3DS_CORRUPTED;
+    r.keys += keyCount;
+    if (r.keys > Scene3ds::MAX_KEYS)
+        return S3DS_NO_MEMORY;
     track->keys.resize(keyCount);
     float runningAngle = 0;
     c_QUAT previous{1, 0, 0, 0};
@@ -278,7 +275,7 @@ template <int Type> int Track(c_READER_3DS& r)
     if (!track->keys.empty())
         track->lastFrame = track->keys.back().frame;
     TrackTangents(*track);
-    KfNode* node = NodeById(*r.scene, r.idCounter);
+    KfNode* node = r.scene->NodeById(r.idCounter);
     if (!node)
         return S3DS_NOT_FOUND;
     if (std::unique_ptr<KfTrack>* slot = node->Slot(Type))
@@ -364,10 +361,13 @@ int Scene3dsReadKeyframer(const uint8_t* bytes, size_t size, Scene3ds& scene)
     int err = ChunkWalkFile(r, KEYFRAMER_TABLE, sizeof KEYFRAMER_TABLE / sizeof KEYFRAMER_TABLE[0]);
     if (err)
     {
-        scene.nodes.clear();
-        scene.objects.resize(objectsBefore); // the ambient and dummy records it made go with it
+        scene.ClearNodes();
+        scene.DropObjectsFrom(objectsBefore); // the ambient and dummy records it made go with it
         return err;
     }
+    for (const auto& [mesh, pivot] : r.pivots)
+        for (Vertex3ds& v : mesh->vertices)
+            v.position = VecSub(v.position, pivot);
     SceneSetFrame(scene, 0);
     SceneUpdate(scene, nullptr);
     return 0;

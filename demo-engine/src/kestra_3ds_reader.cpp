@@ -20,12 +20,19 @@ template <class T> T* Current(c_READER_3DS& r, int kind)
     return r.current && r.current->kind == kind ? static_cast<T*>(r.current) : nullptr;
 }
 
-template <class T> T* Add(c_READER_3DS& r)
+// A new object named `name` with the next id; it becomes the current object. NULL when the scene
+// is full.
+template <class T> T* Add(c_READER_3DS& r, const char* name)
 {
     auto obj = std::make_unique<T>();
-    T* raw = obj.get();
-    r.scene->objects.push_back(std::move(obj));
+    obj->name = name;
+    obj->id = r.idCounter++;
+    T* raw = static_cast<T*>(r.scene->AddObject(std::move(obj)));
+    if (!raw)
+        return nullptr;
     r.current = raw;
+    r.facesUse = 0;
+    r.axesRead = false;
     return raw;
 }
 
@@ -113,9 +120,9 @@ int NamedObject(c_READER_3DS& r)
 
 int TriMesh(c_READER_3DS& r)
 {
-    Mesh3ds* m = Add<Mesh3ds>(r);
-    m->name = r.name;
-    m->id = r.idCounter++;
+    Mesh3ds* m = Add<Mesh3ds>(r, r.name);
+    if (!m)
+        return S3DS_NO_MEMORY;
     // Identity placement: a mesh that no keyframer node animates stays where the file put it.
     m->scale = c_VEC3{1, 1, 1};
     return 0;
@@ -128,9 +135,8 @@ int Vertices(c_READER_3DS& r)
     if (!m || !r.U16(count) || (size_t)count * 12 > r.limit - r.pos)
         return S3DS_CORRUPTED;
     // A later vertex list replaces the first: the faces already read must still find theirs.
-    for (const Face3ds& f : m->faces)
-        if (std::max({f.a, f.b, f.c}) >= count)
-            return S3DS_CORRUPTED;
+    if (r.facesUse > count)
+        return S3DS_CORRUPTED;
     m->vertices.assign(count, Vertex3ds{});
     for (Vertex3ds& v : m->vertices)
         r.Vec(v.position);
@@ -144,6 +150,7 @@ int Faces(c_READER_3DS& r)
     if (!m || !r.U16(count) || (size_t)count * 8 > r.limit - r.pos)
         return S3DS_CORRUPTED;
     m->faces.assign(count, Face3ds{});
+    r.facesUse = 0;
     size_t vertexCount = m->vertices.size();
     for (Face3ds& f : m->faces)
     {
@@ -154,6 +161,7 @@ int Faces(c_READER_3DS& r)
         r.U16(flags);
         if (f.a >= vertexCount || f.b >= vertexCount || f.c >= vertexCount)
             return S3DS_CORRUPTED;
+        r.facesUse = std::max<size_t>({r.facesUse, f.a + 1u, f.b + 1u, f.c + 1u});
         f.flags = (uint8_t)(((flags & 8) ? 1 : 0) | ((flags & 16) ? 2 : 0));
     }
     return 0;
@@ -199,8 +207,10 @@ int LocalAxes(c_READER_3DS& r)
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     float a[3][3];
     c_VEC3 origin;
-    if (!m)
+    // A mesh has one set of local axes: each further one would move every vertex again.
+    if (!m || r.axesRead)
         return S3DS_CORRUPTED;
+    r.axesRead = true;
     for (auto& row : a)
         for (float& e : row)
             if (!r.F32(e))
@@ -230,9 +240,9 @@ int Light(c_READER_3DS& r)
     c_VEC3 p;
     if (!r.Vec(p))
         return S3DS_CORRUPTED;
-    Light3ds* l = Add<Light3ds>(r);
-    l->name = r.name;
-    l->id = r.idCounter++;
+    Light3ds* l = Add<Light3ds>(r, r.name);
+    if (!l)
+        return S3DS_NO_MEMORY;
     l->position = p;
     return 0;
 }
@@ -258,9 +268,9 @@ int Camera(c_READER_3DS& r)
     float bank, lens;
     if (!r.Vec(p) || !r.Vec(t) || !r.F32(bank) || !r.F32(lens))
         return S3DS_CORRUPTED;
-    Camera3ds* c = Add<Camera3ds>(r);
-    c->name = r.name;
-    c->id = r.idCounter++;
+    Camera3ds* c = Add<Camera3ds>(r, r.name);
+    if (!c)
+        return S3DS_NO_MEMORY;
     c->position = p;
     c->target = t;
     c->roll = bank;
@@ -270,9 +280,7 @@ int Camera(c_READER_3DS& r)
 
 int Material(c_READER_3DS& r)
 {
-    Material3ds* m = Add<Material3ds>(r);
-    m->id = r.idCounter++;
-    return 0;
+    return Add<Material3ds>(r, "") ? 0 : S3DS_NO_MEMORY;
 }
 
 int MaterialName(c_READER_3DS& r)
@@ -280,7 +288,7 @@ int MaterialName(c_READER_3DS& r)
     Material3ds* m = Current<Material3ds>(r, OBJ_MATERIAL);
     if (!m || !r.String())
         return S3DS_CORRUPTED;
-    m->name = r.name;
+    r.scene->RenameObject(m, r.name);
     return 0;
 }
 
@@ -498,22 +506,6 @@ const char* Scene3dsErrorText(int code)
     return "Scene System: Internal error";
 }
 
-c_OBJECT_3DS* Scene3ds::FindByName(const char* name, int kind) const
-{
-    for (const auto& obj : objects)
-        if ((obj->kind & kind) && obj->name == name)
-            return obj.get();
-    return nullptr;
-}
-
-c_OBJECT_3DS* Scene3ds::FindById(int id) const
-{
-    for (const auto& obj : objects)
-        if (obj->id == id)
-            return obj.get();
-    return nullptr;
-}
-
 int Scene3dsParse(const uint8_t* bytes, size_t size, Scene3ds& scene)
 {
     scene = Scene3ds{};
@@ -521,7 +513,7 @@ int Scene3dsParse(const uint8_t* bytes, size_t size, Scene3ds& scene)
     int err = ChunkWalkFile(r, OBJECT_TABLE, sizeof OBJECT_TABLE / sizeof OBJECT_TABLE[0]);
     if (err)
     {
-        scene.objects.clear();
+        scene = Scene3ds{};
         return err;
     }
     Boxes(scene);

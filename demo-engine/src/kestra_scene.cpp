@@ -157,7 +157,7 @@ void KESTRA_SetObjectParametr(char* name, int parameter, float value)
     Mesh3ds* m = FindMesh(name);
     if (!m)
         return;
-    if (parameter == 2)
+    if (parameter == KESTRA_PARAMETER_VISIBILITY)
     {
         if (value == 0.0f)
             m->flags |= MESH_HIDDEN;
@@ -170,16 +170,16 @@ void KESTRA_SetObjectParametr(char* name, int parameter, float value)
         return;
     switch (parameter)
     {
-    case 3:
+    case KESTRA_PARAMETER_WIREFRAME:
         if (value == 0.0f)
             mat->flags |= MAT_WIREFRAME;
         else if (value == 1.0f)
             mat->flags &= (uint8_t)~MAT_WIREFRAME;
         break;
-    case 4:
+    case KESTRA_PARAMETER_TRANSPARENCY:
         mat->transparency = 1 - value;
         break;
-    case 5:
+    case KESTRA_PARAMETER_ADDITIVE:
         if (value == 0.0f)
             mat->flags |= MAT_ADDITIVE;
         else if (value == 1.0f)

@@ -108,8 +108,9 @@ void Hierarchy(Scene3ds& scene)
         if (node->kind == NODE_OBJECT)
         {
             const c_MAT34& pm = static_cast<Mesh3ds*>(node->object)->matrix;
-            for (KfNode* child : node->children)
+            for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             {
+                KfNode* child = *it;
                 switch (child->kind)
                 {
                 case NODE_OBJECT:
@@ -144,10 +145,10 @@ void Hierarchy(Scene3ds& scene)
         else if (node->kind == NODE_CAMERA)
         {
             c_VEC3 cp = static_cast<Camera3ds*>(node->object)->position;
-            for (KfNode* child : node->children)
-                if (child->kind == NODE_OMNI || child->kind == NODE_SPOT)
+            for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+                if ((*it)->kind == NODE_OMNI || (*it)->kind == NODE_SPOT)
                 {
-                    Light3ds& l = *static_cast<Light3ds*>(child->object);
+                    Light3ds& l = *static_cast<Light3ds*>((*it)->object);
                     l.position = VecAdd(l.position, cp);
                 }
         }

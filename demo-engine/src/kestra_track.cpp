@@ -1,7 +1,8 @@
 // Keyframer tracks: Kochanek-Bartels tangents computed once after a track is read, and the
 // evaluation at a frame (cubic Hermite for vector and scalar tracks; for rotation tracks the
-// quaternion spline of slerps with spins, or the turn each key describes where those slerps would
-// not make it). Keys on one frame and loops of zero length never divide by zero.
+// quaternion spline of slerps with spins, or the turn each key describes where that spline would
+// not make it or would leave the rotations). Keys on one frame and loops of zero length never
+// divide by zero.
 #include "kestra_3ds.h"
 
 #include <cmath>
@@ -164,6 +165,13 @@ float Hermite(float u, float k, float n, float outK, float inN)
     return (2 * u3 - 3 * u2 + 1) * k + (3 * u2 - 2 * u3) * n + (u3 - 2 * u2 + u) * outK + (u3 - u2) * inN;
 }
 
+constexpr float INV_TWO_PI = 0.15915494f;
+
+float Spins(const KfKey& k, const KfKey& n)
+{
+    return std::trunc((n.value[0] - k.value[0]) * INV_TWO_PI);
+}
+
 // Whether slerp with spins from a to b, which lie `turn` radians apart about one axis, makes that
 // turn. It runs along the arc the two quaternions span plus `spins` half circles, which is the
 // turn itself for spins 0 and for some spin counts of larger turns only; between quaternions it
@@ -180,33 +188,91 @@ bool SlerpSpinsMakesTurn(c_QUAT a, c_QUAT b, float spins, float turn)
     return std::fabs(2 * side * (std::acos(c) + spins * PI) - turn) < PI;
 }
 
-// The rotation between keys k and n. The spline of the two keys' slerps with spins wherever those
-// make the turn that n describes; elsewhere (n turning a full turn or more, or nearly one, where
-// they would turn the wrong way, lose turns or pass through zero) that turn itself, n's own angle
-// about n's own axis applied to k's rotation, with the spline's tangent offsets blended in. Both
-// give exactly k's and n's rotation at u = 0 and u = 1.
+// The spline's last slerp joins its two slerps with the weight 2u(1 - u). Where those come within
+// this of opposite, its path turns half round within a step, and at opposite it runs straight
+// through zero, which is no rotation.
+constexpr float NEARLY_OPPOSITE = -0.999f;
+
+// The least normalised dot product of the spline's two slerps over the segment from k to n: the
+// lowest of samples close enough to see every swing of the spins, then narrowed around it.
+float LeastSlerpDot(const KfKey& k, const KfKey& n, float spins)
+{
+    // A slerp that ran through zero has no direction: as good as opposite.
+    auto dotAt = [&](float u)
+    {
+        float d = QuatDotNormalized(QuatSlerpSpins(k.absQuat, n.absQuat, spins, u),
+                                    QuatSlerpSpins(k.outQuat, n.inQuat, spins, u));
+        return std::isfinite(d) ? d : -1.0f;
+    };
+    const int samples = 128 * (1 + (int)std::fabs(spins));
+    int best = 1;
+    float least = 2;
+    for (int i = 1; i < samples; ++i)
+    {
+        float d = dotAt((float)i / samples);
+        if (d < least)
+            least = d, best = i;
+    }
+    float lo = (float)(best - 1) / samples, hi = (float)(best + 1) / samples;
+    for (int i = 0; i < 24; ++i)
+    {
+        float a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+        if (dotAt(a) < dotAt(b))
+            hi = b;
+        else
+            lo = a;
+    }
+    return std::fmin(least, dotAt((lo + hi) / 2));
+}
+
+// Whether the spline holds between k and n: its slerp of the keys makes the turn that n
+// describes (a full turn or more, or nearly one, may turn the wrong way, lose turns or pass
+// through zero), and its last slerp never meets opposite quaternions. Found once per segment.
+bool SplineHolds(const KfKey& k, const KfKey& n)
+{
+    constexpr float MAX_SPINS = 256.0f; // beyond it float rounding loses the phase of the slerps
+    const float spins = Spins(k, n);
+    return std::fabs(spins) <= MAX_SPINS &&
+           SlerpSpinsMakesTurn(k.absQuat, n.absQuat, spins, n.value[0] - k.value[0]) &&
+           LeastSlerpDot(k, n, spins) > NEARLY_OPPOSITE;
+}
+
+// The unit quaternion q's rotation cut to the fraction w of its angle, the angle taken from 0 to a
+// whole turn as q gives it, so the result follows q continuously.
+c_QUAT PartOfTurn(c_QUAT q, float w)
+{
+    const float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (s == 0)
+        return {1, 0, 0, 0};
+    const float half = std::atan2(s, q.w) * w;
+    const float k = std::sin(half) / s;
+    return {std::cos(half), q.x * k, q.y * k, q.z * k};
+}
+
+// The rotation between keys k and n. The spline of the two keys' slerps with spins wherever it
+// holds (SplineHolds); elsewhere the turn that n describes itself, n's own angle about n's own axis
+// applied to k's rotation, with the spline's tangent offsets blended in. Both give exactly k's and
+// n's rotation at u = 0 and u = 1.
 c_QUAT RotationBetween(const KfKey& k, const KfKey& n, float u)
 {
     if (sceneFlags & SCENE_SLERP)
         return QuatSlerpShort(k.absQuat, n.absQuat, 0, u);
-    constexpr float INV_TWO_PI = 0.15915494f;
-    constexpr float MAX_SPINS = 256.0f; // beyond it float rounding loses the phase of the slerps
-    float turn = n.value[0] - k.value[0];
-    float spins = std::trunc(turn * INV_TWO_PI);
-    if (std::fabs(spins) <= MAX_SPINS && SlerpSpinsMakesTurn(k.absQuat, n.absQuat, spins, turn) &&
-        SlerpSpinsMakesTurn(k.outQuat, n.inQuat, spins, turn))
+    if (k.spline)
     {
+        const float spins = Spins(k, n);
         c_QUAT qa = QuatSlerpSpins(k.absQuat, n.absQuat, spins, u);
         c_QUAT qb = QuatSlerpSpins(k.outQuat, n.inQuat, spins, u);
         return QuatSlerpSpins(qa, qb, 0, 2 * u * (1 - u));
     }
+    const float turn = n.value[0] - k.value[0];
     c_QUAT path = QuatMultiply(QuatFromAngleAxis(turn * u, Axis(n)), k.absQuat);
-    // Tangent offsets relative to each key: small rotations, so the short way is the right one.
+    // Tangent offsets relative to each key, blended the short way (one choice for the whole
+    // segment) and applied by a fraction of their own angle: continuous however far tension,
+    // continuity and bias turn them, where a slerp towards the offset would flip at half a turn.
     c_QUAT d0 = QuatMultiply(QuatUnitInverse(k.absQuat), k.outQuat);
     c_QUAT d1 = QuatMultiply(QuatUnitInverse(n.absQuat), n.inQuat);
     c_QUAT offset = QuatNormalize(QuatSlerpShort(QuatNormalize(d0), QuatNormalize(d1), 0, u));
-    c_QUAT spline = QuatMultiply(path, offset);
-    return QuatNormalize(QuatSlerpShort(path, spline, 0, 2 * u * (1 - u)));
+    return QuatNormalize(QuatMultiply(path, PartOfTurn(offset, 2 * u * (1 - u))));
 }
 } // namespace
 
@@ -215,7 +281,11 @@ void TrackTangents(KfTrack& track)
     if (track.type == TRACK_MORPH || track.type == TRACK_HIDE)
         return;
     if (track.type == TRACK_ROTATION)
+    {
         RotationTangents(track);
+        for (size_t i = 0; i + 1 < track.keys.size(); ++i)
+            track.keys[i].spline = SplineHolds(track.keys[i], track.keys[i + 1]);
+    }
     else
         VectorTangents(track);
 }

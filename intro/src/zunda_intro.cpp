@@ -21,23 +21,41 @@ char TITLE[] = "The Zunda: Intro";
 
 float fogColour[4] = {0.02f, 0.09f, 0.36f, 0.5f};
 
+// The timeline's states, in the order they play, each named by the scene or camera it shows.
+enum e_INTRO_STATE
+{
+    INTRO_OPENING = 0,      // scene.3ds from its first camera
+    INTRO_RSCENE = 1,       // rscene.3ds without Lose1 and Lose2
+    INTRO_CAMERA02 = 2,     // scene.3ds
+    INTRO_RSCENE_TITLE = 3, // rscene.3ds with Lose1 and Lose2, played twice
+    INTRO_CAMERA03 = 4,     // scene.3ds from here on
+    INTRO_CAMERA04 = 5,
+    INTRO_CAMERA05 = 6,
+    INTRO_CAMERA06 = 7,
+    INTRO_CAMERA07 = 8,
+    INTRO_CIRCLES = 9, // Camera04 again: the circles come up
+    INTRO_EXPLOSIONS = 10,
+    INTRO_AFTERMATH = 11,
+    INTRO_FADE_OUT = 12 // to black, then the intro ends
+};
+
 struct c_INTRO_STATE
 {
     int width = 0, height = 0;
     bool fullscreen = false, music = false;
-    int state = 0;
+    e_INTRO_STATE state = INTRO_OPENING;
     bool a = false, b = false;
     float fade = 0;
 } intro;
 
 void Show(const char* name)
 {
-    KESTRA_SetObjectParametr(const_cast<char*>(name), 2, 1.0f);
+    KESTRA_SetObjectParametr(const_cast<char*>(name), KESTRA_PARAMETER_VISIBILITY, 1.0f);
 }
 
 void Hide(const char* name)
 {
-    KESTRA_SetObjectParametr(const_cast<char*>(name), 2, 0.0f);
+    KESTRA_SetObjectParametr(const_cast<char*>(name), KESTRA_PARAMETER_VISIBILITY, 0.0f);
 }
 
 void Camera(const char* name)
@@ -61,7 +79,7 @@ void PerFrame()
     unsigned long t = KESTRA_GetTimer();
     switch (intro.state)
     {
-    case 0:
+    case INTRO_OPENING:
         Frame(t);
         Overlay(0.25f);
         if (t >= 250)
@@ -71,10 +89,10 @@ void PerFrame()
             Hide("Lose2");
             KESTRA_SetFogEnable(true);
             KESTRA_ResetTimer();
-            intro.state = 1;
+            intro.state = INTRO_RSCENE;
         }
         break;
-    case 1:
+    case INTRO_RSCENE:
         Frame(t);
         if (t >= 115)
         {
@@ -82,10 +100,10 @@ void PerFrame()
             Camera("Camera02");
             KESTRA_SetFogEnable(false);
             KESTRA_ResetTimer();
-            intro.state = 2;
+            intro.state = INTRO_CAMERA02;
         }
         break;
-    case 2:
+    case INTRO_CAMERA02:
         Frame(t);
         Overlay(0.2f);
         if (t >= 250)
@@ -95,10 +113,10 @@ void PerFrame()
             Show("Lose2");
             KESTRA_SetFogEnable(true);
             KESTRA_ResetTimer();
-            intro.state = 3;
+            intro.state = INTRO_RSCENE_TITLE;
         }
         break;
-    case 3:
+    case INTRO_RSCENE_TITLE:
         Frame(t);
         if (t >= 115)
         {
@@ -113,11 +131,11 @@ void PerFrame()
                 Camera("Camera03");
                 KESTRA_SetFogEnable(false);
                 KESTRA_ResetTimer(250);
-                intro.state = 4;
+                intro.state = INTRO_CAMERA03;
             }
         }
         break;
-    case 4:
+    case INTRO_CAMERA03:
         Frame(t);
         Overlay(0.2f);
         if (t >= 500)
@@ -129,10 +147,10 @@ void PerFrame()
             for (const char* n : {"Rck1", "Rck2", "Rcw1", "Rcw2"})
                 Show(n);
             KESTRA_ResetTimer(162);
-            intro.state = 5;
+            intro.state = INTRO_CAMERA04;
         }
         break;
-    case 5:
+    case INTRO_CAMERA04:
         Frame(t);
         Overlay(0.35f);
         if (t >= 312)
@@ -142,10 +160,10 @@ void PerFrame()
             Camera("Camera05");
             KESTRA_SetFogParam(25, 90, fogColour);
             KESTRA_ResetTimer(162);
-            intro.state = 6;
+            intro.state = INTRO_CAMERA05;
         }
         break;
-    case 6:
+    case INTRO_CAMERA05:
         Frame(t);
         Overlay(0.35f);
         if (t >= 295)
@@ -156,20 +174,20 @@ void PerFrame()
             for (const char* n : {"Circle3", "Rck3", "Rck4", "Rcw3", "Rcw4"})
                 Show(n);
             KESTRA_ResetTimer(490);
-            intro.state = 7;
+            intro.state = INTRO_CAMERA06;
         }
         break;
-    case 7:
+    case INTRO_CAMERA06:
         Frame(t);
         Overlay(0.2f);
         if (t >= 560)
         {
             Camera("Camera07");
             KESTRA_ResetTimer(520);
-            intro.state = 8;
+            intro.state = INTRO_CAMERA07;
         }
         break;
-    case 8:
+    case INTRO_CAMERA07:
         Frame(t);
         Overlay(0.2f);
         if (t >= 595)
@@ -181,10 +199,10 @@ void PerFrame()
             Show("Tnt01");
             Show("Lotki04");
             KESTRA_ResetTimer(370);
-            intro.state = 9;
+            intro.state = INTRO_CIRCLES;
         }
         break;
-    case 9:
+    case INTRO_CIRCLES:
         Frame(t);
         if (KESTRA_GetTimer() >= 416 && intro.a)
         {
@@ -200,11 +218,11 @@ void PerFrame()
             for (const char* n : {"Circle04", "Circle05", "Circle06", "Circle7"})
                 Show(n);
             intro.b = true;
-            intro.state = 10;
+            intro.state = INTRO_EXPLOSIONS;
         }
         Overlay(0.2f);
         break;
-    case 10:
+    case INTRO_EXPLOSIONS:
         Frame(t);
         if (KESTRA_GetTimer() >= 437 && intro.b)
         {
@@ -218,11 +236,11 @@ void PerFrame()
             for (const char* n : {"Circle01", "Circle02", "Tnt01", "Lotki04"})
                 Hide(n);
             intro.a = true;
-            intro.state = 11;
+            intro.state = INTRO_AFTERMATH;
         }
         Overlay(0.2f);
         break;
-    case 11:
+    case INTRO_AFTERMATH:
         Frame(t);
         if (KESTRA_GetTimer() >= 459 && intro.a)
         {
@@ -231,10 +249,10 @@ void PerFrame()
             intro.a = false;
         }
         if (KESTRA_GetTimer() >= 550)
-            intro.state = 12;
+            intro.state = INTRO_FADE_OUT;
         Overlay(0.2f);
         break;
-    case 12:
+    case INTRO_FADE_OUT:
         intro.fade += 0.05f;
         KESTRA_RenderScene();
         Overlay(0.2f);

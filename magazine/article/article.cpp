@@ -21,14 +21,15 @@ char* CopyString(const char* s)
     std::memcpy(copy, s, n);
     return copy;
 }
-
-void FreeLink(c_LINK* link)
-{
-    ZV_FREE(link->action);
-    ZV_FREE(link->caption);
-    delete link;
-}
 } // namespace
+
+c_LINK::~c_LINK()
+{
+    ZV_FREE(action);
+    ZV_FREE(caption);
+}
+
+c_ARTICLE_PICTURE::~c_ARTICLE_PICTURE() = default;
 
 c_TEXT_LINE::~c_TEXT_LINE()
 {
@@ -49,8 +50,8 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, int twoColumns_
     char path[ZV_NAME_SIZE];
     zvJoinName(path, sizeof path, ARTS_FOLDER, name_);
     const c_READING_FILE reading(path);
-    text = new c_APARSERFILE(path);
-    OpenOrRelease(name_, twoColumns_, restore);
+    text = std::make_unique<c_APARSERFILE>(path);
+    Open(name_, twoColumns_, restore);
 }
 
 int c_ARTICLE::IsReadable(const char* name_)
@@ -68,25 +69,12 @@ c_ARTICLE::c_ARTICLE(c_ARTICLE_OWNER* owner_, const char* name_, const char* byt
         ZV_FATAL_NOMSG();
     owner = owner_;
     ZV_LOG("Parsing article [%s]", name_ ? name_ : "");
-    text = new c_APARSERFILE(bytes, size, name_);
-    OpenOrRelease(name_, twoColumns_, restore);
+    text = std::make_unique<c_APARSERFILE>(bytes, size, name_);
+    Open(name_, twoColumns_, restore);
 }
 
 // A fatal error raised while reading leaves by the fatal handler (tests throw from it): what was
-// made so far is released first.
-void c_ARTICLE::OpenOrRelease(const char* name_, int columns, c_NAVIGATION_RECORD* restore)
-{
-    try
-    {
-        Open(name_, columns, restore);
-    }
-    catch (...)
-    {
-        Release();
-        throw;
-    }
-}
-
+// made so far goes with the members that hold it.
 void c_ARTICLE::Open(const char* name_, int columns, c_NAVIGATION_RECORD* restore)
 {
     zvCopyName(name, name_ ? name_ : "", sizeof name);
@@ -100,34 +88,15 @@ void c_ARTICLE::Open(const char* name_, int columns, c_NAVIGATION_RECORD* restor
 c_ARTICLE::~c_ARTICLE()
 {
     WriteLinkHistory();
-    Release();
-}
-
-void c_ARTICLE::Release()
-{
-    delete text;
-    text = nullptr;
-    for (uint32_t f : fonts)
-        Renderer().FontRemove(f);
-    for (c_TEXT_LINE* line : lines)
-        delete line;
-    for (c_LINK* link : links)
-        FreeLink(link);
-    for (c_ARTICLE_PICTURE* picture : pictures)
-    {
-        delete picture->image;
-        delete picture->activeImage;
-        delete picture;
-    }
-    ruleLines.DeleteData();
-    if (title)
-        FreeLink(title);
+    // The design's order of release (the members would release themselves in the reverse order of
+    // their declaration).
+    text.reset();
     fonts.clear();
-    lines.clear();
-    links.Clear();
-    pictures.Clear();
-    ruleLines.Clear();
-    title = nullptr;
+    lines.DeleteAll();
+    links.DeleteData();
+    pictures.DeleteData();
+    ruleLines.DeleteData();
+    title.reset();
 }
 
 c_RENDER_SEAM& c_ARTICLE::Renderer() const
@@ -144,7 +113,7 @@ uint32_t c_ARTICLE::AddFont(const char* face, int sizeX, int sizeY, int italic_,
     if (!r.FontIsTesselatorExist(face))
         r.FontAddTesselator(face);
     const uint32_t handle = r.FontCreate(face, sizeX, sizeY, italic_, bold_, underline_, antialiased_);
-    fonts.push_back(handle);
+    fonts.emplace_back(r, handle);
     return handle;
 }
 
@@ -167,7 +136,8 @@ c_LINK* c_ARTICLE::AddLink(const char* action, const char* caption, int autoscro
 c_ARTICLE_PICTURE* c_ARTICLE::AddPicture(c_IMAGE* image, int x, int y, c_LINK* link, c_IMAGE* activeImage,
                                          int inText)
 {
-    c_ARTICLE_PICTURE* picture = new c_ARTICLE_PICTURE{link, image, activeImage, inText, x, y};
+    c_ARTICLE_PICTURE* picture = new c_ARTICLE_PICTURE{
+        link, std::unique_ptr<c_IMAGE>(image), std::unique_ptr<c_IMAGE>(activeImage), inText, x, y};
     pictures.Append(picture);
     return picture;
 }

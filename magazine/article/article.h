@@ -14,6 +14,8 @@
 #pragma once
 
 #include "magazine/article/column_geometry.h"
+#include "magazine/article/owned_font.h"
+#include "magazine/article/owning_vector.h"
 #include "shared/list.h"
 
 #include "hubrik.h"
@@ -31,6 +33,11 @@ class c_RENDER_SEAM;
 class c_LINK
 {
   public:
+    c_LINK() = default;
+    ~c_LINK(); // frees action and caption
+    c_LINK(const c_LINK&) = delete;
+    c_LINK& operator=(const c_LINK&) = delete;
+
     int id = 0;             // 1, 2, ... in the order of the LINK tags
     int visited = 0;        // followed now or listed in the history
     char* action = nullptr; // owned; NULL when absent
@@ -47,10 +54,12 @@ using c_ARTICLE_TITLE = c_LINK;
 class c_ARTICLE_PICTURE
 {
   public:
+    ~c_ARTICLE_PICTURE(); // deletes the images
+
     c_LINK* link = nullptr;
-    c_IMAGE* image = nullptr;       // owned
-    c_IMAGE* activeImage = nullptr; // owned; shown while the link is selected
-    int inText = 0;                 // MOVETEXT: follows the text and moves the pen
+    std::unique_ptr<c_IMAGE> image;
+    std::unique_ptr<c_IMAGE> activeImage; // shown while the link is selected; may be NULL
+    int inText = 0;                       // MOVETEXT: follows the text and moves the pen
     int x = 0;
     int y = 0; // top
 };
@@ -192,14 +201,14 @@ class c_ARTICLE
     int linkHighlightTime = 0;
 
     c_ARTICLE_OWNER* owner = nullptr;
-    c_APARSERFILE* text = nullptr;
-    std::vector<uint32_t> fonts; // a handle per font made for this article
+    std::unique_ptr<c_APARSERFILE> text;
+    std::vector<c_OWNED_FONT> fonts; // every font made for this article
     int lineCounter = 0;
-    std::vector<c_TEXT_LINE*> lines;    // owned, in order; tops and bottoms grow down the article
-    c_LIST<c_RULE_LINE> ruleLines;      // owned
-    c_LIST<c_ARTICLE_PICTURE> pictures; // owned
+    c_OWNING_VECTOR<c_TEXT_LINE> lines; // in order; tops and bottoms grow down the article
+    c_OWNING_LIST<c_RULE_LINE> ruleLines;
+    c_OWNING_LIST<c_ARTICLE_PICTURE> pictures;
     int linkCounter = 0;
-    c_LIST<c_LINK> links; // owned, in id order
+    c_OWNING_LIST<c_LINK> links; // in id order
     c_LINK* shownLink = nullptr;
     int viewFrozen = 0;
     c_LINK* selectedLink = nullptr;
@@ -209,7 +218,7 @@ class c_ARTICLE
     int previousOffset = 0;
     int totalHeight = 0;
     int visibleHeight = 0;
-    c_ARTICLE_TITLE* title = nullptr;
+    std::unique_ptr<c_ARTICLE_TITLE> title;
 
   private:
     enum
@@ -243,8 +252,6 @@ class c_ARTICLE
     };
 
     void Open(const char* name, int columns, c_NAVIGATION_RECORD* restore);
-    void OpenOrRelease(const char* name, int columns, c_NAVIGATION_RECORD* restore);
-    void Release(); // frees everything the article owns
     c_RENDER_SEAM& Renderer() const;
 
     // ---- tag reader (article_parse.cpp) ----

@@ -151,7 +151,7 @@ void c_ARTICLE::DrawPictures(const s_COLUMN_VIEW& column)
     for (const c_ARTICLE_PICTURE* p : pictures)
     {
         const bool active = p->link && p->link == shownLink && linkHighlight && p->activeImage;
-        c_IMAGE* image = active ? p->activeImage : p->image;
+        c_IMAGE* image = active ? p->activeImage.get() : p->image.get();
         const int x = p->x + column.shift, y = p->y - column.offset;
         if (y + image->GetSizeY() >= 0 && y < visibleHeight)
             image->Draw(static_cast<uint32_t>(drawTime), x, y, alpha, 0, 0);
@@ -224,7 +224,7 @@ void c_ARTICLE::DrawTitle(int time, float alpha_)
         return;
     alpha = std::clamp(alpha_, 0.0f, 1.0f);
     drawTime = time;
-    const c_LINK* source = (shownLink && shownLink->caption && linkHighlight) ? shownLink : title;
+    const c_LINK* source = (shownLink && shownLink->caption && linkHighlight) ? shownLink : title.get();
     if (!source || !source->caption)
         return;
 

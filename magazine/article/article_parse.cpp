@@ -361,6 +361,20 @@ void c_ARTICLE::TagPicture(int tagEnd)
     }
 
     CountLayoutElement();
+    // A picture the path resolver refuses (it leaves the data folder, or is no regular file) is
+    // left out of the article, which reads on without it; a missing one is fatal as ever.
+    const auto refused = [this](const char* picture)
+    {
+        const int state = c_IMAGE::CheckFiles(picture);
+        if (state != ZV_PATH_REFUSED && state != ZV_PATH_FOLDER)
+            return false;
+        ZV_LOG("WARNING::Picture [%s] of article [%s] is refused, left out !", picture, name);
+        return true;
+    };
+    if (refused(file))
+        return;
+    if (activeFile[0] && refused(activeFile))
+        activeFile[0] = '\0';
     // Owned here until the picture joins the article, so a fatal in between releases them.
     auto image = std::make_unique<c_IMAGE>(owner, file, sizeX, sizeY, vScroll, hScroll, aliased, 0,
                                            pictureMode, alphaTested, pictureColour);
@@ -526,7 +540,7 @@ int c_ARTICLE::ReadTag()
         RequireFound(TagKeyString("CAPTION", tagEnd, caption, sizeof caption));
         int autoscroll = 0;
         TagKeyBool("AUTOSCROLL", tagEnd, &autoscroll);
-        title = new c_ARTICLE_TITLE;
+        title = std::make_unique<c_ARTICLE_TITLE>();
         const size_t n = std::strlen(caption) + 1;
         title->caption = static_cast<char*>(ZV_MALLOC(n));
         std::memcpy(title->caption, caption, n);
@@ -545,7 +559,7 @@ int c_ARTICLE::ReadTag()
     {
         const int before = static_cast<int>(pictures.Count());
         TagPicture(tagEnd);
-        newRun = pictures.At(before)->inText;
+        newRun = static_cast<int>(pictures.Count()) > before && pictures.At(before)->inText; // or left out
         break;
     }
     case TAG_JLIMIT:

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 #include <vector>
 
@@ -26,6 +27,46 @@ struct s_COVER
     bool started = false;
     uint32_t start = 0;
 } cover;
+bool IsPictureScript(const char* file)
+{
+    char extension[16];
+    std::snprintf(extension, sizeof extension, ".%s", "ani");
+    return HasExtension(file, extension);
+}
+
+// What lies at the picture `file` below the texture folder (one of hubrik.h's ZV_PATH_*; a name
+// too long for a path is missing).
+int TextureState(const char* file)
+{
+    char path[ZV_NAME_SIZE], resolved[ZV_NAME_SIZE];
+    if (!file || std::snprintf(path, sizeof path, "%s%s", TEXTURE_FOLDER, file) >= int(sizeof path))
+        return ZV_PATH_MISSING;
+    return zvCheckPath(path, resolved, sizeof resolved);
+}
+
+// Reads the picture script `file` below the texture folder and hands each frame's name to
+// `frame` in order, stopping at the first it refuses; false then. A missing script or key and a
+// count below 1 are fatal.
+bool ReadPictureScript(const char* file, int* frameCount, int* frequency,
+                       const std::function<bool(const char*)>& frame)
+{
+    char path[ZV_NAME_SIZE];
+    zvJoinName(path, sizeof path, TEXTURE_FOLDER, file);
+    c_SCRIPT_PARSER script(path, PARSER_READ, PARSER_TEXT);
+    script.GetInt("NumOfFrames", frameCount, 1);
+    script.GetInt("Frequency", frequency, 1);
+    if (*frameCount < 1)
+        ZV_FATAL("Picture script [%s] has no frames !", path);
+    for (int i = 0; i < *frameCount; ++i)
+    {
+        char key[32], name[ZV_NAME_SIZE];
+        std::snprintf(key, sizeof key, "%s%i", "Frame_", i);
+        script.GetString(key, name, sizeof name, 1);
+        if (!frame(name))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int HasExtension(const char* name, const char* extension)
@@ -45,26 +86,16 @@ c_IMAGE::c_IMAGE(c_ARTICLE_OWNER* owner_, const char* file, int sizeX_, int size
     if (!owner)
         ZV_FATAL_NOMSG();
     c_RENDER_SEAM& r = owner->Renderer();
-    char extension[16];
-    std::snprintf(extension, sizeof extension, ".%s", "ani");
-    if (HasExtension(file, extension))
+    if (IsPictureScript(file))
     {
-        char path[ZV_NAME_SIZE];
-        zvJoinName(path, sizeof path, TEXTURE_FOLDER, file);
-        c_SCRIPT_PARSER script(path, PARSER_READ, PARSER_TEXT);
-        script.GetInt("NumOfFrames", &frameCount, 1);
-        script.GetInt("Frequency", &frequency, 1);
-        if (frameCount < 1)
-            ZV_FATAL("Picture script [%s] has no frames !", path);
         // Frames are kept as they load, so a count the script cannot back allocates nothing.
         std::vector<uint32_t> loaded;
-        for (int i = 0; i < frameCount; ++i)
-        {
-            char key[32], frame[ZV_NAME_SIZE];
-            std::snprintf(key, sizeof key, "%s%i", "Frame_", i);
-            script.GetString(key, frame, sizeof frame, 1);
-            loaded.push_back(r.LoadGUITexture(frame, blackIsTransparent, clamp, 1));
-        }
+        ReadPictureScript(file, &frameCount, &frequency,
+                          [&](const char* frame)
+                          {
+                              loaded.push_back(r.LoadGUITexture(frame, blackIsTransparent, clamp, 1));
+                              return true;
+                          });
         frames = static_cast<uint32_t*>(ZV_MALLOC(sizeof(uint32_t) * loaded.size()));
         std::copy(loaded.begin(), loaded.end(), frames);
     }
@@ -77,6 +108,21 @@ c_IMAGE::c_IMAGE(c_ARTICLE_OWNER* owner_, const char* file, int sizeX_, int size
         sizeX = r.GetGuiTextureSizeX(frames[0]);
     if (sizeY < 1)
         sizeY = r.GetGuiTextureSizeY(frames[0]);
+}
+
+int c_IMAGE::CheckFiles(const char* file)
+{
+    int state = TextureState(file);
+    if (state != ZV_PATH_FILE || !IsPictureScript(file))
+        return state;
+    int count = 0, frequency = 0;
+    ReadPictureScript(file, &count, &frequency,
+                      [&](const char* frame)
+                      {
+                          state = TextureState(frame);
+                          return state == ZV_PATH_FILE;
+                      });
+    return state;
 }
 
 c_IMAGE::~c_IMAGE()

@@ -17,6 +17,12 @@ class c_IMAGE
     c_IMAGE(c_ARTICLE_OWNER* owner, const char* file, int sizeX, int sizeY, int scrollU, int scrollV,
             int antialiased, int clamp, int blendMode, int blackIsTransparent, uint32_t colour);
     ~c_IMAGE();
+    // What lies at `file` (below "data/textures/") and, for a picture script, at each of its
+    // frames: ZV_PATH_FILE when every one is a regular file that the path resolver lets the
+    // magazine open, else the state of the first that is not (hubrik.h; a refusal is logged). A
+    // broken script is fatal as in the constructor. Loading a picture that is not all files ends
+    // the run.
+    static int CheckFiles(const char* file);
     c_IMAGE(const c_IMAGE&) = delete;
     c_IMAGE& operator=(const c_IMAGE&) = delete;
 

@@ -35,8 +35,11 @@ int c_GAME_HOOKS::GameFrame(c_GAME_OWNER* owner, c_KEYBOARD* keyboard, c_MOUSE* 
     keyboard->Update(static_cast<int>(time));
     if (keyboard->Get(KEY_GAME_MODE))
     {
+        // The keys and buttons of the game end with it: none becomes an event of the magazine.
         keyboard->Clear(KEY_GAME_MODE);
         keyboard->ClearAll();
+        if (mouse)
+            mouse->ClearAll();
         return 1;
     }
     LastKey = 0;

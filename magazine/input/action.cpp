@@ -4,18 +4,18 @@ e_EVENT_CLASS EventClass(int id)
 {
     switch (id)
     {
-    case 9:
-    case 14:
-    case 17:
-    case 23:
+    case EVENT_OPEN_ARTICLE:
+    case EVENT_VIEW_PICTURE:
+    case EVENT_PLAY_MUSIC:
+    case EVENT_SHELL_COMMAND:
         return EVENT_STRING;
-    case 11:
-    case 30:
+    case EVENT_SHOW_PANEL:
+    case EVENT_SET_SCROLL_METHOD:
         return EVENT_INTEGER;
-    case 2:
-    case 99:
+    case EVENT_SCROLL_TO_FRACTION:
+    case EVENT_NOTHING:
         return EVENT_ILLEGAL;
     default:
-        return id >= 0 && id <= 30 ? EVENT_PLAIN : EVENT_UNKNOWN;
+        return id >= EVENT_NONE && id <= EVENT_LAST ? EVENT_PLAIN : EVENT_UNKNOWN;
     }
 }

@@ -79,7 +79,10 @@ c_ACTION ParseActionString(const char* action)
         const char* text;
         int event;
     };
-    static const s_PREFIX prefixes[] = {{"ART:", 9}, {"EXE:", 23}, {"MSX:", 17}, {"PIX:", 14}};
+    static const s_PREFIX prefixes[] = {{"ART:", EVENT_OPEN_ARTICLE},
+                                        {"EXE:", EVENT_SHELL_COMMAND},
+                                        {"MSX:", EVENT_PLAY_MUSIC},
+                                        {"PIX:", EVENT_VIEW_PICTURE}};
     c_ACTION result{};
     if (!action)
         return result;

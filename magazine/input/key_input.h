@@ -24,3 +24,6 @@ uint8_t* GetKeyboardState();
 // The press that LastKey shows to the current frame, kept apart for typing: the search box takes
 // it once (then it reads as none). The next press replaces it when the next frame begins.
 c_KEY_PRESS& GetTypedPress();
+// The frame cannot act on the press LastKey shows: the next frame is shown it again, and the
+// presses after it wait (the SDL event handler). Nothing when no press is shown.
+void HoldShownKey();

@@ -9,7 +9,7 @@
 class c_KEY_QUEUE
 {
   public:
-    // More presses than a fast typist makes in the longest frame the program draws.
+    // More presses than a fast typist makes during the longest fade (10 s), while presses wait.
     static constexpr int CAPACITY = 256;
 
     // False, and the press not kept, when the queue is full.

@@ -70,6 +70,11 @@ void c_KEYBOARD::Update(int)
         }
 }
 
+void c_KEYBOARD::Wait()
+{
+    HoldShownKey();
+}
+
 void c_KEYBOARD::ClearAll()
 {
     std::memset(GetKeyboardState(), 0, KEY_STATE_COUNT);

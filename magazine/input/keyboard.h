@@ -50,6 +50,9 @@ class c_KEYBOARD
 
     // Latches the flags of the pending key (nothing while none is pending).
     void Update(int time);
+    // In place of Update, for a frame that reads no key: the pending press, and every one after
+    // it, waits for a frame that does.
+    void Wait();
     int Get(e_KEY_ACTION action) const { return flags[action]; }
     void Clear(e_KEY_ACTION action) { flags[action] = 0; }
     int GetCode(e_KEY_ACTION action) const { return codes[action]; }

@@ -26,16 +26,22 @@ c_MOUSE::c_MOUSE(c_ARTICLE_OWNER* owner_, int fadeTime_) : owner(owner_), fadeTi
         ZV_FATAL_NOMSG();
 }
 
-void c_MOUSE::Update(uint32_t time)
+void c_MOUSE::Update(uint32_t time, int takes)
 {
     // A left click acts on what is under the pointer in the frame of its press, or on nothing:
     // one that no consumer took by then is dropped, never left to fire on a later target.
     leftClick = 0;
     int* const latches[4] = {&leftClick, &rightClick, &wheelUp, &wheelDown};
     const int buttons[4] = {GetButtonLeft(), GetButtonRight(), GetButtonWheelUp(), GetButtonWheelDown()};
+    const int taken[4] = {MOUSE_TAKES_LEFT, MOUSE_TAKES_RIGHT, MOUSE_TAKES_WHEEL, MOUSE_TAKES_WHEEL};
     for (int i = 0; i < 4; ++i)
         if (LastMouseButton == buttons[i])
         {
+            if (!(takes & taken[i]))
+            {
+                HoldShownButton();
+                break;
+            }
             *latches[i] = 1;
             LastMouseButton = 0;
         }

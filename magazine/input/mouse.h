@@ -10,14 +10,26 @@
 
 class c_ARTICLE_OWNER;
 
+// The buttons a frame can act on (c_MOUSE::Update): a press of another button waits for a frame
+// that can.
+enum e_MOUSE_TAKES
+{
+    MOUSE_TAKES_NONE = 0,
+    MOUSE_TAKES_LEFT = 1,
+    MOUSE_TAKES_RIGHT = 2,
+    MOUSE_TAKES_WHEEL = 4,
+    MOUSE_TAKES_ALL = 7
+};
+
 class c_MOUSE
 {
   public:
     c_MOUSE(c_ARTICLE_OWNER* owner, int fadeTime);
 
-    // Drops a left click left from the last update, latches the last button press (and clears
-    // it), notes activity, then takes the position.
-    void Update(uint32_t time);
+    // Drops a left click left from the last update, latches the shown button press (and clears
+    // it) when `takes` holds its button, else asks for it again in the next frame; notes activity,
+    // then takes the position.
+    void Update(uint32_t time, int takes = MOUSE_TAKES_ALL);
 
     int IsActive() const { return active; }
     int GetLeftClick() const { return leftClick; }
@@ -28,6 +40,8 @@ class c_MOUSE
     void ClearRightClick() { rightClick = 0; }
     void ClearWheelUp() { wheelUp = 0; }
     void ClearWheelDown() { wheelDown = 0; }
+    // Every latch cleared: what the buttons did while their reader was away ends with it.
+    void ClearAll() { leftClick = rightClick = wheelUp = wheelDown = 0; }
     // Fractions 0..1 of the setup's screen; an unknown resolution is fatal.
     float GetX() const;
     float GetY() const;

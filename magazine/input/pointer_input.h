@@ -7,6 +7,10 @@ extern int MouseX;
 extern int MouseY;
 extern int LastMouseButton;
 
+// The frame cannot act on the press LastMouseButton shows: the next frame is shown it again (a
+// left press at its own place), and the presses after it wait (the SDL event handler).
+void HoldShownButton();
+
 // SDL's button numbers.
 inline int GetButtonLeft()
 {

@@ -7,20 +7,34 @@
 #include "hubrik.h"
 
 #include <bitset>
+#include <deque>
 
 namespace
 {
+// One button press as the event handler saw it.
+struct c_BUTTON_PRESS
+{
+    int button = 0;   // SDL button number
+    int x = 0, y = 0; // window pixels at the press
+};
+
 c_KEY_QUEUE waiting;                         // presses that no frame has been shown yet
 std::bitset<KEY_STATE_COUNT> down;           // keys down now, as the events tell
 std::bitset<KEY_STATE_COUNT> pressedInBatch; // key states set since the batch began
 std::bitset<KEY_STATE_COUNT> heldRelease;    // released in their own batch: cleared at the next
+c_KEY_PRESS shownKey;                        // the press LastKey shows
 bool shownUnseen = false;                    // LastKey shows a press that no frame has seen yet
 bool releaseAfterShown = false; // a key went up after the shown press: LastKey ends once it is seen
+bool keyHeld = false;           // a frame asked to be shown the press again
 bool overflowLogged = false;
-bool buttonPressedInBatch = false;
-bool buttonReleaseHeld = false;
-bool motionHeld = false; // the pointer moved after a press of this batch
-int heldX = 0, heldY = 0;
+
+std::deque<c_BUTTON_PRESS> buttonsWaiting; // button presses that no frame has been shown yet
+c_BUTTON_PRESS shownButton;                // the press LastMouseButton shows
+bool buttonShown = false;                  // ... and no frame has seen it yet
+bool buttonHeld = false;                   // a frame asked to be shown the press again
+bool buttonOverflowLogged = false;
+int pointerX = 0, pointerY = 0; // where the pointer is now
+bool pinned = false;            // MouseX, MouseY show a left press's place, not the pointer's
 
 bool IsKeySymbol(int symbol)
 {
@@ -34,6 +48,7 @@ bool IsWheel(int button)
 
 void Show(const c_KEY_PRESS& press, bool released)
 {
+    shownKey = press;
     LastKey = press.symbol;
     GetTypedPress() = press;
     shownUnseen = true;
@@ -82,39 +97,75 @@ void KeyUp(int symbol)
         LastKey = 0;
 }
 
+void Unpin()
+{
+    if (!pinned)
+        return;
+    MouseX = pointerX;
+    MouseY = pointerY;
+    pinned = false;
+}
+
+// A left press holds the pointer where it was pressed for the frame that sees it, so that the
+// click acts there; the other buttons do not depend on the pointer.
+void ShowButton(const c_BUTTON_PRESS& press)
+{
+    shownButton = press;
+    buttonShown = true;
+    LastMouseButton = press.button;
+    if (press.button != GetButtonLeft())
+    {
+        Unpin();
+        return;
+    }
+    MouseX = press.x;
+    MouseY = press.y;
+    pinned = true;
+}
+
 void ButtonDown(const SDL_MouseButtonEvent& button)
 {
-    LastMouseButton = int(button.button);
-    MouseX = int(button.x);
-    MouseY = int(button.y);
-    buttonPressedInBatch = true;
-    buttonReleaseHeld = false;
-    motionHeld = false;
+    c_BUTTON_PRESS press;
+    press.button = int(button.button);
+    press.x = int(button.x);
+    press.y = int(button.y);
+    pointerX = press.x;
+    pointerY = press.y;
+    if (!pinned)
+    {
+        MouseX = press.x;
+        MouseY = press.y;
+    }
+    if (!buttonShown)
+        ShowButton(press);
+    else if (buttonsWaiting.size() < size_t(c_KEY_QUEUE::CAPACITY))
+        buttonsWaiting.push_back(press);
+    else if (!buttonOverflowLogged)
+    {
+        ZV_LOG("WARNING::More than %d button presses wait for a frame, button [%i] is dropped",
+               c_KEY_QUEUE::CAPACITY, press.button);
+        buttonOverflowLogged = true;
+    }
 }
 
 void Motion(const SDL_MouseMotionEvent& motion)
 {
-    if (buttonPressedInBatch)
+    pointerX = int(motion.x);
+    pointerY = int(motion.y);
+    if (pinned)
+        return;
+    MouseX = pointerX;
+    MouseY = pointerY;
+}
+
+void BeginKeyBatch()
+{
+    if (keyHeld)
     {
-        heldX = int(motion.x);
-        heldY = int(motion.y);
-        motionHeld = true;
+        keyHeld = false;
+        Show(shownKey, releaseAfterShown);
         return;
     }
-    MouseX = int(motion.x);
-    MouseY = int(motion.y);
-}
-} // namespace
-
-void BeginSdlEventBatch()
-{
-    uint8_t* keys = GetKeyboardState();
-    for (size_t i = 0; i < heldRelease.size(); ++i)
-        if (heldRelease.test(i))
-            keys[i] = 0;
-    heldRelease.reset();
-    pressedInBatch.reset();
-
     // The press shown last has been seen by a frame: the next one waiting takes its place.
     GetTypedPress() = c_KEY_PRESS{};
     if (releaseAfterShown)
@@ -126,15 +177,53 @@ void BeginSdlEventBatch()
         Show(next, released);
     if (waiting.Count() == 0)
         overflowLogged = false;
+}
 
-    if (motionHeld)
+void BeginButtonBatch()
+{
+    // The wheel's press stays until the pointer state takes it.
+    const bool wheelUntaken =
+        buttonShown && IsWheel(shownButton.button) && LastMouseButton == shownButton.button;
+    if (buttonHeld || wheelUntaken)
     {
-        MouseX = heldX;
-        MouseY = heldY;
+        buttonHeld = false;
+        ShowButton(shownButton);
+        return;
     }
-    if (buttonReleaseHeld && !IsWheel(LastMouseButton))
-        LastMouseButton = 0;
-    motionHeld = buttonPressedInBatch = buttonReleaseHeld = false;
+    if (buttonShown && LastMouseButton == shownButton.button)
+        LastMouseButton = 0; // seen by a frame that did not take it
+    buttonShown = false;
+    if (buttonsWaiting.empty())
+    {
+        Unpin();
+        buttonOverflowLogged = false;
+        return;
+    }
+    ShowButton(buttonsWaiting.front());
+    buttonsWaiting.pop_front();
+}
+} // namespace
+
+void BeginSdlEventBatch()
+{
+    uint8_t* keys = GetKeyboardState();
+    for (size_t i = 0; i < heldRelease.size(); ++i)
+        if (heldRelease.test(i))
+            keys[i] = 0;
+    heldRelease.reset();
+    pressedInBatch.reset();
+    BeginKeyBatch();
+    BeginButtonBatch();
+}
+
+void HoldShownKey()
+{
+    keyHeld = shownUnseen;
+}
+
+void HoldShownButton()
+{
+    buttonHeld = buttonShown;
 }
 
 void ResetSdlInput()
@@ -144,8 +233,13 @@ void ResetSdlInput()
     pressedInBatch.reset();
     heldRelease.reset();
     GetTypedPress() = c_KEY_PRESS{};
-    shownUnseen = releaseAfterShown = overflowLogged = false;
-    motionHeld = buttonPressedInBatch = buttonReleaseHeld = false;
+    shownKey = c_KEY_PRESS{};
+    shownUnseen = releaseAfterShown = keyHeld = overflowLogged = false;
+    buttonsWaiting.clear();
+    shownButton = c_BUTTON_PRESS{};
+    buttonShown = buttonHeld = buttonOverflowLogged = false;
+    pointerX = pointerY = 0;
+    pinned = false;
 }
 
 int HandleSdlEvent(const SDL_Event& event)
@@ -165,13 +259,7 @@ int HandleSdlEvent(const SDL_Event& event)
         ButtonDown(event.button);
         break;
     case SDL_MOUSEBUTTONUP:
-        // The wheel's press survives its release until the pointer state consumes it.
-        if (IsWheel(LastMouseButton))
-            break;
-        if (buttonPressedInBatch)
-            buttonReleaseHeld = true;
-        else
-            LastMouseButton = 0;
+        // A press is shown to one frame of its own whenever it is released.
         break;
     case SDL_QUIT:
         return 1;

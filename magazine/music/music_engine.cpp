@@ -96,20 +96,21 @@ void c_MUSIC_ENGINE::Play(const char* name, int prefixFlag)
         return;
     // A name the resolver refuses (it leaves the data folder, or names a FIFO, a device or a
     // folder) keeps what plays; the back-ends would end the run on it, or block on a FIFO.
-    char path[ZV_NAME_SIZE], resolved[ZV_NAME_SIZE];
-    if (MusicBuildPath(path, name, prefixFlag))
+    const int state = MusicCheckPath(name, prefixFlag);
+    if (state == ZV_PATH_REFUSED || state == ZV_PATH_FOLDER)
     {
-        const int state = zvCheckPath(path, resolved, sizeof resolved);
-        if (state == ZV_PATH_REFUSED || state == ZV_PATH_FOLDER)
-        {
-            ZV_LOG("WARNING::Music [%s] is not a file the magazine may play, the music goes on !", name);
-            return;
-        }
+        ZV_LOG("WARNING::Music [%s] is not a file the magazine may play, the music goes on !", name);
+        return;
     }
     paused = 0;
     backend->Play(name, prefixFlag);
     std::memset(currentName, 0, sizeof currentName);
     zvCopyName(currentName, name, sizeof currentName);
+}
+
+int c_MUSIC_ENGINE::IsPlayable(const char* name, int prefixFlag)
+{
+    return MusicCheckPath(name, prefixFlag) == ZV_PATH_FILE;
 }
 
 void c_MUSIC_ENGINE::PlayIndex(int index)

@@ -27,6 +27,9 @@ class c_MUSIC_ENGINE
     // when the path resolver refuses the file or finds a folder there; else clears paused, has the
     // back-end play it and keeps it (at most 1023 characters) as the current name.
     void Play(const char* name, int prefixFlag);
+    // 1 when the file Play would open is a regular file that the path resolver lets the magazine
+    // open (a refusal is logged); the back-ends end the run on any other.
+    static int IsPlayable(const char* name, int prefixFlag);
     // List track `index`, clamped to the list, with the "data/sound/" prefix.
     void PlayIndex(int index);
     void Next();     // the last track asks for itself again

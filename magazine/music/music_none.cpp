@@ -1,4 +1,4 @@
-// The silent back-end. Depends on the program clock (clock.h) for its level.
+// The silent back-end. Depends on the program clock (program_clock.h) for its level.
 #include "music_none.h"
 
 #include "magazine/music/program_clock.h"

@@ -21,6 +21,14 @@ int MusicBuildPath(char* path, const char* name, int prefixFlag)
     return 1;
 }
 
+int MusicCheckPath(const char* name, int prefixFlag)
+{
+    char path[ZV_NAME_SIZE], resolved[ZV_NAME_SIZE];
+    if (!MusicBuildPath(path, name, prefixFlag))
+        return ZV_PATH_MISSING;
+    return zvCheckPath(path, resolved, sizeof resolved);
+}
+
 int MusicHasExtension(const char* path, const char* extension)
 {
     size_t n = std::strlen(path), m = std::strlen(extension);

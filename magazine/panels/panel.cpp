@@ -84,16 +84,9 @@ c_PANEL::c_PANEL(c_PANEL_OWNER* ownerIn, c_SCRIPT_PARSER* parser, int index) : o
 {
     if (!owner || !parser->EnterBlock(index))
         ZV_FATAL_NOMSG();
-    // A fatal error leaves by the fatal handler (tests throw from it): what was made goes first.
-    try
-    {
-        Build(parser);
-    }
-    catch (...)
-    {
-        Release();
-        throw;
-    }
+    // A fatal error leaves by the fatal handler (tests throw from it): what was made goes with the
+    // members that hold it.
+    Build(parser);
     parser->LeaveBlock();
 }
 
@@ -101,14 +94,14 @@ void c_PANEL::Build(c_SCRIPT_PARSER* parser)
 {
     ReadKeys(parser);
     if (parser->HasBlock(BLOCK_EQUALIZER))
-        equalizer = new c_EQUALIZER(owner, parser, BLOCK_EQUALIZER, width, height);
+        equalizer = std::make_unique<c_EQUALIZER>(owner, parser, BLOCK_EQUALIZER, width, height);
 
     char file[ZV_NAME_SIZE];
     parser->GetString("MainBcg", file, sizeof file, 1);
     const uint32_t colour = ReadColour(parser, "MainBcgColor");
     const int add = ReadFlag(parser, "MainBcgAddMode");
     const int tested = ReadFlag(parser, "MainBcgATested");
-    background = new c_IMAGE(owner, file, 0, 0, 0, 0, 1, 1, add, tested, colour);
+    background = std::make_unique<c_IMAGE>(owner, file, 0, 0, 0, 0, 1, 1, add, tested, colour);
 
     if (parser->EnterBlock(BLOCK_STRIPS))
     {
@@ -179,10 +172,11 @@ void c_PANEL::ReadScrollBar(c_SCRIPT_PARSER* parser)
         else
             scroll.length =
                 ReadInt(parser, "ScrollLen", int64_t(scroll.w) + 1, int64_t(width) - scroll.x - scroll.w);
-        scrollPicture = new c_IMAGE(owner, file, scroll.w, scroll.h, 0, 0, 1, 1, add, tested, colour);
+        scrollPicture =
+            std::make_unique<c_IMAGE>(owner, file, scroll.w, scroll.h, 0, 0, 1, 1, add, tested, colour);
     }
     else
-        scrollPicture = new c_IMAGE(owner, file, 0, 0, 0, 0, 1, 0, add, tested, colour);
+        scrollPicture = std::make_unique<c_IMAGE>(owner, file, 0, 0, 0, 0, 1, 0, add, tested, colour);
 }
 
 void c_PANEL::ReadClock(c_SCRIPT_PARSER* parser)
@@ -206,36 +200,26 @@ void c_PANEL::ReadClock(c_SCRIPT_PARSER* parser)
         const int tested = ReadFlag(parser, "ClockBitmapATest");
         const int add = ReadFlag(parser, "ClockBitmapADD");
         const uint32_t colour = ReadColour(parser, "ClockBitmapColor");
-        clock.picture = new c_IMAGE(owner, file, clock.w, clock.h, 0, 0, 1, 1, add, tested, colour);
+        clock.picture =
+            std::make_unique<c_IMAGE>(owner, file, clock.w, clock.h, 0, 0, 1, 1, add, tested, colour);
     }
     c_RENDER_SEAM& r = owner->Renderer();
     if (!r.FontIsTesselatorExist(clock.fontName))
         r.FontAddTesselator(clock.fontName);
-    clock.font = r.FontCreate(clock.fontName, clock.fontX, clock.fontY, 0, 0, 0, 1);
-}
-
-void c_PANEL::Release()
-{
-    delete background;
-    background = nullptr;
-    delete scrollPicture;
-    scrollPicture = nullptr;
-    delete clock.picture;
-    clock.picture = nullptr;
-    delete equalizer;
-    equalizer = nullptr;
-    if (clock.font)
-        owner->Renderer().FontRemove(clock.font);
-    clock.font = 0;
-    strips.DeleteData();
-    strips.Clear();
-    buttons.DeleteData();
-    buttons.Clear();
+    clock.font = c_OWNED_FONT(r, r.FontCreate(clock.fontName, clock.fontX, clock.fontY, 0, 0, 0, 1));
 }
 
 c_PANEL::~c_PANEL()
 {
-    Release();
+    // The design's order of release (the members would release themselves in the reverse order of
+    // their declaration).
+    background.reset();
+    scrollPicture.reset();
+    clock.picture.reset();
+    equalizer.reset();
+    clock.font.Reset();
+    strips.DeleteData();
+    buttons.DeleteData();
 }
 
 void c_PANEL::SetWindow(const c_RECT& r, float scaleX, float scaleY)
@@ -329,12 +313,12 @@ void c_PANEL::DrawButtons(uint32_t time, float alpha)
     for (c_PANEL_BUTTON* button : buttons)
     {
         const int hit = button->IsHit(active);
-        if (hit && clicked.ActionID == 0)
+        if (hit && clicked.ActionID == EVENT_NONE)
             button->TakeAction(&clicked);
         button->SetHover(time, hit);
         button->Draw(time, alpha);
     }
-    if (clicked.ActionID != 0)
+    if (clicked.ActionID != EVENT_NONE)
         pending = clicked;
 }
 
@@ -352,7 +336,7 @@ void c_PANEL::DrawClock(int time, float alpha)
     const c_LOCAL_TIME_OF_DAY now = zvLocalTimeOfDay();
     char textOut[16];
     std::snprintf(textOut, sizeof textOut, "%02i:%02i:%02i", now.hour, now.minute, now.second);
-    r.FontOutText(clock.font, textOut, clock.x + clock.offsetX, clock.y + clock.offsetY, clock.colour,
+    r.FontOutText(clock.font.Get(), textOut, clock.x + clock.offsetX, clock.y + clock.offsetY, clock.colour,
                   clock.addMode, 0, 0);
     r.FontFlushCache();
 }

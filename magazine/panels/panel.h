@@ -6,9 +6,11 @@
 #pragma once
 
 #include "shared/list.h"
+#include "magazine/article/owned_font.h"
 #include "magazine/input/action.h"
 
 #include <cstdint>
+#include <memory>
 
 class c_EQUALIZER;
 class c_IMAGE;
@@ -50,7 +52,7 @@ class c_PANEL
     int HasTitleBar() const { return title.have; }
     int HasScrollBar() const { return scroll.have; }
     int HasClock() const { return clock.have; }
-    c_EQUALIZER* GetEqualizer() { return equalizer; }
+    c_EQUALIZER* GetEqualizer() { return equalizer.get(); }
     const c_LIST<c_PANEL_BUTTON>& GetButtons() const { return buttons; }
     const c_LIST<c_PANEL_ANICHAIN>& GetStrips() const { return strips; }
 
@@ -63,7 +65,6 @@ class c_PANEL
 
     void SetWindow(const c_RECT& r, float scaleX, float scaleY); // the owner's space over r
     void Build(c_SCRIPT_PARSER* parser);
-    void Release(); // deletes what the panel made
     void ReadKeys(c_SCRIPT_PARSER* parser);
     void ReadScrollBar(c_SCRIPT_PARSER* parser);
     void ReadClock(c_SCRIPT_PARSER* parser);
@@ -84,17 +85,17 @@ class c_PANEL
     } scroll{};
     struct
     {
-        int have, x, y, w, h;
-        c_IMAGE* picture;
-        char fontName[ZV_NAME_SIZE];
-        int fontX, fontY, offsetX, offsetY;
-        uint32_t colour;
-        int addMode;
-        uint32_t font;
-    } clock{};
-    c_EQUALIZER* equalizer = nullptr;
-    c_LIST<c_PANEL_ANICHAIN> strips;
-    c_LIST<c_PANEL_BUTTON> buttons;
-    c_IMAGE* scrollPicture = nullptr;
-    c_IMAGE* background = nullptr;
+        int have = 0, x = 0, y = 0, w = 0, h = 0;
+        std::unique_ptr<c_IMAGE> picture;
+        char fontName[ZV_NAME_SIZE] = {};
+        int fontX = 0, fontY = 0, offsetX = 0, offsetY = 0;
+        uint32_t colour = 0;
+        int addMode = 0;
+        c_OWNED_FONT font;
+    } clock;
+    std::unique_ptr<c_EQUALIZER> equalizer;
+    c_OWNING_LIST<c_PANEL_ANICHAIN> strips;
+    c_OWNING_LIST<c_PANEL_BUTTON> buttons;
+    std::unique_ptr<c_IMAGE> scrollPicture;
+    std::unique_ptr<c_IMAGE> background;
 };

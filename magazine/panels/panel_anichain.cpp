@@ -9,26 +9,15 @@ c_PANEL_ANICHAIN::c_PANEL_ANICHAIN(c_PANEL_OWNER* ownerIn, c_PANEL* panelIn, c_S
                                    int index)
     : owner(ownerIn), panel(panelIn)
 {
-    const c_PANEL_PICTURE p = EnterPanelPicture(owner, panel, parser, index);
-    picture = p.picture;
+    c_PANEL_PICTURE p = EnterPanelPicture(owner, panel, parser, index);
+    picture = std::move(p.picture);
     x = p.x;
     y = p.y;
-    try
-    {
-        parser->GetBool("ACAsBcg", &asBackground, 0);
-    }
-    catch (...) // a fatal error from the parser, thrown by the tests' fatal handler
-    {
-        delete picture;
-        throw;
-    }
+    parser->GetBool("ACAsBcg", &asBackground, 0);
     parser->LeaveBlock();
 }
 
-c_PANEL_ANICHAIN::~c_PANEL_ANICHAIN()
-{
-    delete picture;
-}
+c_PANEL_ANICHAIN::~c_PANEL_ANICHAIN() = default;
 
 void c_PANEL_ANICHAIN::Draw(uint32_t time, float alpha)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class c_IMAGE;
 class c_PANEL;
@@ -26,6 +27,6 @@ class c_PANEL_ANICHAIN
     c_PANEL_OWNER* owner;
     c_PANEL* panel;
     int asBackground = 0;
-    c_IMAGE* picture = nullptr;
+    std::unique_ptr<c_IMAGE> picture;
     int x = 0, y = 0; // panel units
 };

@@ -13,20 +13,13 @@
 c_PANEL_BUTTON::c_PANEL_BUTTON(c_PANEL_OWNER* ownerIn, c_PANEL* panelIn, c_SCRIPT_PARSER* parser, int index)
     : owner(ownerIn), panel(panelIn)
 {
-    const c_PANEL_PICTURE p = EnterPanelPicture(owner, panel, parser, index);
-    picture = p.picture;
+    c_PANEL_PICTURE p = EnterPanelPicture(owner, panel, parser, index);
+    picture = std::move(p.picture);
     x = p.x;
     y = p.y;
-    // A fatal error leaves by the fatal handler (tests throw from it): the picture and mask go first.
-    try
-    {
-        ReadKeys(parser);
-    }
-    catch (...)
-    {
-        Release();
-        throw;
-    }
+    // A fatal error leaves by the fatal handler (tests throw from it): the picture and the mask go
+    // with their members.
+    ReadKeys(parser);
     parser->LeaveBlock();
 }
 
@@ -39,7 +32,7 @@ void c_PANEL_BUTTON::ReadKeys(c_SCRIPT_PARSER* parser)
         if (scrollLength < 1)
             ZV_FATAL_NOMSG();
         parser->GetBool("VerticalScroll", &vertical, 0);
-        action.ActionID = 2;
+        action.ActionID = EVENT_SCROLL_TO_FRACTION;
     }
     else if (type == 0)
     {
@@ -68,8 +61,10 @@ void c_PANEL_BUTTON::ReadKeys(c_SCRIPT_PARSER* parser)
     {
         char path[ZV_NAME_SIZE];
         zvJoinName(path, sizeof path, "data/textures/", maskName);
-        if (!zvLoadPictureGray(path, &maskWidth, &maskHeight, &mask, 0, 0, 0))
+        unsigned char* pixels = nullptr;
+        if (!zvLoadPictureGray(path, &maskWidth, &maskHeight, &pixels, 0, 0, 0))
             ZV_FATAL("Cannot load [%s] as button ColisionMask !", path);
+        mask.reset(pixels);
         hasMask = 1;
         if (maskWidth != picture->GetSizeX() || maskHeight != picture->GetSizeY())
             ZV_FATAL("Button ColisionMask have bad dimensions, (must be: [%i][%i]) !", picture->GetSizeX(),
@@ -77,17 +72,16 @@ void c_PANEL_BUTTON::ReadKeys(c_SCRIPT_PARSER* parser)
     }
 }
 
-void c_PANEL_BUTTON::Release()
+void c_PANEL_BUTTON::c_FREE_PICTURE::operator()(unsigned char* pixels) const
 {
-    delete picture;
-    picture = nullptr;
-    zvFreePicture(mask);
-    mask = nullptr;
+    zvFreePicture(pixels);
 }
 
 c_PANEL_BUTTON::~c_PANEL_BUTTON()
 {
-    Release();
+    // The design's order: the picture, then the mask.
+    picture.reset();
+    mask.reset();
 }
 
 void c_PANEL_BUTTON::Unfinished()

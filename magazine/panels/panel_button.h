@@ -8,6 +8,7 @@
 #include "magazine/input/action.h"
 
 #include <cstdint>
+#include <memory>
 
 class c_IMAGE;
 class c_PANEL;
@@ -39,7 +40,12 @@ class c_PANEL_BUTTON
   private:
     [[noreturn]] static void Unfinished();
     void ReadKeys(c_SCRIPT_PARSER* parser); // the button keys and the mask
-    void Release();
+
+    // Ostrel's pixels go back to Ostrel.
+    struct c_FREE_PICTURE
+    {
+        void operator()(unsigned char* pixels) const;
+    };
 
     c_PANEL_OWNER* owner;
     c_PANEL* panel;
@@ -48,10 +54,10 @@ class c_PANEL_BUTTON
     int vertical = 0;
     c_ACTION action{};
     c_ACTION armed{};
-    c_IMAGE* picture = nullptr;
+    std::unique_ptr<c_IMAGE> picture;
     int x = 0, y = 0; // panel units
     int hasMask = 0;
-    unsigned char* mask = nullptr; // mask width bytes per row, Ostrel's pixels
+    std::unique_ptr<unsigned char[], c_FREE_PICTURE> mask; // mask width bytes per row
     int maskWidth = 0, maskHeight = 0;
     int highlighted = 0;
     uint32_t changed = 0; // ms of the last change of `highlighted`

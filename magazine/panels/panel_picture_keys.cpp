@@ -19,11 +19,10 @@ c_PANEL_PICTURE EnterPanelPicture(c_PANEL_OWNER* owner, c_PANEL* panel, c_SCRIPT
     parser->GetBool("ACATested", &tested, 0);
     parser->GetBool("ACAddMode", &add, 0);
     parser->GetInt("ACColor", &colour, 0);
-    std::unique_ptr<c_IMAGE> picture(
-        new c_IMAGE(owner, file, sizeX, sizeY, 0, 0, 1, 1, add, tested, static_cast<uint32_t>(colour)));
-    c_PANEL_PICTURE out{nullptr, 0, 0};
+    c_PANEL_PICTURE out{std::make_unique<c_IMAGE>(owner, file, sizeX, sizeY, 0, 0, 1, 1, add, tested,
+                                                  static_cast<uint32_t>(colour)),
+                        0, 0};
     parser->GetInt("ACPosX", &out.x, 1);
     parser->GetInt("ACPosY", &out.y, 1);
-    out.picture = picture.release();
     return out;
 }

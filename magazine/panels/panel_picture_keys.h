@@ -3,6 +3,8 @@
 // picture is made right after "ACColor". The caller reads its own keys and leaves the block.
 #pragma once
 
+#include <memory>
+
 class c_IMAGE;
 class c_PANEL;
 class c_PANEL_OWNER;
@@ -10,8 +12,8 @@ class c_SCRIPT_PARSER;
 
 struct c_PANEL_PICTURE
 {
-    c_IMAGE* picture; // owned by the caller
-    int x, y;         // panel units
+    std::unique_ptr<c_IMAGE> picture;
+    int x, y; // panel units
 };
 
 c_PANEL_PICTURE EnterPanelPicture(c_PANEL_OWNER* owner, c_PANEL* panel, c_SCRIPT_PARSER* parser, int index);

@@ -15,24 +15,14 @@ c_PANELS_MENAGER::c_PANELS_MENAGER(c_PANEL_OWNER* ownerIn, const char* script) :
     parser.GetInt("NumberOfPanels", &count, 1);
     if (count < 1)
         ZV_FATAL_NOMSG();
-    // A fatal error leaves by the fatal handler (tests throw from it): the panels made so far go first.
-    try
-    {
-        for (int i = 0; i < count; ++i)
-            panels.Append(new c_PANEL(owner, &parser, i));
-    }
-    catch (...)
-    {
-        panels.DeleteData();
-        throw;
-    }
+    // A fatal error leaves by the fatal handler (tests throw from it): the panels made so far go
+    // with the list.
+    for (int i = 0; i < count; ++i)
+        panels.Append(new c_PANEL(owner, &parser, i));
     SelectPanel(0);
 }
 
-c_PANELS_MENAGER::~c_PANELS_MENAGER()
-{
-    panels.DeleteData();
-}
+c_PANELS_MENAGER::~c_PANELS_MENAGER() = default;
 
 void c_PANELS_MENAGER::SelectPanel(int index)
 {

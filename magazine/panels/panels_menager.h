@@ -25,7 +25,7 @@ class c_PANELS_MENAGER
 
   private:
     c_PANEL_OWNER* owner;
-    c_LIST<c_PANEL> panels;
+    c_OWNING_LIST<c_PANEL> panels;
     c_PANEL* current = nullptr;
     int currentIndex = -1;
 };

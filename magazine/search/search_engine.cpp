@@ -94,28 +94,10 @@ c_SEARCH_ENGINE::c_SEARCH_ENGINE(c_ARTICLE_OWNER* ownerIn, const char* script, c
     if (!owner)
         ZV_FATAL_NOMSG();
     zvCopyName(arts, artsFolder, sizeof arts);
-    // A fatal error leaves by the fatal handler (tests throw from it): what was made goes first.
-    try
-    {
-        ReadScript(script);
-        Scan(arts);
-    }
-    catch (...)
-    {
-        Release();
-        throw;
-    }
-}
-
-void c_SEARCH_ENGINE::Release()
-{
-    items.DeleteData();
-    items.Clear();
-    delete background;
-    background = nullptr;
-    if (font)
-        owner->Renderer().FontRemove(font);
-    font = 0;
+    // A fatal error leaves by the fatal handler (tests throw from it): what was made goes with the
+    // members that hold it.
+    ReadScript(script);
+    Scan(arts);
 }
 
 void c_SEARCH_ENGINE::ReadScript(const char* script)
@@ -171,16 +153,21 @@ void c_SEARCH_ENGINE::ReadScript(const char* script)
     c_RENDER_SEAM& renderer = owner->Renderer();
     if (!renderer.FontIsTesselatorExist(tessName))
         renderer.FontAddTesselator(tessName);
-    font = renderer.FontCreate(tessName, fontX, fontY, italic, bold, underline, aliased);
+    font =
+        c_OWNED_FONT(renderer, renderer.FontCreate(tessName, fontX, fontY, italic, bold, underline, aliased));
     unitX = 1.0f / static_cast<float>(toX);
     unitY = 1.0f / static_cast<float>(toY);
-    background = new c_IMAGE(owner, bcg, sizeX, sizeY, 0, 0, 1, 1, bcgAdd, bcgTested,
-                             static_cast<uint32_t>(bcgColour));
+    background = std::make_unique<c_IMAGE>(owner, bcg, sizeX, sizeY, 0, 0, 1, 1, bcgAdd, bcgTested,
+                                           static_cast<uint32_t>(bcgColour));
 }
 
 c_SEARCH_ENGINE::~c_SEARCH_ENGINE()
 {
-    Release();
+    // The design's order of release: the items with their nodes, the picture, the font.
+    items.DeleteData();
+    items.Clear();
+    background.reset();
+    font.Reset();
 }
 
 // Entries in name order, so that results come in the same order on every file system. Linked
@@ -269,8 +256,8 @@ void c_SEARCH_ENGINE::DrawLine(int time, float alpha, const char* text, int curs
     r.FontTransformationMatrix(c_MATRIX());
     r.FontClearCache();
     const int y = static_cast<int>(0.75 * textSizeY);
-    const int cursorWidth = r.FontSizeOfStringX(font, "#", 0, 0);
-    const int textWidth = r.FontSizeOfStringX(font, text, 0, 0);
+    const int cursorWidth = r.FontSizeOfStringX(font.Get(), "#", 0, 0);
+    const int textWidth = r.FontSizeOfStringX(font.Get(), text, 0, 0);
 
     uint32_t colour = fontColour;
     const auto scaled = [alpha](uint32_t byte)
@@ -282,9 +269,9 @@ void c_SEARCH_ENGINE::DrawLine(int time, float alpha, const char* text, int curs
         colour = (colour & 0x00FFFFFFu) | scaled(colour >> 24) << 24;
 
     const int x = textWidth + cursorWidth >= textSizeX ? textSizeX - textWidth - cursorWidth : 0;
-    const int w = r.FontOutText(font, text, x, y, colour, fontAddMode, 0, 0);
+    const int w = r.FontOutText(font.Get(), text, x, y, colour, fontAddMode, 0, 0);
     if (cursor && static_cast<unsigned>(time) % 1000 < 500)
-        r.FontOutText(font, "#", x + w, y, colour, fontAddMode, 0, 0);
+        r.FontOutText(font.Get(), "#", x + w, y, colour, fontAddMode, 0, 0);
     r.FontFlushCache();
 
     std::memcpy(owner->GuiWindow, window, sizeof window);

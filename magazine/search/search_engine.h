@@ -8,9 +8,11 @@
 #pragma once
 
 #include "shared/list.h"
+#include "magazine/article/owned_font.h"
 #include "magazine/search/search_item.h"
 
 #include <cstdint>
+#include <memory>
 
 class c_ARTICLE_OWNER;
 class c_IMAGE;
@@ -47,7 +49,6 @@ class c_SEARCH_ENGINE
 
   private:
     void ReadScript(const char* script);
-    void Release(); // deletes the items, the picture and the font
     void Scan(const char* folder);
     // The box and one line of text; the blinking cursor after it when `cursor` is set.
     void DrawLine(int time, float alpha, const char* text, int cursor);
@@ -55,16 +56,16 @@ class c_SEARCH_ENGINE
     c_ARTICLE_OWNER* owner;
     char arts[ZV_NAME_SIZE];
     int resultCounter = 0;
-    c_LIST<c_SEARCH_ITEM> items;
+    c_OWNING_LIST<c_SEARCH_ITEM> items;
     char query[ZV_NAME_SIZE] = {};
     int queryLength = 0;
     int done = 0;
     char resultName[ZV_NAME_SIZE] = {};
-    uint32_t font = 0;
+    c_OWNED_FONT font;
     uint32_t fontColour = 0xFFFFFFFFu; // 0xAARRGGBB
     int fontAddMode = 0;
     char tessName[ZV_NAME_SIZE] = {};
-    c_IMAGE* background = nullptr;
+    std::unique_ptr<c_IMAGE> background;
     int posX = 0, posY = 0, sizeX = 0, sizeY = 0;                 // box units
     int textPosX = 0, textPosY = 0, textSizeX = 0, textSizeY = 0; // box units, relative to the box
     float unitX = 0.0f, unitY = 0.0f;                             // GUI units per box unit

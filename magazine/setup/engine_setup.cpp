@@ -3,6 +3,7 @@
 #include "hubrik.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,21 @@ void BringIntoRange(c_ENGINE_SETUP* s)
     s->Gamma = s->Gamma >= 0.0f ? std::min(s->Gamma, 1.0f) : 0.0f;
 }
 
+// A new file beside `path`, created exclusively (an existing file or link of that name is never
+// opened) with the mode a new file takes under the umask; its name goes to `temporary`. -1 when
+// none could be made.
+int CreateBeside(const std::string& path, std::string* temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        *temporary = path + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 void ReadStringBlock(FILE* file, char* destination)
 {
     char block[SETUP_STRING_SIZE];
@@ -122,8 +138,8 @@ int SaveSetup(const c_PROGRAM_SETUP& setup, const char* path)
         ZV_LOG("WARNING::Cannot write [%s]: not a regular file, the setup is not saved !", path);
         return 0;
     }
-    std::string temporary = std::string(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = CreateBeside(path, &temporary);
     c_FILE file(fd < 0 ? nullptr : ::fdopen(fd, "wb"));
     if (!file)
     {
@@ -137,7 +153,7 @@ int SaveSetup(const c_PROGRAM_SETUP& setup, const char* path)
     }
     unsigned char record[RECORD_BYTES];
     EncodeRecord(setup.Setup, record);
-    bool whole = ::fchmod(fd, replaces ? old.st_mode & 07777 : 0644) == 0 &&
+    bool whole = (!replaces || ::fchmod(fd, old.st_mode & 07777) == 0) &&
                  std::fwrite(record, 1, RECORD_BYTES, file.get()) == RECORD_BYTES &&
                  std::fwrite(setup.AmbientScript, 1, SETUP_STRING_SIZE, file.get()) == SETUP_STRING_SIZE &&
                  std::fwrite(setup.CustomModule, 1, SETUP_STRING_SIZE, file.get()) == SETUP_STRING_SIZE &&

@@ -53,7 +53,8 @@ void LoadSetup(c_PROGRAM_SETUP* setup, const char* path = SETUP_FILE_NAME);
 
 // Writes the 2108 bytes to a temporary file beside `path` and renames it over the old file; 1 when
 // written whole, else 0 after a "WARNING::..." log line, the old file untouched. A path that names
-// something other than a regular file is not replaced.
+// something other than a regular file is not replaced; a link to one is replaced by the file, its
+// target left as it was. A new file takes its mode from the umask, a replaced one keeps its own.
 int SaveSetup(const c_PROGRAM_SETUP& setup, const char* path = SETUP_FILE_NAME);
 
 // The window size of a resolution index: 1 320x240, 3 800x600, 4 1024x768, anything else 640x480.

@@ -196,7 +196,7 @@ float c_TEXT_ENGINE::Fade(int start, int t) const
     return std::clamp(static_cast<float>(t - start) / static_cast<float>(AlphaFadeTime), 0.0f, 1.0f);
 }
 
-void c_TEXT_ENGINE::EnterState(int state)
+void c_TEXT_ENGINE::EnterState(e_TEXT_ENGINE_STATE state)
 {
     State = state;
     StateStart = Now();
@@ -204,33 +204,72 @@ void c_TEXT_ENGINE::EnterState(int state)
         Notice[0] = '\0'; // a notice belongs to the page it was given on
 }
 
+void c_TEXT_ENGINE::TakeInput(int t)
+{
+    // Keys act in the reading state, the viewer (its pop key only) and the search box until
+    // Return; the other states are fades and page changes that end by themselves, and the presses
+    // wait for their end, so none merges into a flag that is still latched and words typed after
+    // the search key reach the box; in the reading state a press also waits while an earlier
+    // key's event is latched behind a button's. The right button and the wheel act only in the
+    // reading state and the viewer. A left click reaches the panel's buttons during a page change
+    // or a cross-fade, except in the zoom's and the swirl's set-up and snapshot frames, which show
+    // no pointer.
+    const int searchTyping = State == 6 && Search->boxState != 2;
+    const int readsKeys = State == 1 || searchTyping;
+    int takes = MOUSE_TAKES_LEFT;
+    if (State == 1 || State == 13)
+        takes = MOUSE_TAKES_ALL;
+    else if (EffectHidesPointer())
+        takes = MOUSE_TAKES_NONE;
+    Mouse->Update(static_cast<uint32_t>(t), takes);
+    if (State == 13)
+        TakeViewerKey(t);
+    else if (readsKeys && !(State == 1 && KeyEventWaits()))
+        Keyboard->Update(t);
+    else
+        Keyboard->Wait();
+}
+
+void c_TEXT_ENGINE::TakeViewerKey(int t)
+{
+    // The picture hides the article: a press other than the pop key acts on nothing, as a click
+    // beside every link does, rather than latching an event that would run after the picture
+    // closes, once however often it was pressed. What was latched before the viewer stays.
+    int latched[KEY_ACTION_COUNT];
+    for (int i = 0; i < KEY_ACTION_COUNT; ++i)
+        latched[i] = Keyboard->Get(static_cast<e_KEY_ACTION>(i));
+    Keyboard->Update(t);
+    for (int i = 0; i < KEY_ACTION_COUNT; ++i)
+        if (i != KEY_POP_ARTICLE && !latched[i])
+            Keyboard->Clear(static_cast<e_KEY_ACTION>(i));
+}
+
 int c_TEXT_ENGINE::Frame(int)
 {
     const int t = Now();
-    Mouse->Update(static_cast<uint32_t>(t));
-    Keyboard->Update(t);
+    TakeInput(t);
     int leave = 0;
     switch (State)
     {
-    case 1:
+    case STATE_READING:
         leave = StateReading();
         break;
-    case 2:
+    case STATE_PANEL_FADE:
         StatePanelFade();
         break;
-    case 3:
+    case STATE_PAGE_EFFECT:
         StateEffect();
         break;
-    case 4:
-    case 5:
+    case STATE_ARTICLE_OPENED:
+    case STATE_ARTICLE_REPLACED:
         StateArticleFade();
         break;
-    case 6:
+    case STATE_SEARCH:
         StateSearch();
         break;
-    case 12:
-    case 13:
-    case 14:
+    case STATE_VIEWER_FADE_IN:
+    case STATE_VIEWER:
+    case STATE_VIEWER_FADE_OUT:
         StateViewer();
         break;
     default:
@@ -333,7 +372,7 @@ void c_TEXT_ENGINE::StatePanelFade()
     if (FadeOver(StateStart, t))
     {
         PanelOld = PanelNew;
-        EnterState(1);
+        EnterState(STATE_READING);
     }
 }
 
@@ -349,7 +388,7 @@ void c_TEXT_ENGINE::StateArticleFade()
     panel->DrawForeground(Now(), f0 + (f1 - f0) * a, 1.0f);
     if (!FadeOver(StateStart, t))
         return;
-    if (State == 4)
+    if (State == STATE_ARTICLE_OPENED)
     {
         c_NAVIGATION_RECORD* record = new c_NAVIGATION_RECORD();
         PreviousArticle->FillNavigationRecord(record);
@@ -359,7 +398,7 @@ void c_TEXT_ENGINE::StateArticleFade()
     }
     delete PreviousArticle;
     PreviousArticle = nullptr;
-    EnterState(1);
+    EnterState(STATE_READING);
 }
 
 void c_TEXT_ENGINE::StateSearch()
@@ -394,12 +433,12 @@ void c_TEXT_ENGINE::StateSearch()
         {
             const char* name = Search->GetResult();
             if (!name)
-                EnterState(1);
+                EnterState(STATE_READING);
             else
             {
                 PreviousArticle = CurrentArticle;
                 CurrentArticle = OpenArticle(name, nullptr);
-                EnterState(4);
+                EnterState(STATE_ARTICLE_OPENED);
             }
             Search->Draw(t, 0.0f);
         }
@@ -431,7 +470,7 @@ void c_TEXT_ENGINE::StateViewer()
 {
     const int t = Now();
     const float a = Fade(StateStart, t);
-    if (State == 13)
+    if (State == STATE_VIEWER)
     {
         DrawViewerPicture(1.0f);
         const int left = Mouse->GetLeftClick();
@@ -439,21 +478,23 @@ void c_TEXT_ENGINE::StateViewer()
         const int pop = Keyboard->Get(KEY_POP_ARTICLE);
         Mouse->ClearLeftClick();
         Mouse->ClearRightClick();
+        Mouse->ClearWheelUp(); // the wheel has nothing to scroll here
+        Mouse->ClearWheelDown();
         Keyboard->Clear(KEY_POP_ARTICLE);
         if (left || right || pop)
-            EnterState(14);
+            EnterState(STATE_VIEWER_FADE_OUT);
         return;
     }
     DrawView(PanelNew, CurrentArticle, VIEW_CURRENT, RULE_DEACTIVATE, 1.0f);
-    DrawViewerPicture(State == 12 ? a : 1.0f - a);
+    DrawViewerPicture(State == STATE_VIEWER_FADE_IN ? a : 1.0f - a);
     if (!FadeOver(StateStart, t))
         return;
-    if (State == 12)
-        EnterState(13);
+    if (State == STATE_VIEWER_FADE_IN)
+        EnterState(STATE_VIEWER);
     else
     {
         delete Viewer;
         Viewer = nullptr;
-        EnterState(1);
+        EnterState(STATE_READING);
     }
 }

@@ -41,6 +41,35 @@ struct c_TEXT_ENGINE_ENV
     c_LAUNCHER* launcher = nullptr;
 };
 
+// The engine's states (State). Events are read only while reading.
+enum e_TEXT_ENGINE_STATE
+{
+    STATE_READING = 1,
+    STATE_PANEL_FADE = 2,       // cross-fade from PanelOld to PanelNew
+    STATE_PAGE_EFFECT = 3,      // the page-change effect ScrollEFX (text_engine_effects.cpp)
+    STATE_ARTICLE_OPENED = 4,   // cross-fade to a new article, pushing a navigation record
+    STATE_ARTICLE_REPLACED = 5, // cross-fade to an article reopened or taken from the records
+    STATE_SEARCH = 6,
+    STATE_VIEWER_FADE_IN = 12,
+    STATE_VIEWER = 13,
+    STATE_VIEWER_FADE_OUT = 14
+};
+
+// The page-change effects the reader chooses (ScrollMethod, the argument of the event that sets
+// it) and the steps the zoom and the swirl pass through (ScrollEFX).
+enum e_SCROLL_EFFECT
+{
+    EFFECT_CROSS_FADE = 1,
+    EFFECT_SLIDE = 2,
+    EFFECT_ZOOM = 3,  // set-up frame, then EFFECT_ZOOM_SNAPSHOT and EFFECT_ZOOM_BLEND
+    EFFECT_SWIRL = 4, // likewise with the swirl's two steps
+    EFFECT_CUT = 9,
+    EFFECT_ZOOM_SNAPSHOT = 101,
+    EFFECT_ZOOM_BLEND = 102,
+    EFFECT_SWIRL_SNAPSHOT = 201,
+    EFFECT_SWIRL_BLEND = 202
+};
+
 class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
 {
   public:
@@ -55,10 +84,10 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     // One program frame: the game while it is requested, else Frame. 1 when the reader leaves.
     // Neither reads its argument: the engine takes the time from its clock wherever it needs it.
     int TextEngineFrame(int time);
-    // One frame of the magazine; 1 only when event 1 ran.
+    // One frame of the magazine; 1 only when EVENT_LEAVE ran.
     int Frame(int time);
     static c_ACTION ParseAction(const char* action);
-    // Runs one event (state 1); 1 for event 1.
+    // Runs one event (while reading); 1 for EVENT_LEAVE.
     int RunEvent(const c_ACTION& action);
 
     // c_ARTICLE_OWNER / c_PANEL_OWNER
@@ -85,10 +114,10 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     uint32_t EffectTexture = 0;
     char EffectTextureName[ZV_NAME_SIZE] = {};
     int EffectTextureX = 512, EffectTextureY = 512; // below 512 where the window is smaller
-    int ScrollMethod = 1;
-    int ScrollEFX = 1;
+    int ScrollMethod = EFFECT_CROSS_FADE;
+    int ScrollEFX = EFFECT_CROSS_FADE;
     c_MUSIC_ENGINE* Music = nullptr;
-    int State = 1;
+    int State = STATE_READING;
     int StateStart = 0;
     int PanelNew = 0;
     int PanelOld = 0;
@@ -122,7 +151,12 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     // the frame that ends a fade is the one drawn with a = 1.
     float Fade(int start, int t) const;
     int FadeOver(int start, int t) const { return t - start > AlphaFadeTime; }
-    void EnterState(int state);
+    void EnterState(e_TEXT_ENGINE_STATE state);
+    // The frame's pointer and key update: a state that does not act on a press lets it wait, in
+    // its order, for one that does.
+    void TakeInput(int t);
+    // The viewer's key update: only the pop key's flag latches from its presses.
+    void TakeViewerKey(int t);
     c_ARTICLE* OpenArticle(const char* name, c_NAVIGATION_RECORD* record);
 
     // The panel's background, text area and rule; the panel.
@@ -144,14 +178,24 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     void StateViewer();
     void DrawViewerPicture(float alpha);
     // Page-change effects (text_engine_effects.cpp).
+    // 1 in the frames that will draw with the pointer off the screen (the zoom's and the swirl's
+    // set-up and snapshot steps), so that no click can act in them.
+    int EffectHidesPointer() const;
     void StateEffect();
     void EffectFade(int slide);
-    void EffectSetup(int next);
+    void EffectSetup(e_SCROLL_EFFECT next);
     void EffectSnapshot();
     void EffectBlend(int swirl);
 
     // Events (text_engine_events.cpp).
     c_ACTION InputToEvent();
+    // 1 while a key's event that InputToEvent reads is still latched (a frame runs one event, and
+    // a button's may come first): the next press waits for it, so that it neither merges into the
+    // latch nor runs before it.
+    int KeyEventWaits() const;
+    // A link whose file `name` the magazine cannot open (`kind`: "article", "picture", "music"):
+    // a warning line and a notice to the reader; the page stays.
+    void TellMissing(const char* kind, const char* name);
     void KeepLinkInView(int last);
     void ShowPanel(int index);
     // Reopens the article of the last (event 10) or the first (event 27) back record.

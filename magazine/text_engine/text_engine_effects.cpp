@@ -1,6 +1,6 @@
-// State 3: the page-change effects after a page, home or end scroll. ScrollEFX holds the effect
-// step: 1 cross-fade, 2 slide, 3 / 101 / 102 zoom (set-up, snapshot, blend), 4 / 201 / 202 swirl,
-// 9 cut.
+// The page-change effect state: the effects after a page, home or end scroll. ScrollEFX holds the
+// effect step (e_SCROLL_EFFECT in text_engine.h): the zoom and the swirl pass through a set-up, a
+// snapshot and a blend step.
 #include "magazine/text_engine/buffer_swap.h"
 #include "magazine/article/article.h"
 #include "magazine/panels/panel.h"
@@ -12,55 +12,60 @@ constexpr float FULL_TURN = 6.283185307179586f;
 constexpr int SWIRL_CELLS = 24;
 } // namespace
 
+int c_TEXT_ENGINE::EffectHidesPointer() const
+{
+    return State == 3 && (ScrollEFX == 3 || ScrollEFX == 4 || ScrollEFX == 101 || ScrollEFX == 201);
+}
+
 void c_TEXT_ENGINE::StateEffect()
 {
     switch (ScrollEFX)
     {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 9:
-    case 101:
-    case 102:
-    case 201:
-    case 202:
+    case EFFECT_CROSS_FADE:
+    case EFFECT_SLIDE:
+    case EFFECT_ZOOM:
+    case EFFECT_SWIRL:
+    case EFFECT_CUT:
+    case EFFECT_ZOOM_SNAPSHOT:
+    case EFFECT_ZOOM_BLEND:
+    case EFFECT_SWIRL_SNAPSHOT:
+    case EFFECT_SWIRL_BLEND:
         break;
     default:
         ZV_FATAL("Unknown ScrollEFX state ");
     }
     // Only whole-page scrolls slide, zoom or swirl; home and end cross-fade.
     const c_ARTICLE* a = CurrentArticle;
-    if ((ScrollEFX == 2 || ScrollEFX == 3 || ScrollEFX == 4) &&
+    if ((ScrollEFX == EFFECT_SLIDE || ScrollEFX == EFFECT_ZOOM || ScrollEFX == EFFECT_SWIRL) &&
         ((a->effectSteps != 1 && a->effectSteps != 2) || a->effectKind == 0))
-        ScrollEFX = 1;
+        ScrollEFX = EFFECT_CROSS_FADE;
     switch (ScrollEFX)
     {
-    case 1:
+    case EFFECT_CROSS_FADE:
         EffectFade(0);
         break;
-    case 2:
+    case EFFECT_SLIDE:
         EffectFade(1);
         break;
-    case 3:
-        EffectSetup(101);
+    case EFFECT_ZOOM:
+        EffectSetup(EFFECT_ZOOM_SNAPSHOT);
         break;
-    case 4:
-        EffectSetup(201);
+    case EFFECT_SWIRL:
+        EffectSetup(EFFECT_SWIRL_SNAPSHOT);
         break;
-    case 101:
-    case 201:
+    case EFFECT_ZOOM_SNAPSHOT:
+    case EFFECT_SWIRL_SNAPSHOT:
         EffectSnapshot();
         break;
-    case 102:
+    case EFFECT_ZOOM_BLEND:
         EffectBlend(0);
         break;
-    case 202:
+    case EFFECT_SWIRL_BLEND:
         EffectBlend(1);
         break;
-    case 9:
+    case EFFECT_CUT:
         DrawView(PanelNew, CurrentArticle, VIEW_CURRENT, RULE_ACTIVATE, 1.0f);
-        EnterState(1);
+        EnterState(STATE_READING);
         break;
     }
 }
@@ -98,10 +103,10 @@ void c_TEXT_ENGINE::EffectFade(int slide)
 
     panel->DrawForeground(Now(), f0 + (f1 - f0) * a, 1.0f);
     if (FadeOver(StateStart, t))
-        EnterState(1);
+        EnterState(STATE_READING);
 }
 
-void c_TEXT_ENGINE::EffectSetup(int next)
+void c_TEXT_ENGINE::EffectSetup(e_SCROLL_EFFECT next)
 {
     PointerOff = 1;
     SkipBufferSwap = 1;
@@ -119,7 +124,7 @@ void c_TEXT_ENGINE::EffectSnapshot()
     panel->DrawForeground(Now(), fraction, 1.0f);
     renderer->CopyToTexture(EffectTextureName, 1.0f);
     renderer->ResizeViewPort(SavedViewportX, SavedViewportY);
-    ScrollEFX += 1;
+    ScrollEFX = ScrollEFX == EFFECT_ZOOM_SNAPSHOT ? EFFECT_ZOOM_BLEND : EFFECT_SWIRL_BLEND;
     PointerOff = 0;
     StateStart = Now();
     EffectFrames = 0;
@@ -146,5 +151,5 @@ void c_TEXT_ENGINE::EffectBlend(int swirl)
         renderer->BlittGuiTexture(0.5f - s, 0.5f + s, 0.5f + s, 0.5f - s, b, 0, EffectTexture);
     }
     if (FadeOver(StateStart, t) && EffectFrames > 2)
-        EnterState(1);
+        EnterState(STATE_READING);
 }

@@ -12,12 +12,13 @@
 #include "magazine/text_engine/text_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace
 {
 
-c_ACTION Event(int id)
+c_ACTION Event(e_EVENT id)
 {
     c_ACTION action{};
     action.ActionID = id;
@@ -29,20 +30,31 @@ c_ACTION Event(int id)
 struct c_KEY_EVENT
 {
     e_KEY_ACTION key;
-    int event;
+    e_EVENT event;
 };
 const c_KEY_EVENT KEY_EVENTS[] = {
-    {KEY_SCROLL_LINE_UP, 3},      {KEY_SCROLL_LINE_DOWN, 4},
-    {KEY_SCROLL_PAGE_UP, 5},      {KEY_SCROLL_PAGE_DOWN, 6},
-    {KEY_SCROLL_HOME, 7},         {KEY_SCROLL_END, 8},
-    {KEY_PREVIOUS_LINK, 16},      {KEY_NEXT_LINK, 15},
-    {KEY_STOP_MUSIC, 20},         {KEY_RESUME_MUSIC, 21},
-    {KEY_NEXT_MUSIC, 18},         {KEY_PREV_MUSIC, 19},
-    {KEY_NEXT_PANEL, 12},         {KEY_PREV_PANEL, 13},
-    {KEY_SAVE_ARTICLE, 24},       {KEY_EXIT, 1},
-    {KEY_POP_ARTICLE, 10},        {KEY_SEARCH_ENGINE, 25},
-    {KEY_XCH_COLUMNS, 26},        {KEY_MUSIC_JUKEBOX, 22},
-    {KEY_NEXT_SCROLL_METHOD, 28}, {KEY_PREV_SCROLL_METHOD, 29},
+    {KEY_SCROLL_LINE_UP, EVENT_SCROLL_LINE_UP},
+    {KEY_SCROLL_LINE_DOWN, EVENT_SCROLL_LINE_DOWN},
+    {KEY_SCROLL_PAGE_UP, EVENT_SCROLL_PAGE_UP},
+    {KEY_SCROLL_PAGE_DOWN, EVENT_SCROLL_PAGE_DOWN},
+    {KEY_SCROLL_HOME, EVENT_SCROLL_HOME},
+    {KEY_SCROLL_END, EVENT_SCROLL_END},
+    {KEY_PREVIOUS_LINK, EVENT_PREVIOUS_LINK},
+    {KEY_NEXT_LINK, EVENT_NEXT_LINK},
+    {KEY_STOP_MUSIC, EVENT_PAUSE_MUSIC},
+    {KEY_RESUME_MUSIC, EVENT_RESUME_MUSIC},
+    {KEY_NEXT_MUSIC, EVENT_NEXT_TRACK},
+    {KEY_PREV_MUSIC, EVENT_PREVIOUS_TRACK},
+    {KEY_NEXT_PANEL, EVENT_NEXT_PANEL},
+    {KEY_PREV_PANEL, EVENT_PREVIOUS_PANEL},
+    {KEY_SAVE_ARTICLE, EVENT_SAVE_TEXT},
+    {KEY_EXIT, EVENT_LEAVE},
+    {KEY_POP_ARTICLE, EVENT_BACK},
+    {KEY_SEARCH_ENGINE, EVENT_SEARCH},
+    {KEY_XCH_COLUMNS, EVENT_SWAP_COLUMNS},
+    {KEY_MUSIC_JUKEBOX, EVENT_TOGGLE_AUTO_ADVANCE},
+    {KEY_NEXT_SCROLL_METHOD, EVENT_NEXT_SCROLL_METHOD},
+    {KEY_PREV_SCROLL_METHOD, EVENT_PREVIOUS_SCROLL_METHOD},
 };
 
 // The flag (or the pair of page flags), cleared when set; 1 when it was set.
@@ -71,14 +83,14 @@ int NextScrollMethod(int method)
 {
     switch (method)
     {
-    case 1:
-        return 2;
-    case 2:
-        return 3;
-    case 3:
-        return 4;
+    case EFFECT_CROSS_FADE:
+        return EFFECT_SLIDE;
+    case EFFECT_SLIDE:
+        return EFFECT_ZOOM;
+    case EFFECT_ZOOM:
+        return EFFECT_SWIRL;
     default:
-        return 9;
+        return EFFECT_CUT;
     }
 }
 
@@ -86,34 +98,46 @@ int PreviousScrollMethod(int method)
 {
     switch (method)
     {
-    case 9:
-        return 4;
-    case 4:
-        return 3;
-    case 3:
-        return 2;
+    case EFFECT_CUT:
+        return EFFECT_SWIRL;
+    case EFFECT_SWIRL:
+        return EFFECT_ZOOM;
+    case EFFECT_ZOOM:
+        return EFFECT_SLIDE;
     default:
-        return 1;
+        return EFFECT_CROSS_FADE;
     }
 }
 
 } // namespace
 
+int c_TEXT_ENGINE::KeyEventWaits() const
+{
+    if (Keyboard->Get(KEY_ACTION) || Keyboard->Get(KEY_GAME_MODE) || Keyboard->GetKeyScrollPageUp() ||
+        Keyboard->GetKeyScrollPageDown())
+        return 1;
+    for (const c_KEY_EVENT& k : KEY_EVENTS)
+        if (Keyboard->Get(k.key))
+            return 1;
+    return 0;
+}
+
 c_ACTION c_TEXT_ENGINE::InputToEvent()
 {
     c_ACTION action{};
     Panels->GetCurrentPanel()->TakeAction(&action);
-    if (action.ActionID != 0)
+    if (action.ActionID != EVENT_NONE)
         return action;
 
     if (Mouse->GetLeftClick() || Keyboard->Get(KEY_ACTION))
     {
-        // Without a selected link the click acts on nothing: the pointer state drops it next frame.
+        // Without a selected link the click and the action key act on nothing: neither waits for
+        // a link that the pointer or a scroll selects later (the pointer state drops the click).
         action = ParseAction(CurrentArticle->GetSelectedLinkAction());
-        if (action.ActionID != 0)
+        Keyboard->Clear(KEY_ACTION);
+        if (action.ActionID != EVENT_NONE)
         {
             Mouse->ClearLeftClick();
-            Keyboard->Clear(KEY_ACTION);
             CurrentArticle->MarkSelectedLinkVisited();
             return action;
         }
@@ -121,28 +145,39 @@ c_ACTION c_TEXT_ENGINE::InputToEvent()
     if (Mouse->GetRightClick())
     {
         Mouse->ClearRightClick();
-        return Event(10);
+        return Event(EVENT_BACK);
     }
     if (Mouse->GetWheelUp())
     {
         Mouse->ClearWheelUp();
-        return Event(3);
+        return Event(EVENT_SCROLL_LINE_UP);
     }
     if (Mouse->GetWheelDown())
     {
         Mouse->ClearWheelDown();
-        return Event(4);
+        return Event(EVENT_SCROLL_LINE_DOWN);
     }
     if (Keyboard->Get(KEY_GAME_MODE))
     {
         Keyboard->Clear(KEY_GAME_MODE);
         GameRequested = 1;
-        return Event(0);
+        return Event(EVENT_NONE);
     }
     for (const c_KEY_EVENT& k : KEY_EVENTS)
         if (TakeKey(*Keyboard, k.key))
             return Event(k.event);
-    return Event(0);
+    return Event(EVENT_NONE);
+}
+
+void c_TEXT_ENGINE::TellMissing(const char* kind, const char* name)
+{
+    // One broken link must not end the magazine: the reader is told and stays on the page.
+    std::string title = kind;
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    ZV_LOG("WARNING::%s [%s] is missing, the page stays !", title.c_str(), name);
+    const std::string notice = "Missing " + std::string(kind) + " [" + name + "]";
+    zvCopyName(Notice, notice.c_str(), sizeof Notice);
+    NoticeStart = Now();
 }
 
 void c_TEXT_ENGINE::KeepLinkInView(int last)
@@ -162,7 +197,7 @@ void c_TEXT_ENGINE::ShowPanel(int index)
         return;
     PanelOld = PanelNew;
     PanelNew = index;
-    EnterState(2);
+    EnterState(STATE_PANEL_FADE);
 }
 
 void c_TEXT_ENGINE::GoBack(int home)
@@ -185,7 +220,7 @@ void c_TEXT_ENGINE::GoBack(int home)
         delete record;
         NavigationList->RemoveLast();
     }
-    EnterState(5);
+    EnterState(STATE_ARTICLE_REPLACED);
 }
 
 int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
@@ -193,72 +228,73 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
     c_ARTICLE* a = CurrentArticle;
     switch (action.ActionID)
     {
-    case 0:
-    case 99:
+    case EVENT_NONE:
+    case EVENT_NOTHING:
         break;
-    case 1:
+    case EVENT_LEAVE:
         return 1;
-    case 2:
+    case EVENT_SCROLL_TO_FRACTION:
     {
         const float before = a->GetScrollFraction();
         if (a->ScrollToFraction(action.ActionDTAFloat))
             KeepLinkInView(action.ActionDTAFloat < before);
         break;
     }
-    case 3:
+    case EVENT_SCROLL_LINE_UP:
         if (a->ScrollLineUp())
             KeepLinkInView(1);
         break;
-    case 4:
+    case EVENT_SCROLL_LINE_DOWN:
         if (a->ScrollLineDown())
             KeepLinkInView(0);
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
+    case EVENT_SCROLL_PAGE_UP:
+    case EVENT_SCROLL_PAGE_DOWN:
+    case EVENT_SCROLL_HOME:
+    case EVENT_SCROLL_END:
     {
-        const int moved = action.ActionID == 5   ? a->ScrollPageUp()
-                          : action.ActionID == 6 ? a->ScrollPageDown()
-                          : action.ActionID == 7 ? a->ScrollHome()
-                                                 : a->ScrollEnd();
+        const int moved = action.ActionID == EVENT_SCROLL_PAGE_UP     ? a->ScrollPageUp()
+                          : action.ActionID == EVENT_SCROLL_PAGE_DOWN ? a->ScrollPageDown()
+                          : action.ActionID == EVENT_SCROLL_HOME      ? a->ScrollHome()
+                                                                      : a->ScrollEnd();
         if (moved)
         {
-            KeepLinkInView(action.ActionID == 5 || action.ActionID == 8);
-            EnterState(3);
+            KeepLinkInView(action.ActionID == EVENT_SCROLL_PAGE_UP || action.ActionID == EVENT_SCROLL_END);
+            EnterState(STATE_PAGE_EFFECT);
         }
         break;
     }
-    case 9:
+    case EVENT_OPEN_ARTICLE:
         if (fnamecmp(action.ActionDTAString, a->GetName()) != 0)
         {
-            // One broken link must not end the magazine: the reader is told and stays on the page.
             if (!c_ARTICLE::IsReadable(action.ActionDTAString))
             {
-                ZV_LOG("WARNING::Article [%s] is missing, the page stays !", action.ActionDTAString);
-                const std::string notice = std::string("Missing article [") + action.ActionDTAString + "]";
-                zvCopyName(Notice, notice.c_str(), sizeof Notice);
-                NoticeStart = Now();
+                TellMissing("article", action.ActionDTAString);
                 break;
             }
             PreviousArticle = a;
             CurrentArticle = OpenArticle(action.ActionDTAString, nullptr);
-            EnterState(4);
+            EnterState(STATE_ARTICLE_OPENED);
         }
         break;
-    case 10:
+    case EVENT_BACK:
         GoBack(0);
         break;
-    case 11:
+    case EVENT_SHOW_PANEL:
         ShowPanel(action.ActionDTAInt);
         break;
-    case 12:
+    case EVENT_NEXT_PANEL:
         ShowPanel(PanelNew + 1);
         break;
-    case 13:
+    case EVENT_PREVIOUS_PANEL:
         ShowPanel(PanelNew - 1);
         break;
-    case 14:
+    case EVENT_VIEW_PICTURE:
+        if (c_IMAGE::CheckFiles(action.ActionDTAString) != ZV_PATH_FILE)
+        {
+            TellMissing("picture", action.ActionDTAString);
+            break;
+        }
         Viewer = new c_IMAGE(this, action.ActionDTAString, 0, 0, 0, 0, 1, 1, 0, 0, 0xFFFFFFFFu);
         if (Viewer->GetSizeX() <= 0 || Viewer->GetSizeY() <= 0)
         {
@@ -267,69 +303,74 @@ int c_TEXT_ENGINE::RunEvent(const c_ACTION& action)
             Viewer = nullptr;
             break;
         }
-        EnterState(12);
+        EnterState(STATE_VIEWER_FADE_IN);
         break;
-    case 15:
+    case EVENT_NEXT_LINK:
         a->SelectNextLink();
         break;
-    case 16:
+    case EVENT_PREVIOUS_LINK:
         a->SelectPreviousLink();
         break;
-    case 17:
-        if (fnamecmp(action.ActionDTAString, Music->GetCurrentName()) != 0)
+    case EVENT_PLAY_MUSIC:
+        if (fnamecmp(action.ActionDTAString, Music->GetCurrentName()) == 0)
+            break;
+        if (!c_MUSIC_ENGINE::IsPlayable(action.ActionDTAString, 1))
+            TellMissing("music", action.ActionDTAString);
+        else
             Music->Play(action.ActionDTAString, 1);
         break;
-    case 18:
+    case EVENT_NEXT_TRACK:
         Music->Next();
         break;
-    case 19:
+    case EVENT_PREVIOUS_TRACK:
         Music->Previous();
         break;
-    case 20:
+    case EVENT_PAUSE_MUSIC:
         Music->Pause();
         break;
-    case 21:
+    case EVENT_RESUME_MUSIC:
         Music->Resume();
         break;
-    case 22:
+    case EVENT_TOGGLE_AUTO_ADVANCE:
         Music->SetAutoAdvance(!Music->GetAutoAdvance());
         break;
-    case 23:
+    case EVENT_SHELL_COMMAND:
         ShellExecuteAction(action.ActionDTAString, *launcher);
         break;
-    case 24:
+    case EVENT_SAVE_TEXT:
         a->SaveAsText();
         break;
-    case 25:
+    case EVENT_SEARCH:
         Search->Reset();
         Search->boxState = 1;
         Search->boxStateStart = Now();
-        EnterState(6);
+        EnterState(STATE_SEARCH);
         Keyboard->ClearAll();
         break;
-    case 26:
+    case EVENT_SWAP_COLUMNS:
         TwoColumns = !TwoColumns;
         if (a->IsOneColumnAllowed() && a->IsTwoColumnsAllowed())
         {
             a->WriteLinkHistory();
             PreviousArticle = a;
             CurrentArticle = OpenArticle(a->GetName(), nullptr);
-            EnterState(5);
+            EnterState(STATE_ARTICLE_REPLACED);
         }
         break;
-    case 27:
+    case EVENT_BACK_HOME:
         GoBack(1);
         break;
-    case 28:
+    case EVENT_NEXT_SCROLL_METHOD:
         ScrollMethod = ScrollEFX = NextScrollMethod(ScrollMethod);
         break;
-    case 29:
+    case EVENT_PREVIOUS_SCROLL_METHOD:
         ScrollMethod = ScrollEFX = PreviousScrollMethod(ScrollMethod);
         break;
-    case 30:
+    case EVENT_SET_SCROLL_METHOD:
     {
         const int m = action.ActionDTAInt;
-        if (m != 1 && m != 2 && m != 3 && m != 4 && m != 9)
+        if (m != EFFECT_CROSS_FADE && m != EFFECT_SLIDE && m != EFFECT_ZOOM && m != EFFECT_SWIRL &&
+            m != EFFECT_CUT)
             ZV_FATAL("Unknown ScrollEFX state ");
         ScrollMethod = ScrollEFX = m;
         break;

@@ -12,6 +12,8 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 class c_LIGHT;
 
 class c_GLDRIVER
@@ -115,7 +117,9 @@ class c_GLDRIVER
     void InitExtensions();
     int LoadTexmapPicture(c_TEXMAP* t);
     int UploadCubemap(c_TEXMAP_CUBEMAP* c);
-    void CheckCubemapSide(const c_TEXMAP_CUBEMAP* c, int side);
+    // The first cube-map rule that side `side` breaks, as its fatal message; empty when the side
+    // fits. A side outside 0..5 is fatal (no message).
+    std::string CheckCubemapSide(const c_TEXMAP_CUBEMAP* c, int side) const;
 };
 
 // Drops t's reference to the cache record holding its GL name (t's glName becomes 0 either way).

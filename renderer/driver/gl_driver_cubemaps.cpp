@@ -51,25 +51,17 @@ int c_GLDRIVER::LoadTexmapCubemap(c_TEXMAP_CUBEMAP* c)
     return 1;
 }
 
-namespace
-{
-bool CubemapSideFits(const c_TEXMAP_CUBEMAP* c, int side)
-{
-    return c->width[side] == c->width[0] && c->height[side] == c->height[0] &&
-           c->width[side] == c->height[side] && c->width[side] <= glDriver->maxCubeMapSize;
-}
-} // namespace
-
-void c_GLDRIVER::CheckCubemapSide(const c_TEXMAP_CUBEMAP* c, int side)
+std::string c_GLDRIVER::CheckCubemapSide(const c_TEXMAP_CUBEMAP* c, int side) const
 {
     if (side < 0 || side > 5)
         ZV_FATAL_NOMSG();
     if (c->width[side] != c->width[0] || c->height[side] != c->height[0])
-        ZV_FATAL("HW_LIMITATION::All cubemap sides must have same size !");
+        return "HW_LIMITATION::All cubemap sides must have same size !";
     if (c->width[side] != c->height[side])
-        ZV_FATAL("HW_LIMITATION::All cubemap sides must have same X and Y dimensions !");
+        return "HW_LIMITATION::All cubemap sides must have same X and Y dimensions !";
     if (c->width[side] > maxCubeMapSize || c->height[side] > maxCubeMapSize)
-        ZV_FATAL("HW_LIMITATION::Cubemap texture size larger than %i !", maxCubeMapSize);
+        return "HW_LIMITATION::Cubemap texture size larger than " + std::to_string(maxCubeMapSize) + " !";
+    return {};
 }
 
 int c_GLDRIVER::UploadCubemap(c_TEXMAP_CUBEMAP* c)
@@ -109,12 +101,13 @@ int c_GLDRIVER::UploadCubemap(c_TEXMAP_CUBEMAP* c)
             c->solidity = SOLIDITY_BLENDED;
         if (c->compress)
             ZV_LOG("WARNING::CubeMap texture will be compressed -- possible problems !");
-        if (!CubemapSideFits(c, i))
+        const std::string problem = CheckCubemapSide(c, i);
+        if (!problem.empty())
         {
             FreeCachePicture(&picture);
             glDeleteTextures(1, &name);
             glPopAttrib();
-            CheckCubemapSide(c, i); // fatal with the rule that failed
+            ZV_FATAL("%s", problem.c_str());
         }
         UploadLevels(GetCubemapSideTarget(i), internal, c->width[i], c->height[i], c->format, c->type,
                      picture.pixels, c->mipmap);

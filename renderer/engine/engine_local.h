@@ -21,6 +21,8 @@
 #include "renderer/simd/fast_math.h"
 #include "shared/math_matrix.h"
 
+#include <vector>
+
 // Bytes of one entry of a mesh's or particle system's tables: a vertex, normal, mapping or colour
 // is four floats; a face table holds 32-bit vertex indices.
 constexpr int TABLE_ENTRY_BYTES = 4 * sizeof(float);
@@ -61,10 +63,10 @@ template <class Kind, class FreeFn>
 void RemoveAllSpawned(c_SPAWN_CONTAINER<Kind>* container, FreeFn&& freeOne)
 {
     const int count = container->Count();
-    typename Kind::Record** records = new typename Kind::Record*[count > 0 ? count : 1];
+    std::vector<typename Kind::Record*> records;
+    records.reserve(count > 0 ? size_t(count) : 0);
     for (int i = 0; i < count; ++i)
-        records[i] = container->GetNth(i);
-    for (int i = 0; i < count; ++i)
-        freeOne(records[i]);
-    delete[] records;
+        records.push_back(container->GetNth(i));
+    for (typename Kind::Record* record : records)
+        freeOne(record);
 }

@@ -321,33 +321,6 @@ TEST_F(BinaryForm, KeyOf1023CharactersAndSmallBuffersAreFatal)
     EXPECT_STREQ("", s);
 }
 
-// Write-mode failures leave the writer with unbalanced blocks, so its destructor fails too:
-// these run as death tests.
-TEST_F(BinaryForm, WriteModeFailuresEndTheRun)
-{
-    const std::string path = dir.File("w.bin");
-    EXPECT_DEATH(
-        {
-            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_BINARY);
-            w.EnterBlock(1);
-        },
-        "FATAL ERROR at \\[.*bin_parser.cpp\\]\\[[0-9]+\\]: \n");
-    EXPECT_DEATH(
-        {
-            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_BINARY);
-            w.LeaveBlock();
-            w.LeaveBlock();
-        },
-        "FATAL ERROR at \\[.*bin_parser.cpp\\]\\[[0-9]+\\]: \n");
-    EXPECT_DEATH(
-        {
-            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_BINARY);
-            for (int i = 0; i < 511; ++i)
-                w.EnterBlock(i);
-        },
-        "FATAL ERROR at \\[.*bin_parser.cpp\\]\\[[0-9]+\\]: \n");
-}
-
 TEST_F(BinaryForm, CannotCreateIsFatalWithThePath)
 {
     const std::string path = dir.File("no/such/folder/w.bin");

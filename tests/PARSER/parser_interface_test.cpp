@@ -238,6 +238,55 @@ TEST_P(BothForms, WriteModeReadsNothingAndWritesBlocks)
     EXPECT_EQ(1, r.EnterBlock(8));
 }
 
+// Write-mode failures leave the writer with unbalanced blocks, so its destructor fails too: these
+// run as death tests. The binary writer checks each call; the text writer does not check a
+// LeaveBlock of the root, its closing count does.
+TEST_P(BothForms, WriteModeFailuresEndTheRun)
+{
+    struct WriteFailure
+    {
+        int form;
+        const char* what;
+        void (*write)(c_SCRIPT_PARSER& w);
+    };
+    const WriteFailure cases[] = {
+        {PARSER_BINARY, "a block left open", [](c_SCRIPT_PARSER& w) { w.EnterBlock(1); }},
+        {PARSER_BINARY, "the root left twice",
+         [](c_SCRIPT_PARSER& w)
+         {
+             w.LeaveBlock();
+             w.LeaveBlock();
+         }},
+        {PARSER_BINARY, "511 blocks open",
+         [](c_SCRIPT_PARSER& w)
+         {
+             for (int i = 0; i < 511; ++i)
+                 w.EnterBlock(i);
+         }},
+        {PARSER_TEXT, "a block left open", [](c_SCRIPT_PARSER& w) { w.EnterBlock(1); }},
+        {PARSER_TEXT, "the root left", [](c_SCRIPT_PARSER& w) { w.LeaveBlock(); }},
+    };
+    // The binary writer's fatal carries no message.
+    const std::string death = GetParam() == PARSER_TEXT
+                                  ? "FATAL ERROR at \\[.*tex_parser.cpp\\]"
+                                  : "FATAL ERROR at \\[.*bin_parser.cpp\\]\\[[0-9]+\\]: \n";
+    const std::string path = dir.File("w.script");
+    int run = 0;
+    for (const WriteFailure& c : cases)
+        if (c.form == GetParam())
+        {
+            SCOPED_TRACE(c.what);
+            ++run;
+            EXPECT_DEATH(
+                {
+                    c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, c.form);
+                    c.write(w);
+                },
+                death);
+        }
+    EXPECT_GT(run, 0);
+}
+
 TEST_P(BothForms, LongPathOpensItsFirst1023Characters)
 {
     // Folders of 200 characters until the file's path is exactly 1023 characters long.

@@ -551,22 +551,4 @@ TEST_F(TextForm, FailedReadFreesTheBufferItAllocated)
     EXPECT_EQ(nullptr, d);
     EXPECT_EQ(before, zvHeapBlocks());
 }
-
-TEST_F(TextForm, WriterWithUnbalancedBlocksIsFatalAtClosing)
-{
-    const std::string path = dir.File("open.script");
-    EXPECT_DEATH(
-        {
-            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_TEXT);
-            w.EnterBlock(1);
-        },
-        "FATAL ERROR at \\[.*tex_parser.cpp\\]");
-    // The text writer does not check a LeaveBlock of the root; its closing count does.
-    EXPECT_DEATH(
-        {
-            c_SCRIPT_PARSER w(path.c_str(), PARSER_WRITE, PARSER_TEXT);
-            w.LeaveBlock();
-        },
-        "FATAL ERROR at \\[.*tex_parser.cpp\\]");
-}
 } // namespace

@@ -54,6 +54,28 @@ double DegreesApart(spline_reference::c_Q a, spline_reference::c_Q b)
     return 2 * std::acos(std::min(1.0, std::fabs(spline_reference::Dot(a, b)) / (la * lb))) * 180 / M_PI;
 }
 
+// The angle the reference's path over a segment turns about its second key's axis, summed over
+// small steps of the rotation relative to the last (each a turn after the one before).
+double TurnMade(const spline_reference::Track& ref, size_t segment)
+{
+    const spline_reference::c_KEY &a = ref.keys[segment], &b = ref.keys[segment + 1];
+    const double len = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+    double made = 0;
+    spline_reference::c_Q before = spline_reference::Normalize(ref.At(a.time));
+    for (int i = 1; i <= 1000; ++i)
+    {
+        const spline_reference::c_Q q =
+            spline_reference::Normalize(ref.At(a.time + (b.time - a.time) * i / 1000));
+        spline_reference::c_Q step =
+            spline_reference::Multiply(spline_reference::c_Q{-before.x, -before.y, -before.z, before.w}, q);
+        if (step.w < 0)
+            step = spline_reference::Blend(step, -1, step, 0);
+        made += 2 * std::atan2((step.x * b.x + step.y * b.y + step.z * b.z) / len, step.w);
+        before = q;
+    }
+    return made;
+}
+
 TEST(Spline4D, TcbKeysAccumulateTheirTurns)
 {
     c_SPLINE4D s;
@@ -218,16 +240,18 @@ TEST(Spline4D, TcbTracksFollowTheRotationRulesOfTheirKeys)
     }
 }
 
-// Where a segment's rule jumps at its start or its end, or turns the wrong way, the track turns
-// the second key's own angle about its own axis from the first key's rotation instead.
-TEST(Spline4D, RotationRulesThatJumpOrTurnTheWrongWayGiveWayToTheKeysOwnTurn)
+// Where a segment's rule jumps at its start or its end, turns the wrong way or makes whole turns
+// the key does not, the track turns the second key's own angle about its own axis from the first
+// key's rotation instead.
+TEST(Spline4D, RotationRulesThatJumpOrMissTheTurnGiveWayToTheKeysOwnTurn)
 {
     using spline_reference::c_KEY;
     enum
     {
         JUMPS_AT_START,
         JUMPS_AT_END,
-        WRONG_WAY
+        WRONG_WAY,
+        ANOTHER_COUNT // continuous and the key's way round, but whole turns more or fewer
     };
     struct Case
     {
@@ -259,6 +283,9 @@ TEST(Spline4D, RotationRulesThatJumpOrTurnTheWrongWayGiveWayToTheKeysOwnTurn)
          1,
          JUMPS_AT_START},
         {"an axis blend between opposite axes", {{0, 0, 0, 1, 0}, {10, 0, 0, -1, 7}}, 0, JUMPS_AT_END},
+        // Spins from the difference of two keys' own angles: a turn the second key does not make.
+        {"spins that add a turn", {{0, 1, 0, 0, -7}, {10, 0, 0, 1, 1}}, 0, ANOTHER_COUNT},
+        {"spins that lose a turn", {{0, 1, 0, 0, 0.5}, {10, 0, 0, 1, -10}}, 0, ANOTHER_COUNT},
     };
     for (const Case& c : cases)
     {
@@ -281,8 +308,21 @@ TEST(Spline4D, RotationRulesThatJumpOrTurnTheWrongWayGiveWayToTheKeysOwnTurn)
         }
         const double startJump = DegreesApart(ref.At(a.time + 0.001), a.q);
         const double endJump = DegreesApart(ref.At(b.time - 0.001), b.q);
-        const double seen[] = {startJump, endJump, wrongWay};
-        EXPECT_GT(seen[c.fault], 30) << c.what << ": the rule's own rotation does not show the fault";
+        if (c.fault == ANOTHER_COUNT)
+        {
+            // Continuous, turning b's way about b's axis, by a whole turn more or less than b.
+            EXPECT_LT(std::max(startJump, endJump), 0.5) << c.what;
+            const double made = TurnMade(ref, c.segment);
+            EXPECT_GT(made * b.angle, 0) << c.what << ": turns " << made;
+            const double turns = (made - b.angle) / (2 * M_PI);
+            EXPECT_NEAR(std::round(turns), turns, 0.01) << c.what << ": turns " << made;
+            EXPECT_GE(std::fabs(turns), 0.99) << c.what << ": turns " << made;
+        }
+        else
+        {
+            const double seen[] = {startJump, endJump, wrongWay};
+            EXPECT_GT(seen[c.fault], 30) << c.what << ": the rule's own rotation does not show the fault";
+        }
         EXPECT_LT(DegreesApart(ToReference(s.GetKey((float)(a.time + 0.001))), a.q), 0.1) << c.what;
         EXPECT_LT(DegreesApart(ToReference(s.GetKey((float)(b.time - 0.001))), b.q), 0.1) << c.what;
     }

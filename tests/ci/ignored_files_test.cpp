@@ -9,7 +9,7 @@
 
 TEST(IgnoredFiles, WhatTheProgramWritesInTheTreeIsIgnored)
 {
-    const std::string git = "git -C '" ZV_SOURCE_ROOT "' ";
+    const std::string git = "git -C '" ZV_SOURCE_DIR "' ";
     if (ShellOutput(git + "rev-parse --is-inside-work-tree 2>/dev/null") != "true")
         GTEST_SKIP() << "the tree is not a git checkout";
     for (const char* written : {"LinkHist.tmp", "sav_0.txt", "sav_12.txt", "Orvel.cfg", "Hubrik.log",

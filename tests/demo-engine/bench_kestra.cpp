@@ -95,7 +95,7 @@ bool OpenWindow()
 {
     static bool open = []
     {
-        std::filesystem::current_path(ZV_SOURCE_ROOT);
+        std::filesystem::current_path(ZV_SOURCE_DIR);
         return KESTRA_CreateMainWindow(TITLE, 1024, 768, false, false, false) == 1 &&
                KESTRA_InitializeKestra(KESTRA_INIT_PACK | KESTRA_INIT_TIMER) == 1 &&
                KESTRA_LoadScene(SCENE) == 1;

@@ -10,7 +10,7 @@ TEST(IntroData, ShippedFilesAreWhatTheGeneratorWrites)
     ASSERT_EQ(15u, files.size()); // two scenes, twelve pack files and the pack
     for (const c_GEN_FILE& f : files)
     {
-        std::string shipped = ReadFileBytes(std::string(ZV_SOURCE_ROOT) + "/" + f.path);
+        std::string shipped = ReadFileBytes(std::string(ZV_SOURCE_DIR) + "/" + f.path);
         EXPECT_TRUE(shipped == std::string(f.bytes.begin(), f.bytes.end()))
             << f.path << ": run intro_gen on the tree";
     }

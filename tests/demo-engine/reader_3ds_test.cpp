@@ -55,6 +55,17 @@ std::vector<uint8_t> Broken(const c_TDS_SCENE& s, uint16_t id, void (*edit)(c_TD
     return main.Bytes();
 }
 
+// As many mesh nodes naming `name` as a scene keeps records: with the file's own, one too many.
+void AddNodesBeyondTheBound(c_TDS_CHUNK& keyframer, const char* name)
+{
+    for (size_t i = 0; i < Scene3ds::MAX_RECORDS; ++i)
+    {
+        c_TDS_CHUNK node(0xB002);
+        node.Add(std::move(c_TDS_CHUNK(0xB010).Str(name).U16(0).U16(0).U16(0xFFFF)));
+        keyframer.Add(std::move(node));
+    }
+}
+
 void Put16(std::vector<uint8_t>& d, size_t at, uint16_t v)
 {
     d[at] = (uint8_t)v;
@@ -219,11 +230,50 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
     cases.push_back({"a second, shorter vertex list after the faces",
                      Broken(s, 0x4100, [](c_TDS_CHUNK& c) { c.Add(std::move(c_TDS_CHUNK(0x4110).U16(0))); }),
                      S3DS_CORRUPTED});
+    cases.push_back({"a second set of local axes in one mesh",
+                     Broken(s, 0x4100,
+                            [](c_TDS_CHUNK& c)
+                            {
+                                c_TDS_CHUNK axes(0x4160);
+                                for (int i = 0; i < 12; ++i)
+                                    axes.F32(i % 4 == 0 ? 1.f : 0.f);
+                                c.Add(std::move(axes));
+                            }),
+                     S3DS_CORRUPTED});
+    // Records the file does not hold in full: a 6-byte chunk makes a material of hundreds.
+    cases.push_back({"more materials than a scene keeps",
+                     Broken(s, 0x3D3D,
+                            [](c_TDS_CHUNK& c)
+                            {
+                                for (size_t i = 0; i < Scene3ds::MAX_RECORDS; ++i)
+                                    c.Add(c_TDS_CHUNK(0xAFFF));
+                            }),
+                     S3DS_NO_MEMORY});
+    cases.push_back({"more dummy objects than a scene keeps",
+                     Broken(s, 0xB000, [](c_TDS_CHUNK& c) { AddNodesBeyondTheBound(c, "$$$DUMMY"); }),
+                     S3DS_NO_MEMORY});
+    cases.push_back({"more nodes than a scene keeps",
+                     Broken(s, 0xB000, [](c_TDS_CHUNK& c) { AddNodesBeyondTheBound(c, "Box01"); }),
+                     S3DS_NO_MEMORY});
+    cases.push_back({"more keys than a scene keeps",
+                     Broken(s, 0xB002,
+                            [](c_TDS_CHUNK& c)
+                            {
+                                // Hide keys, the shortest: 6 bytes each, all tracks of one slot.
+                                c_TDS_CHUNK hide(0xB029);
+                                hide.U16(0).U32(0).U32(0).U32(0xFFFF);
+                                for (int i = 0; i < 0xFFFF; ++i)
+                                    hide.U16(0).U32(0);
+                                for (size_t keys = 0; keys <= Scene3ds::MAX_KEYS; keys += 0xFFFF)
+                                    c.Add(hide);
+                            }),
+                     S3DS_NO_MEMORY});
     for (const Case& c : cases)
     {
         Scene3ds scene;
         EXPECT_EQ(c.code, Parse(c.file, scene)) << c.what;
     }
+    EXPECT_STREQ("Scene System: Not enough memory", Scene3dsErrorText(S3DS_NO_MEMORY));
     EXPECT_STREQ("Scene System: Corrupted file", Scene3dsErrorText(S3DS_CORRUPTED));
     EXPECT_STREQ("Scene System: Unsupported version", Scene3dsErrorText(S3DS_BAD_VERSION));
 }
@@ -280,4 +330,37 @@ TEST(Kestra3dsReader, MorphsStopAtTheVertexCountTheMeshesShare)
     c_VEC3 a = target->vertices[0].position, b = box->vertices[0].position;
     EXPECT_NEAR((a.x + b.x) / 2 + 6, box->vertices[0].viewPosition.x, 1e-4);
     EXPECT_NEAR(box->vertices[20].position.x + 6, box->vertices[20].viewPosition.x, 1e-4);
+}
+
+TEST(Kestra3dsReader, NamesFoundAfterInstanceRenamesAndDroppedWithAFailedKeyframer)
+{
+    c_TDS_SCENE s = OneBox();
+    s.meshes.push_back(TdsBox("Box02", 1, 1, 1));
+    c_TDS_CHUNK main = TdsMainChunk(s);
+    c_TDS_CHUNK& keyframer = main.children.back();
+    // The first node renames the box it animates: later nodes and the scene's callers know it
+    // by its instance name only.
+    keyframer.children[2].Add(std::move(c_TDS_CHUNK(0xB011).Str("Box02")));
+    Scene3ds scene;
+    ASSERT_EQ(0, Parse(main.Bytes(), scene));
+    auto* renamed = Find<Mesh3ds>(scene, "Box02", OBJ_MESH);
+    ASSERT_NE(nullptr, renamed);
+    EXPECT_FLOAT_EQ(3, renamed->boxMax.z)
+        << "two meshes are named Box02: the first is the renamed 2 x 4 x 6 box";
+    EXPECT_EQ(nullptr, scene.FindByName("Box01", OBJ_MESH));
+    EXPECT_EQ(renamed, scene.FindById(renamed->id));
+
+    // A dummy node, then a node naming no object: the pass fails and its dummy goes with it.
+    c_TDS_CHUNK dummy(0xB002);
+    dummy.Add(std::move(c_TDS_CHUNK(0xB030).U16(7)));
+    dummy.Add(std::move(c_TDS_CHUNK(0xB010).Str("$$$DUMMY").U16(0).U16(0).U16(0xFFFF)));
+    keyframer.Add(std::move(dummy));
+    c_TDS_CHUNK missing(0xB002);
+    missing.Add(std::move(c_TDS_CHUNK(0xB010).Str("NoSuchMesh").U16(0).U16(0).U16(0xFFFF)));
+    keyframer.Add(std::move(missing));
+    ASSERT_EQ(S3DS_NOT_FOUND, Parse(main.Bytes(), scene));
+    EXPECT_EQ(nullptr, scene.FindByName("$$$DUMMY", OBJ_MESH));
+    EXPECT_EQ(nullptr, scene.FindById(7 + 1024));
+    EXPECT_EQ(nullptr, scene.NodeById(7));
+    EXPECT_NE(nullptr, scene.FindByName("Camera01", OBJ_CAMERA)) << "the objects of the first pass stay";
 }

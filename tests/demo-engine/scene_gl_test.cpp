@@ -130,7 +130,7 @@ class KestraScenes : public ::testing::Test
   protected:
     void SetUp() override
     {
-        std::filesystem::current_path(ZV_SOURCE_ROOT); // the tree's pack and scenes, read only
+        std::filesystem::current_path(ZV_SOURCE_DIR); // the tree's pack and scenes, read only
         ASSERT_EQ(1, KESTRA_CreateMainWindow(TITLE, 320, 240, false, false, false));
         ASSERT_EQ(1, KESTRA_InitializeKestra(KESTRA_INIT_PACK | KESTRA_INIT_TIMER));
     }

@@ -1,6 +1,8 @@
 // Keyframer tracks as numeric tables: Hermite positions, ease, loops, hide and morph keys, and
-// rotation tracks: the quaternion spline compared with a reference written apart from the engine,
-// and keys turning by a full turn or more (spins), where that spline turns the wrong way.
+// rotation tracks: the quaternion spline compared with a reference written apart from the engine
+// (tension, continuity and bias at their limits too), keys turning by a full turn or more (spins),
+// where that spline turns the wrong way, and tangents that bring its last slerp to opposite
+// quaternions, where it runs through zero.
 #include "kestra_3ds.h"
 #include "rotation_track_reference.h"
 
@@ -248,6 +250,14 @@ TEST(KestraTracks, RotationTracksFollowTheQuaternionSplineOfTheirKeys)
          {Tcb({0, 0.2, 1, 0, 0}, 0, 0, 0, 0, 0.6), Tcb({12, 2.0, 0, 0, 1}, 0, 0, 0, 0.3, 0.5),
           Tcb({24, 1.0, 0, 1, 0}, 0, 0, 0, 0.8, 0)}},
         {"just over half a turn each", {{0, 0, 0, 1, 0}, {10, 3.3, 0, 1, 0}, {20, 3.3, 1, 0, 0}}},
+        // Tension, continuity and bias at their limits: tangents so far out that their slerp runs
+        // the long way round, which the spline follows as its keys give it.
+        {"tangents at their limits",
+         {Tcb({0, 0.5, 0, 1, 0}, 0.5, 0.5, -1), Tcb({10, 0.5, 0, 0, 1}, 0, 0.5, 1),
+          Tcb({20, 2.5, 0, 1, 0}, -1, 1, 1)}},
+        {"tangents at their limits, a negative turn",
+         {Tcb({0, 0.5, 0, 0, 1}, 1, 0, 0.5), Tcb({10, -3, 0.6, 0.8, 0}, -1, 1, 0.5),
+          Tcb({20, 0.5, 0, 1, 0}, 0.5, -1, -1)}},
         // Two full turns and more: here the slerps' spins make the key's turn.
         {"13 rad about z", {{0, 0.4, 1, 0, 0}, {20, 13, 0, 0, 1}, {30, 0.5, 0, 0, 1}}},
     };
@@ -281,13 +291,16 @@ TEST(KestraTracks, TurnsTheSplineCannotMakeFollowTheKeysOwnAngle)
     {
         const char* what;
         float angle;      // the second key's own turn about y
-        bool wrongWay;    // the spline's path is a right angle or more off the turn
+        bool wrongWay;    // the spline's path is a right angle or more off the turn (or a turn short)
         bool throughZero; // the spline's path passes through (near) zero
     } cases[] = {{"+7 rad", 7, true, false},
                  {"-7 rad", -7, true, false},
                  {"nearly one turn", 6.2831f, false, true},
                  {"three turns", 6 * PI, false, true},
-                 {"-2.5 turns", -5 * PI, true, false}};
+                 {"-2.5 turns", -5 * PI, true, false},
+                 // Spins of one for a turn and a half: the slerps make half a turn, a turn short.
+                 {"+9.7 rad", 9.7f, true, false},
+                 {"-9.7 rad", -9.7f, true, false}};
     for (const Case& c : cases)
     {
         rotation_reference::Track ref({{0, 0, 0, 1, 0}, {30, c.angle, 0, 1, 0}});
@@ -323,4 +336,51 @@ TEST(KestraTracks, TurnsTheSplineCannotMakeFollowTheKeysOwnAngle)
     // A turn beyond what float arithmetic can count still gives a rotation.
     KfTrack huge = FromReference(rotation_reference::Track({{0, 0.5, 1, 0, 0}, {30, 3e38, 0, 0, 1}}));
     EXPECT_NEAR(1, QuatLength(EvalQuat(huge, 15)), 1e-4);
+}
+
+// With tangents far enough out, the spline's last slerp meets two quaternions that are (nearly)
+// opposite: its path turns half round within a step or runs straight through zero, which is no
+// rotation at all. The track turns the key's own way there, a rotation at every frame.
+TEST(KestraTracks, WhereTheSplineMeetsOppositeQuaternionsTheTrackKeepsTurning)
+{
+    using rotation_reference::c_KEY;
+    auto Tcb = [](c_KEY k, double t, double c, double b)
+    {
+        k.tension = t, k.continuity = c, k.bias = b;
+        return k;
+    };
+    const std::vector<c_KEY> tracks[] = {
+        {Tcb({0, 0.5, 0, 1, 0}, -1, -1, 0.5), Tcb({10, 2, 1, 0, 0}, -1, 0.5, 1),
+         Tcb({20, -1, 1, 0, 0}, -1, 0, 1)},
+        {Tcb({0, 0.5, 1, 0, 0}, -1, -0.5, 0.5), Tcb({10, -3, 0, 1, 0}, -1, 0.5, 0),
+         Tcb({20, 1, 0, 1, 0}, 0.5, 1, 0)},
+        {Tcb({0, 0.5, 1, 0, 0}, -1, -1, 0), Tcb({10, 3, 1, 0, 0}, -1, -0.5, 1),
+         Tcb({20, -2.5, 1, 0, 0}, -0.5, 0, 1)},
+    };
+    for (size_t c = 0; c < std::size(tracks); ++c)
+    {
+        rotation_reference::Track ref(tracks[c]);
+        KfTrack t = FromReference(ref);
+        double shortest = 1, widestStep = 0, engineStep = 0;
+        rotation_reference::c_Q before = ref.At(0);
+        c_QUAT engineBefore = EvalQuat(t, 0);
+        for (float f = 0.01f; f <= 10; f += 0.01f)
+        {
+            rotation_reference::c_Q spline = ref.At(f);
+            shortest = std::min(shortest, rotation_reference::Length(spline));
+            widestStep = std::max(widestStep, DegreesApart(before, spline));
+            before = spline;
+
+            c_QUAT q = EvalQuat(t, f);
+            ASSERT_NEAR(1, QuatLength(q), 1e-4) << "track " << c << " frame " << f;
+            engineStep = std::max(engineStep, DegreesApart(ToReference(engineBefore), ToReference(q)));
+            engineBefore = q;
+        }
+        EXPECT_TRUE(shortest < 0.1 || widestStep > 90)
+            << "track " << c << ": the spline's own path stays a rotation (shortest " << shortest << ", step "
+            << widestStep << " degrees)";
+        EXPECT_LT(engineStep, 5) << "track " << c << ": the track jumps";
+        EXPECT_NEAR(0, DegreesApart(ref.keys[1].absolute, ToReference(EvalQuat(t, 10))), 0.01)
+            << "track " << c;
+    }
 }

@@ -275,6 +275,49 @@ TEST_F(Mesh, ListsWithoutIndicesAreReadInWholeTriangles)
     }
 }
 
+// An index list is drawn three indices at a time too: those after the last whole triangle are left
+// out with one warning, and a list without a whole triangle leaves the submesh empty.
+TEST_F(Mesh, IndexListsAreReadInWholeTriangles)
+{
+    const struct
+    {
+        const char* what;
+        int indices; // in the file
+        int kept;    // of the mesh, 0: no entity
+    } cases[] = {{"two triangles and a bit", 7, 6}, {"two triangles", 6, 6}, {"part of one", 2, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned> faces = {0, 1, 2, 2, 1, 3, 0};
+        faces.resize((size_t)c.indices);
+        LogCapture log;
+        auto scene = Load("indexed", SceneOf(One(Obj(OBJECT_MESH, 2, "I",
+                                                     [=](c_SCRIPT_WRITER& w)
+                                                     {
+                                                         w.AddInt("NumOfModifiers", 0);
+                                                         RawSubmesh(w, 4, 4, faces, c.indices);
+                                                     }))));
+        EXPECT_EQ(
+            c.indices % 3 ? 1 : 0,
+            log.CountContaining("WARNING::c_MESH_OBJECT::ReadSubmesh -- scene [data/scenes/indexed.framer] "
+                                "object [I]: " +
+                                std::to_string(c.indices) + " indices, the last " +
+                                std::to_string(c.indices % 3) + " are left out !"));
+        const c_ENTITY* e = As<c_MESH_OBJECT>(*scene, 2)->staticSet.entities[0];
+        if (c.kept == 0)
+        {
+            EXPECT_EQ(nullptr, e);
+            continue;
+        }
+        ASSERT_NE(nullptr, e);
+        EXPECT_EQ(4, e->Mesh->NumOfVertexes);
+        ASSERT_EQ(c.kept, e->Mesh->NumOfFaces);
+        EXPECT_EQ(3u, e->Mesh->FacesTab[5]);
+        scene->Render(1);
+        EXPECT_EQ(1, fake.Spawned("entity"));
+    }
+}
+
 TEST_F(Mesh, SwitchedSetsMayHoldDifferentNumbersOfSubmeshes)
 {
     const s_GEN_SUBMESH box = IndexedBox(c_VECTOR(0, 0, 0, 1), 1, "b.mat");

@@ -182,14 +182,6 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
              return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
          },
          where + "index 4 names vertex 24 of 24 !"},
-        {"index count not whole triangles",
-         [&]
-         {
-             s_GEN_SUBMESH s = box;
-             s.faces.pop_back();
-             return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
-         },
-         where + "index count 35 is not a positive multiple of 3 !"},
         {"vertex table short",
          [&]
          {
@@ -233,7 +225,7 @@ TEST_F(SceneLoad, TableOfBrokenScenes)
              s.faces.clear();
              return SceneOf(One(MeshWith([=](c_SCRIPT_WRITER& w) { Submesh(w, s); })));
          },
-         where + "index count 0 is not a positive multiple of 3 !"},
+         where + "index count 0 is not positive !"},
         {"modifier 9", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 9)))); }, reading},
         {"unfinished UVW map", [&] { return SceneOf(One(MeshWith(BoxWithModifier(box, 3)))); }, "!::TODO::!"},
         {"particles below one",

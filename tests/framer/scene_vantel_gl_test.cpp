@@ -6,11 +6,12 @@
 #include "framer/solvik.h"
 #include "renderer/library/vantel.h"
 
+#include "support/ostrel_run.h"
+#include "support_gl/engine_pictures.h"
 #include "support_gl/gl_window.h"
 
 #include "tools/scene_gen/framer_scenes.h"
 #include "level_gen.h"
-#include "ostrel.h"
 #include "tools/script_writer/script_writer.h"
 
 #include <GL/gl.h>
@@ -47,11 +48,8 @@ void Phong(const std::string& path, const c_VECTOR& colour)
 // The scene, its materials and its pictures in the test's working folder.
 void PrepareSceneData()
 {
-    const std::string textures = "data/textures/", engine = textures + "EngineStuff/";
-    fs::create_directories(engine);
-    const fs::path tree = fs::path(ZV_SOURCE_DIR) / "data/textures/EngineStuff";
-    for (const char* picture : {"Vantel_Font.gif", "qmRange256.png", "qmRadial512.png"})
-        fs::copy_file(tree / picture, engine + picture, fs::copy_options::overwrite_existing);
+    const std::string textures = "data/textures/";
+    zvgl::CopyEnginePictures();
     for (const s_SCENE_FILE& file : SampleScenes())
         if (file.path == "minimal/minimal.framer")
         {
@@ -93,12 +91,7 @@ c_HALVES RedPixels()
     return h;
 }
 
-class SceneThroughVantel : public GlTest
-{
-  protected:
-    static void SetUpTestSuite() { zvOstrelInit(); }
-    static void TearDownTestSuite() { zvOstrelDeInit(); }
-};
+using SceneThroughVantel = GlTest;
 
 TEST_F(SceneThroughVantel, MinimalSceneAtThreeTimes)
 {

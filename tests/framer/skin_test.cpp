@@ -16,6 +16,7 @@ struct SkinSetup
     int bone1 = 3;
     c_MATRIX boneRef;
     int listVertexes = 0; // > 0: the box as a list without indices, cut to that many vertexes
+    int extraWeights = 0; // vertexes of weights written past "NumOfMeshVerts"
 };
 
 s_GEN_OBJECT SkinnedBox(const SkinSetup& setup)
@@ -40,6 +41,11 @@ s_GEN_OBJECT SkinnedBox(const SkinSetup& setup)
         }
     const int vertexes = setup.weightVertexes < 0 ? (int)box.vertexes.size() : setup.weightVertexes;
     weights.resize(2 * (size_t)vertexes, 0.0f);
+    if (setup.extraWeights > 0)
+    {
+        skin.vertexCounts.assign((size_t)setup.submeshes, vertexes);
+        weights.resize(2 * (size_t)(vertexes + setup.extraWeights), 0.5f);
+    }
     skin.weights.assign((size_t)setup.submeshes, weights);
     return Obj(OBJECT_MESH, 2, "Skinned",
                [=](c_SCRIPT_WRITER& w)
@@ -74,15 +80,21 @@ std::string SceneWithSkin(const SkinSetup& setup)
 
 TEST_F(Skin, VertexesFollowTheirBones)
 {
-    auto scene = Load("skin", SceneWithSkin(SkinSetup{}));
-    scene->Render(80);
-    c_MESH* m = As<c_MESH_OBJECT>(*scene, 2)->entitySet.entities[0]->Mesh;
-    // Vertex 0 (5, -5, -5) belongs to the still bone; vertex 2 (5, 5, 5) rises by 8.
-    EXPECT_NEAR(-5.0f, m->GetVertex(0).z, 1e-4f);
-    EXPECT_NEAR(13.0f, m->GetVertex(2).z, 1e-4f);
-    scene->Render(20); // restored from the reference before every blend: not cumulative
-    EXPECT_NEAR(7.0f, m->GetVertex(2).z, 1e-4f);
-    EXPECT_NEAR(5.0f, As<c_MESH_OBJECT>(*scene, 2)->staticSet.entities[0]->Mesh->GetVertex(2).z, 1e-6f);
+    SkinSetup longer; // a weight table longer than its vertex count is read for the count
+    longer.extraWeights = 5;
+    for (const SkinSetup& setup : {SkinSetup{}, longer})
+    {
+        SCOPED_TRACE(setup.extraWeights ? "weights past the count" : "weights for every vertex");
+        auto scene = Load("skin", SceneWithSkin(setup));
+        scene->Render(80);
+        c_MESH* m = As<c_MESH_OBJECT>(*scene, 2)->entitySet.entities[0]->Mesh;
+        // Vertex 0 (5, -5, -5) belongs to the still bone; vertex 2 (5, 5, 5) rises by 8.
+        EXPECT_NEAR(-5.0f, m->GetVertex(0).z, 1e-4f);
+        EXPECT_NEAR(13.0f, m->GetVertex(2).z, 1e-4f);
+        scene->Render(20); // restored from the reference before every blend: not cumulative
+        EXPECT_NEAR(7.0f, m->GetVertex(2).z, 1e-4f);
+        EXPECT_NEAR(5.0f, As<c_MESH_OBJECT>(*scene, 2)->staticSet.entities[0]->Mesh->GetVertex(2).z, 1e-6f);
+    }
 }
 
 // A list cut to whole triangles keeps the weights of the vertexes it kept.

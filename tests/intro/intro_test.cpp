@@ -52,7 +52,7 @@ class Intro : public ::testing::Test
     }
     void Play(int music)
     {
-        std::filesystem::current_path(ZV_SOURCE_ROOT); // the tree's pack and scenes, read only
+        std::filesystem::current_path(ZV_SOURCE_DIR); // the tree's pack and scenes, read only
         ZUNDA_ExternalIntro(W, H, 0, music);
         std::filesystem::current_path(workDir);
     }

@@ -100,3 +100,21 @@ TEST(ProgramList, AppendsAtTheTailAndDeletesItsData)
     list.Clear();
     EXPECT_TRUE(list.IsEmpty());
 }
+
+TEST(ProgramList, RemovingTheLastNodeKeepsTheTailRight)
+{
+    c_LIST<Counted> list;
+    Counted a(1), b(2), c(3);
+    list.Append(&a);
+    list.Append(&b);
+    list.RemoveLast();
+    list.Append(&c); // appended after the new tail, not after the freed node
+    EXPECT_EQ((std::vector<int>{1, 3}), Walk(list));
+    EXPECT_EQ(2, list.Count());
+    list.RemoveLast();
+    list.RemoveLast();
+    EXPECT_TRUE(list.IsEmpty());
+    list.RemoveLast(); // nothing on an empty list
+    EXPECT_FALSE(list.First());
+    EXPECT_FATAL(list.Current(), "current != NULL");
+}

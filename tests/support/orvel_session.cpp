@@ -84,7 +84,7 @@ bool CopySampleData(const TempDir& dir)
 {
     const std::filesystem::path to = dir.File("data");
     std::error_code error;
-    std::filesystem::copy(ZV_SOURCE_ROOT "/data", to, std::filesystem::copy_options::recursive, error);
+    std::filesystem::copy(ZV_SOURCE_DIR "/data", to, std::filesystem::copy_options::recursive, error);
     if (error)
         return false;
     std::filesystem::remove_all(to / "Orvel/arts/SETemp", error);
@@ -206,7 +206,7 @@ bool OrvelSession::Start(const char* audioDriver)
 {
     if (SaveSetup(setup, dir.File(SETUP_FILE_NAME).c_str()) != 1)
         return false;
-    if (!CopySampleData(dir) || symlink(ZV_SOURCE_ROOT "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
+    if (!CopySampleData(dir) || symlink(ZV_SOURCE_DIR "/Kestra.dna", dir.File("Kestra.dna").c_str()) != 0)
         return false;
     for (const auto& [relative, bytes] : replaced)
     {

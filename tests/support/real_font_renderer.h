@@ -3,7 +3,8 @@
 // measures it, without GL: layouts, pages and links lie where the program draws them. The fonts
 // made are listed in `fonts` as the fake renderer lists its own; everything else is the fake
 // renderer's. The viewport is 800 x 600 (the setup's resolution 3).
-// The glyph atlases are Ostrel memory pictures: font_fixture.h sets Ostrel up for the program.
+// The glyph atlases are Ostrel memory pictures: font_fixture.h brings support/ostrel_run.h,
+// which sets Ostrel up for the program.
 #pragma once
 
 #include "renderer/AdvFontApi/font_menager.h"

@@ -23,6 +23,12 @@ bool OpenWindow()
 bool OpenWindow(int width, int height)
 {
     static int state = 0; // 0 not tried, 1 open, -1 failed
+    if (state == 1 && (width != windowWidth || height != windowHeight))
+    {
+        std::fprintf(stderr, "the test window is %d x %d, not %d x %d\n", windowWidth, windowHeight, width,
+                     height);
+        return false;
+    }
     if (state != 0)
         return state == 1;
     state = -1;

@@ -15,7 +15,8 @@ constexpr int WINDOW_SIZE = 256; // pixels, both sides
 
 // Opens the window on the first call; false (with the SDL error on stderr) when it cannot.
 bool OpenWindow();
-// The same at another size (benchmarks); the first call of either decides the size.
+// The same at another size. The first call of either decides the size; a later call that asks for
+// another size is false (a test program draws in one window), with a line on stderr.
 bool OpenWindow(int width, int height);
 // Pixels of the current read buffer as 0xAARRGGBB words; (x, y) from the bottom-left as GL
 // counts, rows bottom-up.
@@ -24,9 +25,20 @@ std::vector<uint32_t> ReadPixels(int x, int y, int width, int height);
 bool SaveScreenshot(const std::string& path);
 } // namespace zvgl
 
-// Base of GL test fixtures: the window exists and is current in every test.
+// Base of GL test fixtures: the window, of the size the fixture passes, exists and is current in
+// every test.
 class GlTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { ASSERT_TRUE(zvgl::OpenWindow()) << "no GL window (run under .ci/with-display)"; }
+    explicit GlTest(int width = zvgl::WINDOW_SIZE, int height = zvgl::WINDOW_SIZE)
+        : windowWidth(width), windowHeight(height)
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(zvgl::OpenWindow(windowWidth, windowHeight))
+            << "no GL window of " << windowWidth << " x " << windowHeight << " (run under .ci/with-display)";
+    }
+
+    const int windowWidth, windowHeight; // pixels
 };

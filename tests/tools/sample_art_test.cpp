@@ -1,33 +1,19 @@
 // The sample issue's committed pictures are what sample_art writes, byte for byte, and each is a
 // picture Ostrel reads at the size it was drawn.
+#include "committed_art.h"
 #include "ostrel.h"
-#include "sample_art.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
-
-namespace
-{
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-} // namespace
 
 TEST(SampleArt, CommittedPicturesAreWhatTheGeneratorWrites)
 {
     const std::vector<c_ART_FILE> files = zvSampleArtFiles();
     std::set<std::string> kinds;
     for (const c_ART_FILE& f : files)
-    {
         kinds.insert(f.path.substr(f.path.rfind('.')));
-        EXPECT_TRUE(ReadBytes(std::string(ZV_SOURCE_DIR) + "/" + f.path) == f.bytes)
-            << f.path << ": run sample_art on the tree";
-    }
+    ExpectTreeHolds(files);
     EXPECT_EQ((std::set<std::string>{".ani", ".bmp", ".gif", ".jpg", ".png"}), kinds);
 }
 

@@ -53,6 +53,13 @@ c_RGBA Paint(int w, int h, const t_SHADE& shade)
     return img;
 }
 
+// A product, not pow(v, 2): an optimiser turns that call into this product and a build without one
+// calls the library's pow, which may round it otherwise.
+double Squared(double v)
+{
+    return v * v;
+}
+
 uint8_t Clamp(double v)
 {
     return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
@@ -524,7 +531,7 @@ void AddSceneArt(std::vector<c_ART_FILE>& files, c_TEXT_PEN& pen)
                                            [](int x, int y)
                                            {
                                                const double v = y / 127.0,
-                                                            band = std::exp(-std::pow((v - 0.55) / 0.12, 2));
+                                                            band = std::exp(-Squared((v - 0.55) / 0.12));
                                                return Mix(Mix(0xFF102048, 0xFF8090C0, v), 0xFFFFE0B0,
                                                           band * (0.7 + 0.3 * std::sin(x * 0.1)));
                                            })));
@@ -583,7 +590,7 @@ void AddSceneArt(std::vector<c_ART_FILE>& files, c_TEXT_PEN& pen)
                                 [](int x, int y)
                                 {
                                     const double r = std::hypot(x - 15.5, y - 15.5);
-                                    const double ring = std::exp(-std::pow((r - 10) / 2.5, 2));
+                                    const double ring = std::exp(-Squared((r - 10) / 2.5));
                                     return Mix(0xFF101C40, 0xFFFFD27A, ring) & 0xFFFFFF;
                                 })));
 }
@@ -662,7 +669,7 @@ std::vector<c_ART_FILE> zvSampleArtFiles(const char* fontPath)
                           [](int x, int y)
                           {
                               const double glow =
-                                  std::exp(-std::pow((y - 32) / 20.0, 2)) * (0.5 + 0.5 * std::sin(x * 0.05));
+                                  std::exp(-Squared((y - 32) / 20.0)) * (0.5 + 0.5 * std::sin(x * 0.05));
                               return Mix(0xFF000000, 0xFF203858, glow);
                           });
     pen.Draw(loader, "loading...", 128, 40, 24, 0xFFE0E8FF, true);

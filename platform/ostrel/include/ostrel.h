@@ -8,6 +8,8 @@
 // a time per picture; the registry of memory pictures locks.
 #pragma once
 
+// Everything declared here is Ostrel's interface; the rest of the library is hidden.
+#pragma GCC visibility push(default)
 extern "C" {
 
 // Called once at the start of the run, before any picture is loaded, and once at its end.
@@ -51,3 +53,4 @@ int zvOstrelDropMemName(const char* name);
 // The number of memory pictures registered now (leak checks).
 int zvOstrelMemNameCount(void);
 }
+#pragma GCC visibility pop

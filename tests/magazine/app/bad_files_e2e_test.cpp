@@ -41,7 +41,7 @@ std::string TextScript(void (*keys)(c_SCRIPT_WRITER&))
 // The sample's file with the value of one text-form key replaced.
 std::string SampleWith(const std::string& relative, const std::string& key, const std::string& value)
 {
-    const std::string sample = ReadFileBytes(ZV_SOURCE_ROOT "/" + relative);
+    const std::string sample = ReadFileBytes(ZV_SOURCE_DIR "/" + relative);
     const std::regex line("(\"" + key + "\"\\s+\"[A-Z]+\"\\s+<\")[^\"]*(\">)");
     std::smatch found;
     if (!std::regex_search(sample, found, line))

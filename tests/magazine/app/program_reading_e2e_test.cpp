@@ -190,7 +190,7 @@ int LargestCellDifference(const WindowShot& shot, const std::string& file, Rows 
 
 std::string SampleFile(const std::string& name)
 {
-    return std::string(ZV_SOURCE_ROOT "/data/") + name;
+    return std::string(ZV_SOURCE_DIR "/data/") + name;
 }
 
 size_t FileSize(const std::string& path)
@@ -444,6 +444,35 @@ TEST_F(ReadingEndToEnd, ALinkToAMissingArticleKeepsThePageAndTheMagazineGoesOn)
     }
     EXPECT_NE(std::string::npos, orvel.WaitForLog("Parsing article [editorial.art]", mark)) << orvel.Log();
     EXPECT_EQ(std::string::npos, orvel.Log().find("Parsing article [guide.art]", mark));
+    Leave();
+}
+
+// A picture link that leaves the issue's data folder and a music link to a file the issue does
+// not hold (with sound on, where the back-end would end the run on it): each tells the reader and
+// keeps the page, and the magazine reads on to a clean end.
+TEST_F(ReadingEndToEnd, BrokenPictureAndMusicLinksKeepThePageAndTheMagazineGoesOn)
+{
+    orvel.setup.Setup.SoundSupport = 1;
+    ASSERT_FALSE(Open().Empty());
+    std::ofstream(orvel.Dir().File("data/Orvel/arts/guide.art"))
+        << "<#LINK:[ACTION:<PIX:../../../../../../etc/hostname>]#>picture<#ENDL:#>\n"
+        << "<#LINK:[ACTION:<MSX:missing.xm>]#>music<#ENDL:#>\n";
+    size_t mark = orvel.Log().size();
+    orvel.Key("Return"); // the lit first link: the reader's guide
+    ASSERT_NE(std::string::npos, orvel.WaitForLog("Parsing article [guide.art]", mark)) << orvel.Log();
+    const WindowShot guide = Still("guide");
+    for (const char* link : {"Picture [../../../../../../etc/hostname]", "Music [missing.xm]"})
+    {
+        mark = orvel.Log().size();
+        orvel.Key("Return");
+        ASSERT_NE(std::string::npos,
+                  orvel.WaitForLog(std::string("WARNING::") + link + " is missing, the page stays !", mark))
+            << orvel.Log();
+        ASSERT_TRUE(orvel.WaitForFrames(2));
+        EXPECT_EQ(0, Differing(guide, WindowShot::Of(orvel), {kTitle}));
+        orvel.Key("Right"); // "KeyNextLink"
+        ASSERT_TRUE(orvel.WaitForFrames(2));
+    }
     Leave();
 }
 

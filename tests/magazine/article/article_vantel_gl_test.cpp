@@ -9,13 +9,14 @@
 #include "magazine/article/vantel_render_seam.h"
 #include "renderer/library/vantel.h"
 
+#include "support/ostrel_run.h"
+#include "support_gl/engine_pictures.h"
 #include "support_gl/gl_window.h"
 #include "tests/renderer/AdvFontApi/font_fixture.h"
 #include "work_folder.h"
 
 #include "font_gen.h"
 #include "level_gen.h"
-#include "ostrel.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -45,11 +46,8 @@ class c_VANTEL_OWNER : public c_ARTICLE_OWNER
 // bitmap font generated from it, and the picture: its left half cyan, its right half magenta.
 void PrepareData()
 {
-    const fs::path tree = fs::path(ZV_SOURCE_DIR) / "data/textures/EngineStuff";
-    fs::create_directories("data/textures/EngineStuff");
+    zvgl::CopyEnginePictures();
     fs::create_directories("data/fonts");
-    for (const char* picture : {"Vantel_Font.gif", "qmRange256.png", "qmRadial512.png"})
-        fs::copy_file(tree / picture, fs::path("data/textures/EngineStuff") / picture);
     const std::string face = FindDejaVuSans();
     ASSERT_FALSE(face.empty()) << "DejaVuSans.ttf not found (fonts-dejavu-core)";
     fs::copy_file(face, "data/fonts/DejaVuSans.ttf");
@@ -156,12 +154,7 @@ int CountLit(const std::vector<uint32_t>& frame, const s_BOX& b)
 class ArticleThroughVantel : public GlTest
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        zvOstrelInit();
-        zvgl::OpenWindow(W, H);
-    }
-    static void TearDownTestSuite() { zvOstrelDeInit(); }
+    ArticleThroughVantel() : GlTest(W, H) {}
 
     std::vector<uint32_t> DrawFrame(c_ARTICLE& a)
     {

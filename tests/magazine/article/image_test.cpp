@@ -1,6 +1,7 @@
 // Pictures: plain textures and .ani frame animations, frame choice, fades, scrolling, sizes,
 // the extension test and the cover.
 #include "magazine/article/image.h"
+#include "hubrik.h"
 #include "support/fake_owner.h"
 #include "support/fatal_trap.h"
 #include "tools/script_writer/script_writer.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -116,6 +118,38 @@ TEST(Image, DrawExSizesAndTextureWindows)
     EXPECT_FLOAT_EQ(0.25f, c.f[2]);
     EXPECT_FLOAT_EQ(0.75f, c.f[6]);
     EXPECT_FLOAT_EQ(1.0f, c.f[11]);
+}
+
+// What a picture link or tag finds at a picture and, for a script, at every frame; the first
+// frame that is not a file gives the answer.
+TEST(Image, CheckFilesLooksAtThePictureAndEveryFrame)
+{
+    namespace fs = std::filesystem;
+    WorkFolder work;
+    WriteAni("walk.ani", 2, 100, 2);
+    std::filesystem::create_directories("data/textures/folder.png");
+    for (const char* file : {"data/textures/frame0.png", "data/textures/frame1.png", "outside.png"})
+        std::ofstream(file) << "x";
+    fs::create_symlink(fs::absolute("outside.png"), "data/textures/out.png");
+    c_SCRIPT_WRITER w;
+    w.AddInt("NumOfFrames", 2);
+    w.AddInt("Frequency", 10);
+    w.AddString("Frame_0", "frame0.png");
+    w.AddString("Frame_1", "../../outside.png");
+    w.WriteText("data/textures/out.ani");
+    const std::string tooLong(1100, 'a');
+    const struct
+    {
+        const char* file;
+        int state;
+    } cases[] = {
+        {"frame0.png", ZV_PATH_FILE},   {"walk.ani", ZV_PATH_FILE},   {"none.png", ZV_PATH_MISSING},
+        {"none.ani", ZV_PATH_MISSING},  {"out.png", ZV_PATH_REFUSED}, {"../../outside.png", ZV_PATH_REFUSED},
+        {"folder.png", ZV_PATH_FOLDER}, {"out.ani", ZV_PATH_REFUSED}, {tooLong.c_str(), ZV_PATH_MISSING}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.state, c_IMAGE::CheckFiles(c.file)) << c.file;
+    fs::remove("data/textures/frame1.png");
+    EXPECT_EQ(ZV_PATH_MISSING, c_IMAGE::CheckFiles("walk.ani")) << "a frame gone";
 }
 
 TEST(Image, HasExtension)

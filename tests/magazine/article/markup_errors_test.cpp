@@ -74,7 +74,12 @@ TEST_F(ArticleTest, EveryMarkupErrorNamesItsLineAndColumn)
     for (const s_ERROR_CASE& c : ERROR_CASES)
     {
         SCOPED_TRACE(c.markup);
+        const size_t blocks = zvHeapBlocks();
         EXPECT_FATAL(Open(c.markup, c.twoColumns), Error(c.line, c.column, c.message));
+        // What the article made before the fatal is gone with it.
+        EXPECT_EQ(0, owner.renderer.LiveFontReferences());
+        EXPECT_TRUE(owner.renderer.textures.empty());
+        EXPECT_EQ(blocks, zvHeapBlocks());
     }
 }
 

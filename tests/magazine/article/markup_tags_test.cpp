@@ -5,6 +5,8 @@
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -128,6 +130,32 @@ TEST_F(ArticleTest, ACaptionLongerThanItsBufferIsCut)
 {
     auto a = Open("<#TITLE:[CAPTION:<" + std::string(1500, 'c') + ">]#>x");
     EXPECT_EQ(1023u, std::string(a->title->caption).size());
+}
+
+// A picture the path resolver refuses (outside the data folder, through a link out, a folder) is
+// left out with a warning and the article reads on; so is a refused active picture, alone.
+TEST_F(ArticleTest, RefusedPicturesAreLeftOutOfTheArticle)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories("data/textures/folder.png");
+    std::ofstream("outside.png") << "x";
+    std::ofstream("data/textures/pic.png") << "x";
+    fs::create_symlink(fs::absolute("outside.png"), "data/textures/out.png");
+    LogCapture log;
+    auto a =
+        Open("a<#PICTURE:[FILENAME:<../../outside.png>]#>b<#PICTURE:[FILENAME:<out.png>]#>"
+             "c<#PICTURE:[FILENAME:<folder.png>]#>d<#PICTURE:[FILENAME:<pic.png>][ACTFILENAME:<out.png>]#>e");
+    EXPECT_EQ(std::vector<std::string>({"abcde"}), LineTexts(*a));
+    ASSERT_EQ(1, a->pictures.Count());
+    EXPECT_EQ(nullptr, a->pictures.At(0)->activeImage);
+    const auto loads = owner.renderer.Calls("LoadTexture");
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ("pic.png", loads[0].text);
+    for (const char* file : {"../../outside.png", "out.png", "folder.png"})
+        EXPECT_EQ(file == std::string("out.png") ? 2 : 1,
+                  log.CountContaining(std::string("WARNING::Picture [") + file +
+                                      "] of article [test.art] is refused"))
+            << file;
 }
 
 TEST_F(ArticleTest, PictureKeys)

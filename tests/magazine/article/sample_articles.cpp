@@ -11,7 +11,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const fs::path kArts = fs::path(ZV_SOURCE_ROOT) / "data/Orvel/arts";
+const fs::path kArts = fs::path(ZV_SOURCE_DIR) / "data/Orvel/arts";
 } // namespace
 
 std::vector<std::string> SampleArticleNames()
@@ -31,7 +31,7 @@ std::string SampleArticleMarkup(const std::string& name)
 
 SampleFolder::SampleFolder()
 {
-    fs::create_directory_symlink(fs::path(ZV_SOURCE_ROOT) / "data", "data");
+    fs::create_directory_symlink(fs::path(ZV_SOURCE_DIR) / "data", "data");
 }
 
 s_TEXT_WINDOW SampleTextWindow()

@@ -58,7 +58,7 @@ s_TARGET Target(const std::string& action)
 class SampleIssueTest : public ArticleTest
 {
   protected:
-    SampleIssueTest() { fs::create_directory_symlink(fs::path(ZV_SOURCE_ROOT) / "data", "data"); }
+    SampleIssueTest() { fs::create_directory_symlink(fs::path(ZV_SOURCE_DIR) / "data", "data"); }
 };
 
 TEST_F(SampleIssueTest, EveryArticleOpensInBothModesAndNamesOnlyFilesThatExist)

@@ -22,7 +22,7 @@ bool TextureExists(const std::string& name)
 TEST(SampleGame, ReadsEveryPlayerAndFindsEveryPicture)
 {
     WorkFolder work;
-    std::filesystem::create_directory_symlink(std::filesystem::path(ZV_SOURCE_ROOT) / "data", "data");
+    std::filesystem::create_directory_symlink(std::filesystem::path(ZV_SOURCE_DIR) / "data", "data");
     FakeGameOwner owner;
     LogCapture log;
     c_GAME game(&owner, nullptr, nullptr);

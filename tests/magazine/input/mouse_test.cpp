@@ -94,3 +94,34 @@ TEST_F(MouseTest, PositionInFractionsOfTheScreen)
     FatalTrap trap;
     EXPECT_THROW(c_MOUSE(nullptr, 100), ZvFatal);
 }
+
+// A press of a button the frame does not take is not latched: it stays shown for a later frame.
+// ClearAll ends every latch.
+TEST_F(MouseTest, APressOfAButtonNotTakenWaitsAndClearAllEndsEveryLatch)
+{
+    c_MOUSE mouse(&owner, 100);
+    const struct
+    {
+        int button, takes;
+        int (c_MOUSE::*get)() const;
+    } cases[] = {{3, MOUSE_TAKES_LEFT, &c_MOUSE::GetRightClick},
+                 {5, MOUSE_TAKES_LEFT | MOUSE_TAKES_RIGHT, &c_MOUSE::GetWheelDown},
+                 {1, MOUSE_TAKES_NONE, &c_MOUSE::GetLeftClick}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        LastMouseButton = c.button;
+        mouse.Update(10, c.takes);
+        EXPECT_EQ(c.button, LastMouseButton);
+        EXPECT_EQ(0, (mouse.*c.get)());
+        mouse.Update(20);
+        EXPECT_EQ(0, LastMouseButton);
+        EXPECT_EQ(1, (mouse.*c.get)());
+    }
+    LastMouseButton = 3;
+    mouse.Update(30);
+    LastMouseButton = 4;
+    mouse.Update(40);
+    mouse.ClearAll();
+    EXPECT_EQ(0, mouse.GetLeftClick() + mouse.GetRightClick() + mouse.GetWheelUp() + mouse.GetWheelDown());
+}

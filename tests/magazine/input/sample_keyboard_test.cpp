@@ -11,7 +11,7 @@
 TEST(SampleKeyboard, MapsAllActionsWithoutClashes)
 {
     LogCapture log;
-    c_KEYBOARD keyboard(ZV_SOURCE_ROOT "/data/Orvel/keyboard.script");
+    c_KEYBOARD keyboard(ZV_SOURCE_DIR "/data/Orvel/keyboard.script");
     EXPECT_EQ(0, log.CountContaining("WARNING"));
     std::map<int, std::vector<std::string>> byCode;
     for (int i = 0; i < KEY_ACTION_COUNT; ++i)

@@ -168,8 +168,9 @@ TEST_F(SdlInputTest, PointerButtonsAndTheWheel)
     EXPECT_EQ(0, LastMouseButton);
 
     HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, 3, 320, 200));
-    Frame();
     EXPECT_EQ(3, LastMouseButton);
+    Frame();
+    EXPECT_EQ(0, LastMouseButton) << "a press held down is shown to one frame";
     HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, 3, 320, 200));
     EXPECT_EQ(0, LastMouseButton);
 
@@ -202,6 +203,81 @@ TEST_F(SdlInputTest, AButtonActsWhereItWasPressed)
     EXPECT_EQ(400, MouseY);
     HandleSdlEvent(SdlMotion(510, 410));
     EXPECT_EQ(510, MouseX) << "without a press in the batch the pointer follows at once";
+}
+
+// Button presses of one batch, wheel steps among them, are shown one a frame in their order, each
+// left press with the pointer where it was pressed.
+TEST_F(SdlInputTest, EveryButtonPressOfABatchIsShownToAFrameOfItsOwnInOrder)
+{
+    const int presses[][3] = {{3, 10, 10}, {1, 20, 30}, {5, 40, 40}, {5, 50, 50}, {1, 60, 70}, {4, 80, 80}};
+    for (const auto& p : presses)
+    {
+        HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, p[0], p[1], p[2]));
+        HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, p[0], p[1], p[2]));
+    }
+    HandleSdlEvent(SdlMotion(100, 110));
+    for (const auto& p : presses)
+    {
+        EXPECT_EQ(p[0], LastMouseButton);
+        if (p[0] == 1)
+        {
+            EXPECT_EQ(p[1], MouseX);
+            EXPECT_EQ(p[2], MouseY);
+        }
+        else
+            EXPECT_EQ(100, MouseX) << "only a left press holds the pointer";
+        LastMouseButton = 0; // the pointer state took it
+        Frame();
+    }
+    EXPECT_EQ(0, LastMouseButton);
+    EXPECT_EQ(100, MouseX);
+    EXPECT_EQ(110, MouseY);
+}
+
+// A frame that cannot act on the press it is shown asks for it again: the next frame sees the
+// same press (a left one at its place), and the presses after it wait their turn.
+TEST_F(SdlInputTest, AHeldPressIsShownAgainAndThoseAfterItWait)
+{
+    for (int c : {'a', 'b'})
+    {
+        HandleSdlEvent(SdlKey(SDL_KEYDOWN, c));
+        HandleSdlEvent(SdlKey(SDL_KEYUP, c));
+    }
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, 1, 20, 30));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, 3, 40, 40));
+    HandleSdlEvent(SdlMotion(300, 300));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ('a', LastKey) << frame;
+        EXPECT_EQ('a', GetTypedPress().symbol) << frame;
+        EXPECT_EQ(1, LastMouseButton) << frame;
+        EXPECT_EQ(20, MouseX) << frame;
+        HoldShownKey();
+        HoldShownButton();
+        LastMouseButton = 0; // the frame loop's own clearing does not end a held press
+        Frame();
+    }
+    LastKey = 0;
+    LastMouseButton = 0;
+    Frame();
+    EXPECT_EQ('b', LastKey);
+    EXPECT_EQ(3, LastMouseButton);
+    EXPECT_EQ(300, MouseX);
+    LastMouseButton = 0;
+    Frame();
+    EXPECT_EQ(0, LastKey) << "b was released";
+    EXPECT_EQ(0, LastMouseButton);
+
+    // A wheel step that no pointer state took stays shown; a press behind it waits.
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, 5, 0, 0));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONUP, 5, 0, 0));
+    HandleSdlEvent(SdlButton(SDL_MOUSEBUTTONDOWN, 1, 0, 0));
+    Frame();
+    Frame();
+    EXPECT_EQ(5, LastMouseButton);
+    LastMouseButton = 0;
+    Frame();
+    EXPECT_EQ(1, LastMouseButton);
 }
 
 TEST_F(SdlInputTest, OnlyAQuitEventAsksToEnd)

@@ -18,7 +18,7 @@ TEST(SoundData, ShippedFilesAreWhatTheGeneratorWrites)
     ASSERT_EQ(15u, files.size()); // the music list, five tracks and nine game samples
     for (const c_GEN_FILE& f : files)
     {
-        std::string shipped = ReadFileBytes(std::string(ZV_SOURCE_ROOT) + "/" + f.path);
+        std::string shipped = ReadFileBytes(std::string(ZV_SOURCE_DIR) + "/" + f.path);
         EXPECT_TRUE(shipped == std::string(f.bytes.begin(), f.bytes.end()))
             << f.path << ": run sound_gen on the tree";
     }
@@ -38,7 +38,7 @@ TEST_P(ShippedList, EveryTrackPlaysAndTheMp3IsItsTune)
 {
     SoundTree tree;
     // The shipped file, which the test above holds to what the generator writes.
-    const std::string mp3 = ReadFileBytes(std::string(ZV_SOURCE_ROOT) + "/data/sound/greensleeves.mp3");
+    const std::string mp3 = ReadFileBytes(std::string(ZV_SOURCE_DIR) + "/data/sound/greensleeves.mp3");
     tree.Music("greensleeves.mp3", std::vector<uint8_t>(mp3.begin(), mp3.end()));
     c_MUSIC_ENGINE engine(1, GetParam());
     const char* names[] = {"orvel_theme.xm", "greensleeves.mp3", "round.xm", "chimes.wav", "outro.xm"};

@@ -35,7 +35,12 @@ class PanelScript : public PanelTest
             c.edit(panel);
             if (c.fatal)
             {
+                const size_t blocks = zvHeapBlocks();
                 EXPECT_FATAL(Load({panel}), *c.fatal ? std::string(c.fatal) : WhileReading());
+                // What the panel made before the fatal is gone with it.
+                EXPECT_TRUE(owner.renderer.textures.empty());
+                EXPECT_EQ(0, owner.renderer.LiveFontReferences());
+                EXPECT_EQ(blocks, zvHeapBlocks());
             }
             else
             {

@@ -14,7 +14,7 @@
 TEST(SamplePanels, EveryPanelHasEveryElementAndItsPictures)
 {
     WorkFolder work;
-    std::filesystem::create_directory_symlink(std::filesystem::path(ZV_SOURCE_ROOT) / "data", "data");
+    std::filesystem::create_directory_symlink(std::filesystem::path(ZV_SOURCE_DIR) / "data", "data");
     c_FAKE_PANEL_OWNER owner;
     LogCapture log;
     c_PANELS_MENAGER panels(&owner, "data/Orvel/panels.script");
@@ -51,7 +51,7 @@ class SamplePanelDraw : public PanelTest
   protected:
     SamplePanelDraw()
     {
-        std::filesystem::create_directory_symlink(std::filesystem::path(ZV_SOURCE_ROOT) / "data", "data");
+        std::filesystem::create_directory_symlink(std::filesystem::path(ZV_SOURCE_DIR) / "data", "data");
     }
 
     // The corners of the pictures named `texture` drawn since the calls were last cleared, in

@@ -7,7 +7,7 @@
 #include "tests/magazine/article/work_folder.h"
 #include "settings_file.h"
 
-#include "ostrel.h"
+#include "support/ostrel_run.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@ using Lines = std::vector<std::string>;
 class AmbientSceneTest : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite() { zvOstrelInit(); }
-    static void TearDownTestSuite() { zvOstrelDeInit(); }
     WorkFolder work;
     c_RECORDING_SCENE_SEAM seam;
 };

@@ -12,7 +12,7 @@
 #include "tests/magazine/music/recording_backend.h"
 #include "settings_file.h"
 
-#include "ostrel.h"
+#include "support/ostrel_run.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,6 @@ using Lines = std::vector<std::string>;
 class OutroTest : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite() { zvOstrelInit(); }
-    static void TearDownTestSuite() { zvOstrelDeInit(); }
     WorkFolder work;
     c_RECORDING_SCENE_SEAM seam;
 };

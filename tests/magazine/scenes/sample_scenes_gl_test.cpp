@@ -9,9 +9,9 @@
 #include "magazine/scenes/vantel_scene_seam.h"
 
 #include "framer/solvik.h"
-#include "ostrel.h"
 #include "renderer/library/vantel.h"
 #include "support/log_capture.h"
+#include "support/ostrel_run.h"
 #include "support_gl/gl_window.h"
 #include "tests/magazine/article/work_folder.h"
 #include "tools/scene_gen/framer_scenes.h"
@@ -45,14 +45,15 @@ std::string Warnings(const LogCapture& log)
     return text;
 }
 
-class SampleScenesThroughVantel : public ::testing::Test
+class SampleScenesThroughVantel : public GlTest
 {
   protected:
-    static void SetUpTestSuite() { zvOstrelInit(); }
-    static void TearDownTestSuite() { zvOstrelDeInit(); }
+    SampleScenesThroughVantel() : GlTest(WIDTH, HEIGHT) {}
     void SetUp() override
     {
-        ASSERT_TRUE(zvgl::OpenWindow(WIDTH, HEIGHT)) << "no GL window (run under .ci/with-display)";
+        GlTest::SetUp();
+        if (HasFatalFailure())
+            return;
         std::filesystem::create_directory_symlink(ZV_SOURCE_DIR "/data", "data");
     }
 

@@ -13,7 +13,7 @@
 TEST(SampleSearch, ReadsTheBoxAndIndexesEveryArticle)
 {
     WorkFolder work;
-    std::filesystem::create_directory_symlink(std::filesystem::path(ZV_SOURCE_ROOT) / "data", "data");
+    std::filesystem::create_directory_symlink(std::filesystem::path(ZV_SOURCE_DIR) / "data", "data");
     c_FAKE_OWNER owner;
     LogCapture log;
     c_SEARCH_ENGINE engine(&owner);

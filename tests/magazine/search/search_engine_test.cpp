@@ -127,7 +127,12 @@ TEST_F(SearchTest, MalformedKeywordTagsAreFatal)
     for (const auto& c : cases)
     {
         work.Dir().Write("data/Orvel/arts/x.art", c.markup);
+        const size_t blocks = zvHeapBlocks();
         EXPECT_FATAL(Engine(), c.message);
+        // The font, the box picture and the items made before the fatal are gone with the engine.
+        EXPECT_EQ(0, owner.renderer.LiveFontReferences()) << c.markup;
+        EXPECT_TRUE(owner.renderer.textures.empty()) << c.markup;
+        EXPECT_EQ(blocks, zvHeapBlocks()) << c.markup;
     }
 }
 

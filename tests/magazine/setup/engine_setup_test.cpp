@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -252,6 +253,37 @@ TEST(EngineSetup, ASaveCutShortKeepsTheOldFileWhole)
     struct stat st;
     ASSERT_EQ(0, ::stat(path.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 0777);
+}
+
+// A first save makes the file with the mode the umask gives a new file, as any program's would.
+// A save never writes through a link: one in place of the file is replaced by the file (its
+// target stays as it was), and one waiting at a temporary name is passed over.
+TEST(EngineSetup, ASaveFollowsTheUmaskAndWritesThroughNoLink)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(077)})
+    {
+        TempDir dir;
+        const std::string path = dir.File("Orvel.cfg");
+        const mode_t before = ::umask(mask);
+        const int saved = SaveSetup(Custom(), path.c_str());
+        ::umask(before);
+        ASSERT_EQ(1, saved);
+        struct stat st;
+        ASSERT_EQ(0, ::stat(path.c_str(), &st));
+        EXPECT_EQ(0666u & ~mask, st.st_mode & 0777u) << std::oct << mask;
+    }
+
+    TempDir dir;
+    const std::string path = dir.File("Orvel.cfg"), target = dir.File("target"), victim = dir.File("victim");
+    for (const std::string& file : {target, victim})
+        std::ofstream(file) << "keep";
+    std::filesystem::create_symlink(target, path);
+    std::filesystem::create_symlink(victim, path + "." + std::to_string(::getpid()) + "-0.tmp");
+    ASSERT_EQ(1, SaveSetup(Custom(), path.c_str()));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(2108u, std::filesystem::file_size(path));
+    EXPECT_EQ("keep", ReadFileBytes(target));
+    EXPECT_EQ("keep", ReadFileBytes(victim));
 }
 
 TEST(EngineSetup, ASetupFileThatIsAFifoIsNeitherReadNorReplaced)

@@ -92,5 +92,7 @@ inline void WriteTextEngineData(c_FAKE_RENDERER& renderer)
     renderer.textureSizes["button.png"] = {40, 40};
     renderer.textureSizes["big.png"] = {400, 200};
     renderer.textureSizes["empty.png"] = {0, 0};
+    for (const char* picture : {"big.png", "empty.png"}) // the viewer's: a link opens only a file
+        WriteFile(std::string("data/textures/") + picture, "");
     WriteGameData({{"Ann", ""}, {"Bob", ""}});
 }

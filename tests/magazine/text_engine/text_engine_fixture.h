@@ -75,6 +75,13 @@ class TextEngineTest : public ::testing::Test
         engine = std::make_unique<c_TEXT_ENGINE>(0, alphaFadeTime, 1000, music.get(), env);
     }
 
+    // A new engine in place of the old, its first frame run.
+    void Remake(int alphaFadeTime = 100)
+    {
+        engine.reset();
+        Make(alphaFadeTime);
+        Frame();
+    }
     // One frame `step` ms after the last, then the next batch of events begins; the frame's result.
     int Frame(int step = 1)
     {

@@ -5,6 +5,8 @@
 #include "text_engine_fixture.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -141,31 +143,32 @@ TEST_F(TextEngineTest, OneEventPerFrameAndKeysWaitOutsideReading)
     EXPECT_EQ(2, engine->ScrollMethod);
 }
 
-TEST_F(TextEngineTest, LatchedKeysRunInTheirOrderOnePerFrame)
+TEST_F(TextEngineTest, KeysPressedDuringAFadeRunInTheirOrderOnePerFrame)
 {
     Make();
     Press(KEY_NEXT_PANEL);
     Frame();
     ASSERT_EQ(2, engine->State);
-    // Latched during the fade, pressed in an order other than the one they are read in.
-    for (const e_KEY_ACTION key : {KEY_EXIT, KEY_NEXT_SCROLL_METHOD, KEY_NEXT_LINK, KEY_PG_DOWN})
+    // Pressed during the fade, in an order other than the one the flags are read in: they wait
+    // for the reading state and run in the order they were pressed.
+    for (const e_KEY_ACTION key : {KEY_NEXT_SCROLL_METHOD, KEY_PG_DOWN, KEY_NEXT_LINK, KEY_EXIT})
     {
-        Press(key);
+        Keys({static_cast<char>(engine->Keyboard->GetCode(key))});
         Frame();
     }
     FramesUntilReading();
     ASSERT_EQ(1, engine->State);
+    EXPECT_EQ(1, engine->ScrollMethod);
+    EXPECT_EQ(0, Frame()); // the scroll method first
+    EXPECT_EQ(2, engine->ScrollMethod);
     engine->StateStart = clock;
     clock += 1000; // the page-down effect ends in its first frame
     EXPECT_EQ(0, engine->TextEngineFrame(clock));
-    EXPECT_EQ(3, engine->State); // page down first
+    EXPECT_EQ(3, engine->State); // then page down
+    BeginSdlEventBatch();
     FramesUntilReading();
-    EXPECT_EQ(1, engine->ScrollMethod);
     EXPECT_EQ(0, Frame()); // next link
-    EXPECT_EQ(1, Frame()); // exit
-    EXPECT_EQ(1, engine->ScrollMethod);
-    EXPECT_EQ(0, Frame()); // the scroll method last
-    EXPECT_EQ(2, engine->ScrollMethod);
+    EXPECT_EQ(1, Frame()); // exit last
 }
 
 TEST_F(TextEngineTest, FadeEndsInTheFirstFrameStrictlyPastTheFadeTime)
@@ -330,25 +333,61 @@ TEST_F(TextEngineTest, TheMissingArticleNoticeFadesOutAndLeavesWithThePage)
     EXPECT_FALSE(shown());
 }
 
-TEST_F(TextEngineTest, MusicLinksThatTheResolverRefusesKeepWhatPlays)
+// Music and picture links to a file that is missing, leaves the data folder or is no
+// regular file keep the page and what plays: the reader is told in the search box, and no back-end
+// or texture load (which would end the run) is asked for the file.
+TEST_F(TextEngineTest, BrokenMusicAndPictureLinksKeepThePage)
 {
     namespace fs = std::filesystem;
     std::ofstream("outside.xm") << "x";
+    std::ofstream("outside.png") << "x";
     fs::create_directories("data/sound/folder.xm");
+    fs::create_directories("data/textures/folder.png");
     ASSERT_EQ(0, ::mkfifo("data/sound/fifo.xm", 0644));
+    ASSERT_EQ(0, ::mkfifo("data/textures/fifo.png", 0644));
+    fs::create_symlink(fs::absolute("outside.png"), "data/textures/out.png");
+    WriteFile("data/sound/a.xm", "x");
+    WriteFile("data/textures/frames.ani",
+              "{\n\"__TokenID__\" \"INT\" <\"-1\">\n\"NumOfFrames\" \"INT\" "
+              "<\"2\">\n\"Frequency\" \"INT\" <\"50\">\n\"Frame_0\" \"STRING\" "
+              "<\"big.png\">\n\"Frame_1\" \"STRING\" <\"../../outside.png\">\n}\n");
     Make();
     Run("MSX:a.xm");
     const std::vector<std::string> before = musicCalls;
-    LogCapture log;
-    for (const char* name : {"../../outside.xm", "fifo.xm", "folder.xm"})
+    const struct
     {
-        Run((std::string("MSX:") + name).c_str());
-        EXPECT_EQ(1, log.CountContaining(std::string("WARNING::Music [") + name + "] is not a file"));
+        const char* action;
+        const char* kind;
+    } cases[] = {
+        {"MSX:missing.xm", "music"},    {"MSX:../../outside.xm", "music"},
+        {"MSX:fifo.xm", "music"},       {"MSX:folder.xm", "music"},
+        {"PIX:missing.png", "picture"}, {"PIX:../../outside.png", "picture"},
+        {"PIX:out.png", "picture"},     {"PIX:fifo.png", "picture"},
+        {"PIX:folder.png", "picture"},  {"PIX:frames.ani", "picture"},
+        {"PIX:missing.ani", "picture"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        const std::string name = std::strchr(c.action, ':') + 1;
+        renderer.textureSizes[name] = {64, 64}; // a texture load would open the viewer
+        LogCapture log;
+        renderer.calls.clear();
+        Run(c.action);
+        EXPECT_EQ(1, engine->State);
+        EXPECT_EQ(nullptr, engine->Viewer);
+        std::string kind = c.kind;
+        kind[0] = static_cast<char>(std::toupper(kind[0]));
+        EXPECT_EQ(1,
+                  log.CountContaining("WARNING::" + kind + " [" + name + "] is missing, the page stays !"));
+        EXPECT_EQ(0, Calls("LoadTexture"));
+        Frame();
+        const std::vector<std::string> texts = renderer.Texts();
+        EXPECT_EQ(
+            1, std::count(texts.begin(), texts.end(), "Missing " + std::string(c.kind) + " [" + name + "]"));
     }
     EXPECT_EQ(before, musicCalls);
     EXPECT_STREQ("a.xm", music->GetCurrentName());
-    Run("MSX:missing.xm"); // a missing file is the back-end's to report
-    EXPECT_EQ("Play missing.xm 1", musicCalls.back());
 }
 
 TEST_F(TextEngineTest, BackTakesTheLastRecordAndHomeTheFirst)
@@ -396,6 +435,7 @@ TEST_F(TextEngineTest, ShellCommandsGoToTheLauncher)
 
 TEST_F(TextEngineTest, MusicEvents)
 {
+    WriteFile("data/sound/data/sound/a.xm", "x");
     Make();
     Run("MSX:data/sound/a.xm");
     ASSERT_FALSE(musicCalls.empty());

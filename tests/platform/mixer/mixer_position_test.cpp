@@ -60,3 +60,18 @@ TEST_F(MixerTest, ModulePositionIsTheOrderAndRowThePlayerReached)
     uint32_t stream = mixer->OpenStream(File("pos.wav", zvGenPositionWav(44100, 1.0)).c_str());
     EXPECT_EQ(0, mixer->ModulePosition(stream, &order, &row)) << "not a module";
 }
+
+// A file at another rate is resampled to the output's: its position counts output frames, and a
+// position set in seconds is that time of the file.
+TEST_F(MixerTest, ResampledStreamPositionIsInOutputFrames)
+{
+    uint32_t v = mixer->OpenStream(File("half.wav", zvGenPositionWav(22050, 2.0)).c_str());
+    mixer->Play(v, 1);
+    RenderFrames(10000);
+    EXPECT_EQ(10000, mixer->PositionFrames(v));
+    ASSERT_EQ(1, mixer->SetPositionSeconds(v, 1.0));
+    EXPECT_EQ(44100, mixer->PositionFrames(v));
+    std::vector<int16_t> out = RenderFrames(100);
+    EXPECT_EQ(44200, mixer->PositionFrames(v));
+    EXPECT_NEAR(22050 % 16384 * 2 - 16384, out[0], 8) << "one second into the file";
+}

@@ -7,6 +7,7 @@
 #include "renderer/driver/texmap.h"
 
 #include "support/log_capture.h"
+#include "support/ostrel_run.h"
 #include "tests/renderer/AdvFontApi/fake_font_services.h"
 #include "support/temp_dir.h"
 
@@ -18,16 +19,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-// Ostrel lives for the whole test program (memory pictures are its registry's), as in the magazine.
-class OstrelForFontTests : public ::testing::Environment
-{
-  public:
-    void SetUp() override { zvOstrelInit(); }
-    void TearDown() override { zvOstrelDeInit(); }
-};
-inline const ::testing::Environment* const ostrelForFontTests =
-    ::testing::AddGlobalTestEnvironment(new OstrelForFontTests);
 
 // The face the tests draw from (fonts-dejavu-core).
 inline std::string FindDejaVuSans()

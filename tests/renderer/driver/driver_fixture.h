@@ -6,6 +6,7 @@
 #include "renderer/driver/driver_local.h"
 
 #include "support/log_capture.h"
+#include "support/ostrel_run.h"
 #include "support_gl/gl_window.h"
 
 #include "ostrel.h"
@@ -49,12 +50,4 @@ class DriverTest : public GlTest
 
     c_GLDRIVER* driver = nullptr;
     LogCapture log;
-};
-
-// Ostrel lives for the whole test program, as in the magazine.
-class OstrelEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override { zvOstrelInit(); }
-    void TearDown() override { zvOstrelDeInit(); }
 };

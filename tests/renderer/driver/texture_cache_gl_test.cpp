@@ -14,8 +14,6 @@
 
 namespace
 {
-const ::testing::Environment* const ostrel = ::testing::AddGlobalTestEnvironment(new OstrelEnvironment);
-
 // A 4 x 4 picture: black in the corner, one nearly black texel, colours elsewhere, opaque.
 std::vector<unsigned int> SamplePixels()
 {

@@ -53,7 +53,6 @@ class EngineGlTest : public EngineGlTestBase<GlServices>
     }
 };
 
-testing::Environment* const ostrel = testing::AddGlobalTestEnvironment(new OstrelEnvironment);
 } // namespace
 
 TEST_F(EngineGlTest, FlareFadesByWhatTheDepthBufferShows)

@@ -15,8 +15,6 @@
 
 namespace
 {
-const ::testing::Environment* const ostrel = ::testing::AddGlobalTestEnvironment(new OstrelEnvironment);
-
 int Red(uint32_t p)
 {
     return int((p >> 16) & 255);

@@ -13,6 +13,8 @@
 #include "support/bench_frames.h"
 #include "support/bench_ratios.h"
 #include "support/heap_peak.h"
+#include "support_gl/engine_pictures.h"
+#include "support_gl/gl_window.h"
 
 #include <ft2build.h>
 #include FT_OUTLINE_H
@@ -43,14 +45,11 @@ bool OpenLibrary()
         return state > 0;
     state = -1;
     const fs::path work = fs::temp_directory_path() / ("zv_bench_library_" + std::to_string(getpid()));
-    const fs::path tree = fs::path(ZV_SOURCE_DIR) / "data/textures/EngineStuff";
-    fs::create_directories(work / "data/textures/EngineStuff");
     fs::create_directories(work / "data/fonts");
-    for (const char* picture : {"Vantel_Font.gif", "qmRange256.png", "qmRadial512.png"})
-        fs::copy_file(tree / picture, work / "data/textures/EngineStuff" / picture);
-    fs::copy_file(tree / "qmRange256.png", work / "data/textures/blit.png");
-    fs::copy_file(FACE, work / "data/fonts/DejaVuSans.ttf");
     fs::current_path(work);
+    zvgl::CopyEnginePictures();
+    fs::copy_file(zvgl::EnginePictureFolder() / "qmRange256.png", "data/textures/blit.png");
+    fs::copy_file(FACE, "data/fonts/DejaVuSans.ttf");
     static const fs::path removeAtExit = work;
     std::atexit(
         []
@@ -58,11 +57,7 @@ bool OpenLibrary()
             std::error_code ignored;
             fs::remove_all(removeAtExit, ignored);
         });
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(1024, 768, 32, SDL_OPENGL))
+    if (!zvgl::OpenWindow(1024, 768))
         return false;
     zvOstrelInit();
     vantelPreSettings.loadingPauseMs = 0;

@@ -10,6 +10,7 @@
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
 #include "support/prepare_once.h"
+#include "support_gl/engine_pictures.h"
 #include "support_gl/gl_window.h"
 #include "tests/renderer/AdvFontApi/font_fixture.h"
 
@@ -25,13 +26,10 @@ namespace fs = std::filesystem;
 
 inline void WriteLibraryData()
 {
-    const fs::path tree = fs::path(ZV_SOURCE_DIR) / "data/textures/EngineStuff";
-    fs::create_directories("data/textures/EngineStuff");
+    zvgl::CopyEnginePictures();
+    const fs::path tree = zvgl::EnginePictureFolder();
     fs::create_directories("data/textures/gui");
     fs::create_directories("data/fonts");
-    for (const char* picture : {"Vantel_Font.gif", "qmRange256.png", "qmRadial512.png"})
-        fs::copy_file(tree / picture, fs::path("data/textures/EngineStuff") / picture,
-                      fs::copy_options::overwrite_existing);
     // Pictures are recognised by their bytes: the font picture serves as the loading screen.
     fs::copy_file(tree / "Vantel_Font.gif", "data/textures/EngineStuff/qmLoader.png",
                   fs::copy_options::overwrite_existing);

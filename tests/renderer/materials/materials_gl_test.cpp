@@ -8,8 +8,6 @@
 
 namespace
 {
-const ::testing::Environment* const ostrel = ::testing::AddGlobalTestEnvironment(new OstrelEnvironment);
-
 // Draws a sphere of radius r at the origin (normals outward), seen from +z.
 void Sphere(float r, int slices)
 {

@@ -10,8 +10,6 @@
 
 namespace
 {
-testing::Environment* const ostrel = testing::AddGlobalTestEnvironment(new OstrelEnvironment);
-
 void ExpectColour(const Rgb& expected, const Rgb& actual, float tolerance, const std::string& what)
 {
     EXPECT_NEAR(expected.r, actual.r, tolerance) << what;

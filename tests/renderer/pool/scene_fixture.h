@@ -11,6 +11,7 @@
 #include "renderer/driver/driver_local.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
+#include "support/ostrel_run.h"
 #include "support/temp_dir.h"
 #include "support_gl/gl_state.h"
 #include "support_gl/gl_window.h"
@@ -214,11 +215,4 @@ class SceneTest : public GlTest
     TempDir dir;
     LogCapture log;
     std::string workDir;
-};
-
-class OstrelEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override { zvOstrelInit(); }
-    void TearDown() override { zvOstrelDeInit(); }
 };
