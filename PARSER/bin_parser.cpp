@@ -81,6 +81,21 @@ void WriteU32(uint32_t value, FILE* file)
     WriteChecked(b, 1, 4, file);
 }
 
+// The value's first `count` bytes into the getter's destination (c_GETTER_BUFFER). The caller's
+// buffer of `size` bytes is cleared only past them: the bytes of clearing it first, written once.
+void ReadValue(c_SCRIPT_IMAGE& image, void** buffer, int size, int allocSize, int count)
+{
+    if (*buffer)
+    {
+        ReadChecked(*buffer, 1, (size_t)count, image);
+        std::memset(static_cast<char*>(*buffer) + count, 0, (size_t)(size - count));
+        return;
+    }
+    c_GETTER_BUFFER dest(nullptr, size, allocSize);
+    ReadChecked(dest.Bytes(), 1, (size_t)count, image);
+    dest.Keep(buffer);
+}
+
 [[noreturn]] void Corrupt(const char* path, int line)
 {
     __zv__debug__line_set__(line);
@@ -101,70 +116,132 @@ namespace
 enum
 {
     FAIL_CORRUPT = 1, // "Corrupt binary script [path] !"
-    FAIL_UNNAMED = 2  // no message: an unknown record kind or a short read
+    FAIL_UNNAMED = 2, // no message: an unknown record kind or a short read
+    BLOCK_TAG = 0     // the tag of block tokens in a block's index (key types are 17 to 23)
 };
 
-// Reads the headers of the records of `b`'s contents and checks that each fits: inside its
-// parent, and not shorter than its header. Stops at the first that does not, keeping the failure.
-void ReadRecords(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b)
+struct s_RECORD
 {
-    b.scanned = true;
+    int kind;
+    int32_t size; // from the byte after the kind to the record's end
+};
+
+// Checks the record at `at` of a block whose contents end at `end`: inside the block and not
+// shorter than its header (a key's name inside the record). 0 when it fits, else the failure.
+inline int CheckRecord(const c_SCRIPT_IMAGE& image, long at, long end, s_RECORD& r)
+{
+    const unsigned char* data = image.Data();
+    r.kind = at < image.Size() ? data[at] : -1;
+    const long room = end - at - 1; // bytes after the kind byte that belong to the parent
+    const int header = r.kind == KIND_KEY ? KEY_HEADER : r.kind == KIND_BLOCK ? BLOCK_HEADER : 0;
+    if (header == 0)
+        return FAIL_UNNAMED;
+    if (room < header)
+        return FAIL_CORRUPT;
+    if (at + 1 + header > image.Size())
+        return FAIL_UNNAMED;
+    r.size = DecodeI32(data + at + 1);
+    if (r.size < header || r.size > room)
+        return FAIL_CORRUPT;
+    if (r.kind == KIND_KEY)
+    {
+        const int32_t keyLength = DecodeI32(data + at + 6);
+        if (keyLength < 0 || keyLength > r.size - KEY_HEADER)
+            return FAIL_CORRUPT;
+    }
+    return 0;
+}
+
+// Walks all of `b`'s records into its index, up to the first that does not fit.
+void IndexRecords(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b)
+{
+    b.indexed = true;
+    b.records.Clear();
     const unsigned char* data = image.Data();
     const long end = b.start + b.length;
-    b.keys.Reserve((size_t)(b.length / 24));
-    for (long at = b.start; at < end;)
+    s_RECORD r;
+    for (long at = b.start; at < end; at += 1 + r.size)
     {
-        const int kind = at < image.Size() ? data[at] : -1;
-        const long room = end - at - 1; // bytes after the kind byte that belong to the parent
-        const int header = kind == KIND_KEY ? KEY_HEADER : kind == KIND_BLOCK ? BLOCK_HEADER : 0;
-        if (header == 0)
-        {
-            b.failure = FAIL_UNNAMED;
+        b.failure = CheckRecord(image, at, end, r);
+        if (b.failure)
             break;
-        }
-        if (room < header)
-        {
-            b.failure = FAIL_CORRUPT;
-            break;
-        }
-        if (at + 1 + header > image.Size())
-        {
-            b.failure = FAIL_UNNAMED;
-            break;
-        }
-        const int32_t size = DecodeI32(data + at + 1);
-        if (kind == KIND_KEY)
-        {
-            const int32_t keyLength = DecodeI32(data + at + 6);
-            if (size < KEY_HEADER || size > room || keyLength < 0 || keyLength > size - KEY_HEADER)
-            {
-                b.failure = FAIL_CORRUPT;
-                break;
-            }
-            b.keys.Add(data + at + 1 + KEY_HEADER, (uint32_t)keyLength, data[at + 5], (uint32_t)at);
-        }
+        if (r.kind == KIND_KEY)
+            b.records.Add(data + at + 1 + KEY_HEADER, (uint32_t)DecodeI32(data + at + 6), data[at + 5],
+                          (uint32_t)at);
         else
-        {
-            if (size < BLOCK_HEADER || size > room)
-            {
-                b.failure = FAIL_CORRUPT;
-                break;
-            }
-            b.blocks.emplace(DecodeI32(data + at + 5), b.children.size());
-            b.children.push_back(c_BIN_BLOCK::s_CHILD{at, at + 1 + size, nullptr});
-        }
-        at += 1 + size;
+            b.records.Add(data + at + 5, 4, BLOCK_TAG, (uint32_t)at);
     }
-    b.keys.Build();
+    b.records.Build();
+}
+
+// Where a key record goes in the filter: a product of its name's length, its type and its first
+// and last eight characters (the last ones masked to the name when it is shorter), the last ones
+// byte-swapped so that the final characters, which tell numbered names apart, reach every bit.
+inline uint64_t KeySignature(const unsigned char* record)
+{
+    const uint32_t length = (uint32_t)DecodeI32(record + 6);
+    const unsigned char* name = record + 1 + KEY_HEADER;
+    uint64_t last = 0, first = 0;
+    if (length > 0)
+    {
+        // The eight bytes before the name's end lie inside the record: its header is ten bytes.
+        std::memcpy(&last, name + length - 8, 8);
+        if (length < 8)
+            last &= ~0ull << (8 * (8 - length));
+    }
+    if (length >= 8)
+        std::memcpy(&first, name, 8);
+    return (__builtin_bswap64(last) ^ (first * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)length << 8 | record[5])) *
+           0xBF58476D1CE4E5B9ull;
+}
+
+// Whether the zero-terminated `key` is the `length` characters at `name`.
+inline bool SameName(const char* key, const unsigned char* name, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (key[i] == 0 || (unsigned char)key[i] != name[i])
+            return false;
+    return key[length] == 0;
+}
+
+// The offset of the record after the last one found in `b` when it is the key `key` with `type`
+// and the first of its name; else -1.
+long NextKeyInOrder(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b, const char* key, int type)
+{
+    const long at = b.walked, end = b.start + b.length;
+    s_RECORD r;
+    if (at >= end || CheckRecord(image, at, end, r) != 0 || r.kind != KIND_KEY)
+        return -1;
+    const unsigned char* record = image.Data() + at;
+    if (record[5] != type || !SameName(key, record + 1 + KEY_HEADER, (size_t)DecodeI32(record + 6)) ||
+        !b.FirstKey(record))
+        return -1;
+    b.walked += 1 + r.size;
+    return at;
 }
 } // namespace
 
-c_BIN_BLOCK& c_BIN_FORM::Current(const c_SCRIPT_PARSER& p)
+void c_BIN_BLOCK::Open(long at, long bytes)
 {
-    c_BIN_BLOCK& b = *p.binOpen[p.depth - 1];
-    if (!b.scanned)
-        ReadRecords(*p.image, b);
-    return b;
+    start = at;
+    length = bytes;
+    walked = at;
+    blocksWalked = 0;
+    std::memset(passed, 0, sizeof passed);
+    indexed = false;
+    failure = 0;
+}
+
+bool c_BIN_BLOCK::FirstKey(const unsigned char* record)
+{
+    const uint64_t signature = KeySignature(record);
+    const uint32_t one = (uint32_t)(signature >> 52), two = (uint32_t)(signature >> 40) & 4095;
+    const uint64_t bitOne = 1ull << (one & 63), bitTwo = 1ull << (two & 63);
+    if ((passed[one >> 6] & bitOne) && (passed[two >> 6] & bitTwo))
+        return false;
+    passed[one >> 6] |= bitOne;
+    passed[two >> 6] |= bitTwo;
+    return true;
 }
 
 void c_BIN_FORM::Fail(const c_SCRIPT_PARSER& p, const c_BIN_BLOCK& b)
@@ -174,15 +251,43 @@ void c_BIN_FORM::Fail(const c_SCRIPT_PARSER& p, const c_BIN_BLOCK& b)
     ZV_FATAL_NOMSG();
 }
 
-c_BIN_BLOCK::s_CHILD* c_BIN_FORM::FindBlock(const c_SCRIPT_PARSER& p, int token)
+long c_BIN_FORM::FindBlock(const c_SCRIPT_PARSER& p, int token, bool enter)
 {
-    c_BIN_BLOCK& b = Current(p);
-    const auto found = b.blocks.find(token);
-    if (found != b.blocks.end())
-        return &b.children[found->second];
-    if (b.failure)
+    c_BIN_BLOCK& b = *p.binOpen[(size_t)p.depth - 1];
+    const c_SCRIPT_IMAGE& image = *p.image;
+    if (!b.indexed)
+    {
+        // The tokens passed are 0 .. blocksWalked - 1: the next one in order is new.
+        const long at = b.walked;
+        s_RECORD r;
+        if (token == b.blocksWalked && at < b.start + b.length &&
+            CheckRecord(image, at, b.start + b.length, r) == 0 && r.kind == KIND_BLOCK &&
+            DecodeI32(image.Data() + at + 5) == token)
+        {
+            if (enter)
+            {
+                b.walked += 1 + r.size;
+                ++b.blocksWalked;
+            }
+            return at;
+        }
+        IndexRecords(image, b);
+    }
+    const unsigned char bytes[4] = {(unsigned char)token, (unsigned char)(token >> 8),
+                                    (unsigned char)(token >> 16), (unsigned char)(token >> 24)};
+    const long at = b.records.Find(reinterpret_cast<const char*>(bytes), 4, BLOCK_TAG);
+    if (at < 0 && b.failure)
         Fail(p, b);
-    return nullptr;
+    return at;
+}
+
+void c_BIN_FORM::OpenLevel(c_SCRIPT_PARSER& p, int depth, long at, long bytes)
+{
+    while (p.binOpen.size() <= (size_t)depth)
+        p.binOpen.push_back(std::make_unique<c_BIN_BLOCK>());
+    p.binOpen[(size_t)depth]->Open(at, bytes);
+    p.blockStart[depth] = at;
+    p.blockEnd[depth] = bytes;
 }
 
 // Enters the root block at offset 4 when its token is `token`.
@@ -199,15 +304,7 @@ void c_BIN_FORM::EnterRoot(c_SCRIPT_PARSER& p, int token)
         ZV_FATAL_NOMSG();
     if (size < BLOCK_HEADER || size > p.fileSize - ROOT_OFFSET - 1)
         Corrupt(p.path, __LINE__);
-    p.blockStart[0] = ROOT_OFFSET + 1 + BLOCK_HEADER;
-    p.blockEnd[0] = size - BLOCK_HEADER;
-    if (!p.binRoot)
-    {
-        p.binRoot = std::make_unique<c_BIN_BLOCK>();
-        p.binRoot->start = p.blockStart[0];
-        p.binRoot->length = p.blockEnd[0];
-    }
-    p.binOpen[0] = p.binRoot.get();
+    OpenLevel(p, 0, ROOT_OFFSET + 1 + BLOCK_HEADER, size - BLOCK_HEADER);
     p.depth = 1;
 }
 
@@ -217,18 +314,25 @@ bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, in
 {
     if (p.depth < 1)
         ZV_FATAL_NOMSG();
-    const size_t length = std::strlen(key);
+    c_BIN_BLOCK& b = *p.binOpen[(size_t)p.depth - 1];
+    const c_SCRIPT_IMAGE& image = *p.image;
+    long at = b.indexed ? -1 : NextKeyInOrder(image, b, key, type);
+    const size_t length = at >= 0 ? (size_t)DecodeI32(image.Data() + at + 6) : std::strlen(key);
     if (length > MAX_KEY_LENGTH)
         ZV_FATAL_NOMSG();
-    c_BIN_BLOCK& b = Current(p);
-    const long at = b.keys.Find(key, length, type);
+    if (at < 0)
+    {
+        if (!b.indexed)
+            IndexRecords(image, b);
+        at = b.records.Find(key, length, type);
+    }
     if (at < 0)
     {
         if (b.failure)
             Fail(p, b);
         return false;
     }
-    const unsigned char* record = p.image->Data() + at;
+    const unsigned char* record = image.Data() + at;
     p.image->Seek(at + 1 + KEY_HEADER + (long)length);
     *valueLength = DecodeI32(record + 1) - KEY_HEADER - (int)length;
     return true;
@@ -275,7 +379,7 @@ void c_BIN_FORM::Close(c_SCRIPT_PARSER& p)
     }
     if (p.mode != PARSER_READ)
         ZV_FATAL_NOMSG();
-    p.binRoot.reset();
+    p.binOpen.clear();
     p.image.reset();
     p.file.reset();
 }
@@ -301,18 +405,10 @@ int c_BIN_FORM::EnterBlock(c_SCRIPT_PARSER& p, int token)
         EnterRoot(p, token);
         return 1;
     }
-    c_BIN_BLOCK::s_CHILD* r = FindBlock(p, token);
-    if (!r)
+    const long at = FindBlock(p, token, true);
+    if (at < 0)
         return 0;
-    if (!r->index)
-    {
-        r->index = std::make_unique<c_BIN_BLOCK>();
-        r->index->start = r->at + 1 + BLOCK_HEADER;
-        r->index->length = r->next - r->index->start;
-    }
-    p.blockStart[p.depth] = r->index->start;
-    p.blockEnd[p.depth] = r->index->length;
-    p.binOpen[p.depth] = r->index.get();
+    OpenLevel(p, p.depth, at + 1 + BLOCK_HEADER, DecodeI32(p.image->Data() + at + 1) - BLOCK_HEADER);
     ++p.depth;
     return 1;
 }
@@ -321,7 +417,7 @@ int c_BIN_FORM::HasBlock(c_SCRIPT_PARSER& p, int token)
 {
     if (p.depth < 1)
         ZV_FATAL_NOMSG();
-    return FindBlock(p, token) ? 1 : 0;
+    return FindBlock(p, token, false) >= 0 ? 1 : 0;
 }
 
 void c_BIN_FORM::LeaveBlock(c_SCRIPT_PARSER& p)
@@ -397,10 +493,8 @@ int c_BIN_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
     if (!FindKey(p, key, KEY_TYPE_STRING, &length))
         return NotFound(key, required);
     // A new buffer holds the whole value and its zero; the caller's keeps size - 1 characters.
-    c_GETTER_BUFFER dest(*buffer, size, length + 1);
     const int count = *buffer ? (length < size - 1 ? length : size - 1) : length;
-    ReadChecked(dest.Bytes(), 1, (size_t)count, *p.image);
-    dest.Keep(reinterpret_cast<void**>(buffer));
+    ReadValue(*p.image, reinterpret_cast<void**>(buffer), size, length + 1, count);
     return 1;
 }
 
@@ -411,10 +505,8 @@ int c_BIN_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
     int length = 0;
     if (!FindKey(p, key, KEY_TYPE_DATA, &length))
         return NotFound(key, required);
-    c_GETTER_BUFFER dest(*buffer, size, length);
     const int count = *buffer ? (length < size ? length : size) : length;
-    ReadChecked(dest.Bytes(), 1, (size_t)count, *p.image);
-    dest.Keep(buffer);
+    ReadValue(*p.image, buffer, size, length, count);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -77,7 +78,9 @@ c_SCRIPT_IMAGE::c_SCRIPT_IMAGE(FILE* f, long size)
 {
     if (size <= 0)
         return;
-    bytes.reset(static_cast<unsigned char*>(ZV_MALLOC(size)));
+    bytes.reset(static_cast<unsigned char*>(std::malloc((size_t)size)));
+    if (!bytes)
+        ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
     std::fseek(f, 0, SEEK_SET);
     count = (long)std::fread(bytes.get(), 1, (size_t)size, f);
 }
@@ -106,6 +109,11 @@ uint32_t c_NAME_TABLE::Hash(const void* name, size_t length, int tag)
 
 void c_NAME_TABLE::Build()
 {
+    if (order.size() <= LINEAR_ENTRIES)
+    {
+        slots.clear();
+        return;
+    }
     size_t count = 8;
     while (count < 2 * order.size())
         count *= 2;
@@ -132,6 +140,13 @@ void c_NAME_TABLE::Build()
 
 long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
 {
+    if (slots.empty())
+    {
+        for (const s_ENTRY& e : order) // in file order: the first match is the first of its name
+            if (e.length == length && e.tag == tag && std::memcmp(e.name, name, length) == 0)
+                return e.value;
+        return -1;
+    }
     if (next < order.size())
     {
         const s_ENTRY& e = order[next];
@@ -141,8 +156,6 @@ long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
             return e.value;
         }
     }
-    if (slots.empty())
-        return -1;
     const uint32_t hash = Hash(name, length, tag);
     for (size_t i = hash & mask;; i = (i + 1) & mask)
     {
@@ -158,8 +171,8 @@ long c_NAME_TABLE::Find(const char* name, size_t length, int tag)
 }
 
 c_SCRIPT_PARSER::c_SCRIPT_PARSER(const char* name, int m, int f)
-    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), image(), texFile(),
-      binRoot(), texOpen{}, binOpen{}, fileSize(0), path{}, enterCount(0), leaveCount(0),
+    : writeStack{}, depth(0), blockStart{}, blockEnd{}, mode(m), format(f), file(), image(),
+      texFile(), texOpen{}, binOpen(), fileSize(0), path{}, enterCount(0), leaveCount(0),
       reading(m == PARSER_READ ? name : nullptr)
 {
     ZV_LOG("***Opening [%s] for parsing***", name ? name : "(null)");

@@ -9,6 +9,7 @@
 #include "PARSER/script_parser.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -25,9 +26,9 @@ FILE* OpenScriptFile(const char* path, int mode, int line, const char* sourceFil
 // Length of an open file in bytes; the file position is put back at the start.
 long ScriptFileSize(FILE* file);
 
-// The whole script file of a parser in read mode, read once at opening (one debug-heap block of
-// the file's size), with a read position. Both forms look values up in it; offsets past the end
-// read as EOF.
+// The whole script file of a parser in read mode, read once at opening, with a read position.
+// Both forms look values up in it; offsets past the end read as EOF. Its memory is a plain heap
+// block, not cleared first: the read fills what is used.
 class c_SCRIPT_IMAGE
 {
   public:
@@ -62,11 +63,11 @@ class c_SCRIPT_IMAGE
     }
 
   private:
-    struct s_DEBUG_FREE
+    struct s_FREE
     {
-        void operator()(unsigned char* block) const { ZV_FREE(block); }
+        void operator()(unsigned char* block) const { std::free(block); }
     };
-    std::unique_ptr<unsigned char, s_DEBUG_FREE> bytes;
+    std::unique_ptr<unsigned char, s_FREE> bytes;
     long count = 0;
     long pos = 0;
 };
@@ -74,10 +75,21 @@ class c_SCRIPT_IMAGE
 // Names of one block's keys, each standing for the first key of that name (and tag), in a table
 // built once: the names point into the script image, which outlives the table. Callers mostly ask
 // for a block's keys in file order, so a lookup first tries the name after the last one found.
+// A table of a few names is searched in order instead: hashing them would cost more.
 class c_NAME_TABLE
 {
   public:
+    enum
+    {
+        LINEAR_ENTRIES = 16 // tables up to this size have no hash slots
+    };
     void Reserve(size_t count) { order.reserve(count); }
+    // Empties the table, keeping its memory for the next block.
+    void Clear()
+    {
+        order.clear();
+        next = 0;
+    }
     // Collects a name; the first one of a name and tag wins once the table is built.
     void Add(const unsigned char* name, uint32_t length, int tag, uint32_t value)
     {
@@ -142,22 +154,29 @@ struct c_TEX_BLOCK
     c_NAME_TABLE table; // name -> index in names
 };
 
-// Binary form, read mode: the records of one block's contents, read once the block is first used,
-// up to the first record that does not fit (kept as the failure a walk would meet there).
+// Binary form, read mode: one open block. Its records are checked as a walk reaches them. While
+// the caller asks for them in file order (keys, and child blocks numbered 0, 1, 2, ...), a lookup
+// looks only at the record after the last one found, and a filter of the keys passed so far shows
+// that this one is the first of its name and type. The first lookup not answered so walks the
+// whole block once and indexes it, up to the first record that does not fit (kept as the failure
+// a walk would meet there). Each depth keeps one of these, reused by every block opened there.
 struct c_BIN_BLOCK
 {
-    struct s_CHILD
-    {
-        long at;                            // offset of the block record's kind byte
-        long next;                          // offset of the record after it
-        std::unique_ptr<c_BIN_BLOCK> index; // once entered
-    };
-    long start = 0, length = 0;
-    bool scanned = false;
-    int failure = 0;   // what a walk meets past the records: 0 their end, else the kind of fatal error
-    c_NAME_TABLE keys; // (name, type) -> offset of the key record
-    std::vector<s_CHILD> children;          // block records in file order
-    std::unordered_map<int, size_t> blocks; // token -> first child with it
+    // Starts over on the block whose contents are the `bytes` bytes from offset `at`.
+    void Open(long at, long bytes);
+    // Whether the key record at `record` is the first of its name and type among the records
+    // passed in order; marks it passed. A false answer may be wrong only in saying "maybe not".
+    bool FirstKey(const unsigned char* record);
+
+    long start = 0, length = 0; // contents
+    // In file order:
+    long walked = 0;      // the records before this offset were each found in turn
+    int blocksWalked = 0; // the block records among them, with the tokens 0 .. blocksWalked - 1
+    uint64_t passed[64];  // two bits per key record walked, placed by its name, length and type
+    // Indexed:
+    bool indexed = false;
+    int failure = 0;      // what a walk meets past the records indexed: 0 their end, else the fatal error
+    c_NAME_TABLE records; // keys by (name, type), blocks by (token bytes, BLOCK_TAG): record offsets
 };
 
 // The destination of a string or data getter, prepared only once the key has been found: the
@@ -242,12 +261,13 @@ struct c_BIN_FORM
     static int GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
 
   private:
-    // The current block's index, its records read on first use.
-    static c_BIN_BLOCK& Current(const c_SCRIPT_PARSER& p);
-    // Ends the run as a walk over the block's records would past the last one read.
+    // Ends the run as a walk over the block's records would past the last one indexed.
     [[noreturn]] static void Fail(const c_SCRIPT_PARSER& p, const c_BIN_BLOCK& b);
-    // The first block record with `token` in the current block, or null.
-    static c_BIN_BLOCK::s_CHILD* FindBlock(const c_SCRIPT_PARSER& p, int token);
+    // The offset of the first block record with `token` in the current block, or -1. `enter`
+    // counts it as found, for the next lookup in file order.
+    static long FindBlock(const c_SCRIPT_PARSER& p, int token, bool enter);
+    // The block at `depth`, opened on the contents of the block record at `at`.
+    static void OpenLevel(c_SCRIPT_PARSER& p, int depth, long at, long bytes);
     static void EnterRoot(c_SCRIPT_PARSER& p, int token);
     static bool FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength);
     static const unsigned char* FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes);

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 enum _c_PARSER_MODE
 {
@@ -130,12 +131,13 @@ class c_SCRIPT_PARSER
     int format;                  // _c_PARSER_FORMAT
     std::unique_ptr<FILE, s_FILE_CLOSER> file; // null when there is none
     std::unique_ptr<c_SCRIPT_IMAGE> image;     // read mode: the whole file, read once
-    // Read mode: the index of every open block (entry depth - 1 is the current block's), and the
-    // root of the indexes (text: the outermost level of the file; binary: the root block).
+    // Read mode, text: the index of every open block (entry depth - 1 is the current block's) and
+    // the outermost level of the file, which holds them all.
     std::unique_ptr<c_TEX_BLOCK> texFile;
-    std::unique_ptr<c_BIN_BLOCK> binRoot;
     c_TEX_BLOCK* texOpen[MAX_BLOCKS];
-    c_BIN_BLOCK* binOpen[MAX_BLOCKS];
+    // Read mode, binary: one entry per depth reached so far (entry depth - 1 is the current
+    // block), reused by the next block opened at that depth.
+    std::vector<std::unique_ptr<c_BIN_BLOCK>> binOpen;
     long fileSize;                   // read mode: bytes in the file
     long long claimedTableBytes = 0; // ClaimTableBytes so far
     char path[ZV_NAME_SIZE];         // as given, at most 1023 characters

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
 
 namespace
 {
@@ -32,7 +36,7 @@ template <class T> T* Add(c_READER_3DS& r, const char* name)
         return nullptr;
     r.current = raw;
     r.facesUse = 0;
-    r.axesRead = false;
+    r.axesSets = 0;
     return raw;
 }
 
@@ -132,14 +136,19 @@ int Vertices(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
-    if (!m || !r.U16(count) || (size_t)count * 12 > r.limit - r.pos)
+    if (!m || !r.U16(count))
+        return S3DS_CORRUPTED;
+    const uint8_t* at = r.Take((size_t)count * 12);
+    if (!at)
         return S3DS_CORRUPTED;
     // A later vertex list replaces the first: the faces already read must still find theirs.
     if (r.facesUse > count)
         return S3DS_CORRUPTED;
-    m->vertices.assign(count, Vertex3ds{});
-    for (Vertex3ds& v : m->vertices)
-        r.Vec(v.position);
+    // Each vertex is written once, whole (u, v 0 until a mapping chunk gives them).
+    m->vertices.clear();
+    m->vertices.reserve(count);
+    for (uint16_t i = 0; i < count; ++i, at += 12)
+        m->vertices.emplace_back().position = c_READER_3DS::VecAt(at);
     return 0;
 }
 
@@ -147,18 +156,22 @@ int Faces(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
-    if (!m || !r.U16(count) || (size_t)count * 8 > r.limit - r.pos)
+    if (!m || !r.U16(count))
         return S3DS_CORRUPTED;
-    m->faces.assign(count, Face3ds{});
+    const uint8_t* at = r.Take((size_t)count * 8);
+    if (!at)
+        return S3DS_CORRUPTED;
+    m->faces.clear();
+    m->faces.reserve(count);
     r.facesUse = 0;
     size_t vertexCount = m->vertices.size();
-    for (Face3ds& f : m->faces)
+    for (uint16_t i = 0; i < count; ++i, at += 8)
     {
-        uint16_t flags = 0;
-        r.U16(f.a);
-        r.U16(f.b);
-        r.U16(f.c);
-        r.U16(flags);
+        Face3ds& f = m->faces.emplace_back();
+        f.a = c_READER_3DS::U16At(at);
+        f.b = c_READER_3DS::U16At(at + 2);
+        f.c = c_READER_3DS::U16At(at + 4);
+        const uint16_t flags = c_READER_3DS::U16At(at + 6);
         if (f.a >= vertexCount || f.b >= vertexCount || f.c >= vertexCount)
             return S3DS_CORRUPTED;
         r.facesUse = std::max<size_t>({r.facesUse, f.a + 1u, f.b + 1u, f.c + 1u});
@@ -192,25 +205,31 @@ int Mapping(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
-    if (!m || !r.U16(count) || count > m->vertices.size() || (size_t)count * 8 > r.limit - r.pos)
+    if (!m || !r.U16(count) || count > m->vertices.size())
         return S3DS_CORRUPTED;
-    for (uint16_t i = 0; i < count; ++i)
+    const uint8_t* at = r.Take((size_t)count * 8);
+    if (!at)
+        return S3DS_CORRUPTED;
+    for (uint16_t i = 0; i < count; ++i, at += 8)
     {
-        r.F32(m->vertices[i].u);
-        r.F32(m->vertices[i].v);
+        m->vertices[i].u = c_READER_3DS::F32At(at);
+        m->vertices[i].v = c_READER_3DS::F32At(at + 4);
     }
     return 0;
 }
+
+constexpr int c_AXES_SETS = 4; // sets of local axes one mesh may apply
 
 int LocalAxes(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     float a[3][3];
     c_VEC3 origin;
-    // A mesh has one set of local axes: each further one would move every vertex again.
-    if (!m || r.axesRead)
+    // Each set moves every vertex again, so a mesh of many sets costs sets x vertices: a file
+    // holds one, and a few are read as written.
+    if (!m || r.axesSets == c_AXES_SETS)
         return S3DS_CORRUPTED;
-    r.axesRead = true;
+    ++r.axesSets;
     for (auto& row : a)
         for (float& e : row)
             if (!r.F32(e))
@@ -410,6 +429,21 @@ const c_CHUNK_ENTRY OBJECT_TABLE[] = {
     {0xA100, false, Shading},
 };
 
+// One axis of a box widened by a vertex as the C library's fminf and fmaxf do it, with the
+// arguments in the order the compiler gave the calls this replaces (fminf(p, box), fmaxf(box, p)):
+// a NaN gives way to a number, and of two equal values (zeros of either sign) the minimum keeps
+// the box's and the maximum takes the vertex's.
+inline float WidenMin(float box, float p)
+{
+    return box != box ? p : (p < box ? p : box);
+}
+
+inline float WidenMax(float box, float p)
+{
+    return p != p ? box : (box != box ? p : (p >= box ? p : box));
+}
+
+// Each mesh's box over its vertices: vertex 0's position widened by every vertex per axis.
 void Boxes(Scene3ds& scene)
 {
     for (auto& obj : scene.objects)
@@ -419,14 +453,37 @@ void Boxes(Scene3ds& scene)
         Mesh3ds& m = static_cast<Mesh3ds&>(*obj);
         if (m.vertices.empty())
             continue;
-        m.boxMin = m.boxMax = m.vertices[0].position;
+        c_VEC3 lo = m.vertices[0].position, hi = lo;
         for (const Vertex3ds& v : m.vertices)
         {
-            m.boxMin = {std::fmin(m.boxMin.x, v.position.x), std::fmin(m.boxMin.y, v.position.y),
-                        std::fmin(m.boxMin.z, v.position.z)};
-            m.boxMax = {std::fmax(m.boxMax.x, v.position.x), std::fmax(m.boxMax.y, v.position.y),
-                        std::fmax(m.boxMax.z, v.position.z)};
+            const c_VEC3& p = v.position;
+            lo = {WidenMin(lo.x, p.x), WidenMin(lo.y, p.y), WidenMin(lo.z, p.z)};
+            hi = {WidenMax(hi.x, p.x), WidenMax(hi.y, p.y), WidenMax(hi.z, p.z)};
         }
+        m.boxMin = lo;
+        m.boxMax = hi;
+    }
+}
+
+// The whole of an open file into a buffer nothing clears first: one read of its length (and one
+// more byte, to see the end), then more while it still gives bytes (it grew meanwhile).
+int ReadWholeFile(FILE* f, std::unique_ptr<uint8_t[]>& bytes, size_t& size)
+{
+    struct stat info;
+    size_t capacity = (fstat(fileno(f), &info) == 0 && info.st_size > 0 ? (size_t)info.st_size : 0) + 1;
+    size = 0;
+    for (;;)
+    {
+        std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[capacity]);
+        if (!larger)
+            return S3DS_NO_MEMORY;
+        if (size > 0)
+            std::memcpy(larger.get(), bytes.get(), size);
+        bytes = std::move(larger);
+        size += std::fread(bytes.get() + size, 1, capacity - size, f);
+        if (size < capacity)
+            return std::ferror(f) ? S3DS_CORRUPTED : 0;
+        capacity *= 2;
     }
 }
 } // namespace
@@ -530,13 +587,9 @@ int Scene3dsLoad(const char* file, Scene3ds& scene)
     FILE* f = zvOpenFile(file, "rb");
     if (!f)
         return S3DS_FILE_NOT_FOUND;
-    std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
-        bytes.insert(bytes.end(), block, block + n);
-    bool failed = std::ferror(f) != 0;
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    const int err = ReadWholeFile(f, bytes, size);
     std::fclose(f);
-    if (failed)
-        return S3DS_CORRUPTED;
-    return Scene3dsParse(bytes.data(), bytes.size(), scene);
+    return err ? err : Scene3dsParse(bytes.get(), size, scene);
 }

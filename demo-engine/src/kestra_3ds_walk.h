@@ -26,8 +26,8 @@ struct c_READER_3DS
     uint16_t container = 0;          // id of the innermost container whose walk runs
     uint16_t lastChunk = 0;          // id of the chunk processed last
     int depth = 0;
-    size_t facesUse = 0;   // object pass: one more than the highest vertex the current mesh's faces use
-    bool axesRead = false; // object pass: the current mesh's local axes are read
+    size_t facesUse = 0; // object pass: one more than the highest vertex the current mesh's faces use
+    int axesSets = 0;    // object pass: the sets of local axes the current mesh has applied
     std::unordered_map<Mesh3ds*, c_VEC3> pivots; // keyframer pass: what each mesh is reduced by
     size_t keys = 0;                             // keyframer pass: the keys of the tracks read so far
 
@@ -55,6 +55,25 @@ struct c_READER_3DS
         pos += 4;
         return true;
     }
+    // The next n bytes of the chunk, the position moved past them; NULL when the chunk ends first.
+    const uint8_t* Take(size_t n)
+    {
+        if (n > limit - pos)
+            return nullptr;
+        const uint8_t* at = data + pos;
+        pos += n;
+        return at;
+    }
+    static uint16_t U16At(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
+    static float F32At(const uint8_t* p)
+    {
+        const uint32_t u = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+        float v;
+        std::memcpy(&v, &u, 4);
+        return v;
+    }
+    // Three floats at p with the second and third exchanged.
+    static c_VEC3 VecAt(const uint8_t* p) { return c_VEC3{F32At(p), F32At(p + 8), F32At(p + 4)}; }
     bool F32(float& v)
     {
         uint32_t u;

@@ -32,19 +32,6 @@ c_MAT34 MatMultiply(const c_MAT34& a, const c_MAT34& b)
     return r;
 }
 
-c_VEC3 MatTransform(const c_MAT34& m, c_VEC3 p)
-{
-    c_VEC3 r = MatRotate(m, p);
-    return {r.x + m.m[0][3], r.y + m.m[1][3], r.z + m.m[2][3]};
-}
-
-c_VEC3 MatRotate(const c_MAT34& m, c_VEC3 v)
-{
-    return {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
-            m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
-            m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
-}
-
 c_MAT34 MatScale(c_VEC3 s)
 {
     c_MAT34 r;

@@ -50,8 +50,19 @@ float VecLength(c_VEC3 a);     // 1 for the zero vector, so dividing by it is sa
 c_VEC3 VecNormalize(c_VEC3 a); // the zero vector stays zero
 
 c_MAT34 MatMultiply(const c_MAT34& a, const c_MAT34& b); // a x b
-c_VEC3 MatTransform(const c_MAT34& m, c_VEC3 p);         // M p + t
-c_VEC3 MatRotate(const c_MAT34& m, c_VEC3 v);            // linear part only
+// Linear part only; inline, as it runs once per vertex and frame.
+inline c_VEC3 MatRotate(const c_MAT34& m, c_VEC3 v)
+{
+    return {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
+            m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+            m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
+}
+// M p + t.
+inline c_VEC3 MatTransform(const c_MAT34& m, c_VEC3 p)
+{
+    const c_VEC3 r = MatRotate(m, p);
+    return {r.x + m.m[0][3], r.y + m.m[1][3], r.z + m.m[2][3]};
+}
 c_MAT34 MatScale(c_VEC3 s);
 c_MAT34 MatTranslate(const c_MAT34& m, c_VEC3 p); // M x translation(p)
 c_MAT34 MatNormalizeRows(const c_MAT34& m);       // zero rows stay, translation kept

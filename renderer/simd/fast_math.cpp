@@ -7,24 +7,23 @@
 
 void ComputeBoxOfVectors(const c_VECTOR* v, int count, c_VECTOR* boxMin, c_VECTOR* boxMax)
 {
-    *boxMin = c_VECTOR(ZV_UNLIMITED, ZV_UNLIMITED, ZV_UNLIMITED, ZV_UNLIMITED);
-    *boxMax = c_VECTOR(-ZV_UNLIMITED, -ZV_UNLIMITED, -ZV_UNLIMITED, -ZV_UNLIMITED);
+    // Kept in locals, so the compiler need not store the box after each vector (it may alias
+    // them) and can use the processor's min and max: `p < m ? p : m` is exactly the strict test
+    // (NaN and a second zero of the other sign leave the box as it was).
+    float minX = ZV_UNLIMITED, minY = ZV_UNLIMITED, minZ = ZV_UNLIMITED;
+    float maxX = -ZV_UNLIMITED, maxY = -ZV_UNLIMITED, maxZ = -ZV_UNLIMITED;
     for (int i = 0; i < count; ++i)
     {
         const c_VECTOR& p = v[i];
-        if (p.x < boxMin->x)
-            boxMin->x = p.x;
-        if (p.x > boxMax->x)
-            boxMax->x = p.x;
-        if (p.y < boxMin->y)
-            boxMin->y = p.y;
-        if (p.y > boxMax->y)
-            boxMax->y = p.y;
-        if (p.z < boxMin->z)
-            boxMin->z = p.z;
-        if (p.z > boxMax->z)
-            boxMax->z = p.z;
+        minX = p.x < minX ? p.x : minX;
+        maxX = p.x > maxX ? p.x : maxX;
+        minY = p.y < minY ? p.y : minY;
+        maxY = p.y > maxY ? p.y : maxY;
+        minZ = p.z < minZ ? p.z : minZ;
+        maxZ = p.z > maxZ ? p.z : maxZ;
     }
+    *boxMin = c_VECTOR(minX, minY, minZ, ZV_UNLIMITED);
+    *boxMax = c_VECTOR(maxX, maxY, maxZ, -ZV_UNLIMITED);
 }
 
 float FastInvSqrt(float x)

@@ -53,16 +53,16 @@ template <typename BODY> inline void WithStores(int vectors, BODY body)
         body(s_STORE{});
 }
 
-// (b - a) x (c - b); the w lane comes out 0.
+// (b - a) x (c - b); the w lane comes out 0. Three shuffles: u x v is (u v.yzx - u.yzx v).yzx,
+// whose lanes are the plain path's products and differences exactly.
 inline __m128 TriangleCross(__m128 a, __m128 b, __m128 c)
 {
     const __m128 u = _mm_sub_ps(b, a);
     const __m128 v = _mm_sub_ps(c, b);
     const __m128 uYZX = _mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 uZXY = _mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 1, 0, 2));
     const __m128 vYZX = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 vZXY = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2));
-    return _mm_sub_ps(_mm_mul_ps(uYZX, vZXY), _mm_mul_ps(uZXY, vYZX));
+    const __m128 zxy = _mm_sub_ps(_mm_mul_ps(u, vYZX), _mm_mul_ps(uYZX, v));
+    return _mm_shuffle_ps(zxy, zxy, _MM_SHUFFLE(3, 0, 2, 1));
 }
 
 // x, y, z scaled by the reciprocal square root estimate of x² + y² + z², w 0; all zero when the
@@ -112,13 +112,27 @@ void SimdSse_VertexNormals(const c_VECTOR* vertices, c_VECTOR* normals, const in
     const __m128 zero = _mm_setzero_ps();
     for (int i = 0; i < vertexCount; ++i)
         Store(normals + i, zero);
-    for (int t = 0; t < indexCount / 3; ++t)
+    const auto add = [&](int t)
     {
         const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
         const __m128 n = TriangleCross(Load(vertices + i0), Load(vertices + i1), Load(vertices + i2));
         for (int i : {i0, i1, i2})
             Store(normals + i, _mm_add_ps(Load(normals + i), n));
+    };
+    // Neighbouring triangles share vertices, so each one's sums wait for the stores of the one
+    // before; four runs taken from the four quarters of the list keep four such chains going at
+    // once. A vertex still gets every cross product of its triangles: only where quarters meet
+    // are they added in another order than the plain path's.
+    const int triangles = indexCount / 3, quarter = triangles / 4;
+    for (int t = 0; t < quarter; ++t)
+    {
+        add(t);
+        add(t + quarter);
+        add(t + 2 * quarter);
+        add(t + 3 * quarter);
     }
+    for (int t = 4 * quarter; t < triangles; ++t)
+        add(t);
     for (int i = 0; i < vertexCount; ++i)
         Store(normals + i, Normalise(Load(normals + i)));
 }
@@ -152,28 +166,30 @@ void SimdSse_LerpVectors(const c_VECTOR* from, const c_VECTOR* to, c_VECTOR* out
 
 void SimdSse_BoundingBox(const c_VECTOR* v, int count, c_VECTOR box[2])
 {
-    // Four independent minimum and maximum chains, so the loop runs at the loads' pace.
-    __m128 lo[4], hi[4];
-    for (int k = 0; k < 4; ++k)
-    {
-        lo[k] = _mm_set1_ps(1e8f);
-        hi[k] = _mm_set1_ps(-1e8f);
-    }
+    // Four independent minimum and maximum chains, so the loop runs at the loads' pace. Named
+    // registers rather than an array: the compiler keeps an array of them in memory.
+    __m128 lo0 = _mm_set1_ps(1e8f), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    __m128 hi0 = _mm_set1_ps(-1e8f), hi1 = hi0, hi2 = hi0, hi3 = hi0;
     int i = 0;
     for (; i + 4 <= count; i += 4)
-        for (int k = 0; k < 4; ++k)
-        {
-            const __m128 p = Load(v + i + k);
-            lo[k] = _mm_min_ps(lo[k], p);
-            hi[k] = _mm_max_ps(hi[k], p);
-        }
+    {
+        const __m128 p0 = Load(v + i), p1 = Load(v + i + 1), p2 = Load(v + i + 2), p3 = Load(v + i + 3);
+        lo0 = _mm_min_ps(lo0, p0);
+        hi0 = _mm_max_ps(hi0, p0);
+        lo1 = _mm_min_ps(lo1, p1);
+        hi1 = _mm_max_ps(hi1, p1);
+        lo2 = _mm_min_ps(lo2, p2);
+        hi2 = _mm_max_ps(hi2, p2);
+        lo3 = _mm_min_ps(lo3, p3);
+        hi3 = _mm_max_ps(hi3, p3);
+    }
     for (; i < count; ++i)
     {
-        lo[0] = _mm_min_ps(lo[0], Load(v + i));
-        hi[0] = _mm_max_ps(hi[0], Load(v + i));
+        lo0 = _mm_min_ps(lo0, Load(v + i));
+        hi0 = _mm_max_ps(hi0, Load(v + i));
     }
-    _mm_storeu_ps(&box[0].x, _mm_min_ps(_mm_min_ps(lo[0], lo[1]), _mm_min_ps(lo[2], lo[3])));
-    _mm_storeu_ps(&box[1].x, _mm_max_ps(_mm_max_ps(hi[0], hi[1]), _mm_max_ps(hi[2], hi[3])));
+    _mm_storeu_ps(&box[0].x, _mm_min_ps(_mm_min_ps(lo0, lo1), _mm_min_ps(lo2, lo3)));
+    _mm_storeu_ps(&box[1].x, _mm_max_ps(_mm_max_ps(hi0, hi1), _mm_max_ps(hi2, hi3)));
 }
 
 void SimdSse_FillVectors(c_VECTOR* out, int count, const c_VECTOR* value)

@@ -190,6 +190,59 @@ TEST_F(BinaryForm, WriterRecordsTheBlockSizes)
               ReadFileBytes(rootOnly));
 }
 
+// A reader that asks for the records in file order is answered from the next record alone; it
+// must still get the first record of each name and type and the first block of each token,
+// whatever repeats, and a name must match whole (not up to a zero inside a longer one).
+TEST_F(BinaryForm, ReadingInFileOrderFindsTheFirstOfEachNameAndToken)
+{
+    int i = 0;
+    float f = 0;
+    auto keys = OpenBinary(
+        BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1)) + KeyRecord("b", KEY_TYPE_INT, U32(2)) +
+                     KeyRecord("a", KEY_TYPE_INT, U32(3)) + KeyRecord("a", KEY_TYPE_FLOAT, Float(4.5f))));
+    EXPECT_EQ(1, keys->GetInt("a", &i, 1));
+    EXPECT_EQ(1, keys->GetInt("b", &i, 1));
+    EXPECT_EQ(2, i);
+    EXPECT_EQ(1, keys->GetInt("a", &i, 1));
+    EXPECT_EQ(1, i) << "the next record repeats the name: the first one counts";
+    EXPECT_EQ(1, keys->GetFloat("a", &f, 1));
+    EXPECT_EQ(4.5f, f);
+
+    auto blocks = OpenBinary(BinaryScript(BlockRecord(0, KeyRecord("x", KEY_TYPE_INT, U32(10))) +
+                                          BlockRecord(1, KeyRecord("x", KEY_TYPE_INT, U32(11))) +
+                                          BlockRecord(0, KeyRecord("x", KEY_TYPE_INT, U32(12))) +
+                                          KeyRecord("late", KEY_TYPE_INT, U32(7))));
+    for (int token : {0, 1, 0})
+    {
+        SCOPED_TRACE(token);
+        EXPECT_EQ(1, blocks->HasBlock(token));
+        ASSERT_EQ(1, blocks->EnterBlock(token));
+        EXPECT_EQ(1, blocks->GetInt("x", &i, 1));
+        EXPECT_EQ(token == 0 ? 10 : 11, i) << "a repeated token enters the first block";
+        blocks->LeaveBlock();
+    }
+    EXPECT_EQ(1, blocks->GetInt("late", &i, 1));
+    EXPECT_EQ(7, i);
+
+    auto zero = OpenBinary(BinaryScript(KeyRecord(std::string("a\0b", 3), KEY_TYPE_INT, U32(9)) +
+                                        KeyRecord("a", KEY_TYPE_INT, U32(1))));
+    EXPECT_EQ(1, zero->GetInt("a", &i, 1));
+    EXPECT_EQ(1, i) << "a name with a zero in it is not the name before the zero";
+
+    // Many names, read in order twice over: the second half repeats the first with other values.
+    std::string many;
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 600; ++k)
+            many += KeyRecord("k" + std::to_string(k), KEY_TYPE_INT, U32((uint32_t)(round * 1000 + k)));
+    auto q = OpenBinary(BinaryScript(many));
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 600; ++k)
+        {
+            ASSERT_EQ(1, q->GetInt(("k" + std::to_string(k)).c_str(), &i, 1));
+            ASSERT_EQ(k, i) << "round " << round;
+        }
+}
+
 TEST_F(BinaryForm, AfterLeavingTheRootOnlyTheRootCanBeEntered)
 {
     auto p = OpenBinary(BinaryScript(KeyRecord("a", KEY_TYPE_INT, U32(1))));

@@ -13,19 +13,18 @@
 
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
+#include "support/recorded_transcripts.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -206,13 +205,10 @@ class c_WALKER
   private:
     void Line(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
-        char line[4096];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
+        AppendLineV(t, format, args);
         va_end(args);
-        t += line;
-        t += '\n';
     }
     static uint32_t Bits(float f)
     {
@@ -307,45 +303,15 @@ std::string Transcript(const TempDir& dir, const s_INPUT& input)
     return t;
 }
 
-uint64_t Fnv1a(const std::string& text)
-{
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 TEST(ParserDifferential, EveryInputGivesTheRecordedTranscript)
 {
     TempDir dir;
     const std::vector<s_INPUT> corpus = Corpus();
     ASSERT_GT(corpus.size(), 2500u);
-
-    if (const char* record = std::getenv("ZV_PARSER_DIFF_RECORD"))
-    {
-        FILE* out = std::fopen(record, "w");
-        ASSERT_NE(out, nullptr);
-        for (const s_INPUT& input : corpus)
-            std::fprintf(out, "%s %016" PRIx64 "\n", input.name.c_str(), Fnv1a(Transcript(dir, input)));
-        std::fclose(out);
-        return;
-    }
-
-    std::map<std::string, std::string> recorded;
-    std::ifstream in(ZV_SOURCE_DIR "/tests/PARSER/data/differential.txt");
-    for (std::string name, hash; in >> name >> hash;)
-        recorded[name] = hash;
-    ASSERT_EQ(recorded.size(), corpus.size()) << "the corpus and the recording differ in size";
-
-    int mismatches = 0;
+    c_RECORDED_TRANSCRIPTS recorded("ZV_PARSER_DIFF_RECORD",
+                                    ZV_SOURCE_DIR "/tests/PARSER/data/differential.txt");
     for (const s_INPUT& input : corpus)
-    {
-        const std::string t = Transcript(dir, input);
-        char hash[17];
-        std::snprintf(hash, sizeof hash, "%016" PRIx64, Fnv1a(t));
-        if (recorded[input.name] != hash && ++mismatches <= 3)
-            ADD_FAILURE() << input.name << ": transcript differs from the recording; now:\n" << t;
-    }
-    EXPECT_EQ(mismatches, 0);
+        recorded.Check(input.name, Transcript(dir, input));
+    recorded.Finish();
 }
 } // namespace

@@ -1,13 +1,18 @@
 // Demo engine benchmarks (outside the test run):
-//   - 3DS load of a generated 100,000-face scene from memory and from disk, beside a plain read
-//     of the same file (the peer: what the disk alone costs);
+//   - 3DS load of a generated 100,000-face scene from memory and from disk, beside fopen, fread
+//     and fclose of the same file (what the disk alone costs) and beside assimp reading the same
+//     file without post-processing (its scene holds meshes, materials and the keyframer's tracks;
+//     ours also sets frame 0 and places every vertex, as the load must);
 //   - a keyframed frame of the intro's scene at 1024 x 768 (set the frame, transform on the CPU,
 //     draw, swap) beside the bare clear-and-swap frame. Needs a display (.ci/with-display).
 #include "kestra_3ds.h"
 #include "kestra_local.h"
 #include "support/bench_frames.h"
+#include "support/bench_ratios.h"
 #include "tds_writer.h"
 
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
 
@@ -88,6 +93,21 @@ void BM_ReadFileOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFileOnly)->Unit(benchmark::kMillisecond);
 
+void BM_Load3dsAssimp(benchmark::State& state)
+{
+    std::string path = BigSceneFile();
+    for (auto _ : state)
+    {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        if (!scene || scene->mNumMeshes == 0)
+            return state.SkipWithError("assimp did not read the scene");
+        benchmark::DoNotOptimize(scene->mMeshes[0]->mNumVertices);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)BigScene().size());
+}
+BENCHMARK(BM_Load3dsAssimp)->Unit(benchmark::kMillisecond);
+
 char TITLE[] = "Kestra benchmark";
 char SCENE[] = "data/intro/scene.3ds";
 
@@ -132,11 +152,14 @@ BENCHMARK(BM_FrameIntroScene)->Unit(benchmark::kMillisecond);
 // removed before the engine's state is destroyed.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     KESTRA_SetMessageSink([](void*, const char*) {}, nullptr); // stderr only, never a box
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = RunBenchmarksWithRatios(
+        argc, argv,
+        {{"3DS load from disk / fread of the file", "BM_Load3dsFromDisk", "BM_ReadFileOnly", 10.0},
+         {"3DS load from disk / assimp ReadFile, no post-processing", "BM_Load3dsFromDisk",
+          "BM_Load3dsAssimp", 0}});
     KESTRA_DeInitializeKestra();
     KestraCloseWindow();
     std::remove(BigSceneFile().c_str());
-    return 0;
+    return result;
 }

@@ -230,14 +230,17 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
     cases.push_back({"a second, shorter vertex list after the faces",
                      Broken(s, 0x4100, [](c_TDS_CHUNK& c) { c.Add(std::move(c_TDS_CHUNK(0x4110).U16(0))); }),
                      S3DS_CORRUPTED});
-    cases.push_back({"a second set of local axes in one mesh",
+    cases.push_back({"more sets of local axes in one mesh than a mesh applies",
                      Broken(s, 0x4100,
                             [](c_TDS_CHUNK& c)
                             {
-                                c_TDS_CHUNK axes(0x4160);
-                                for (int i = 0; i < 12; ++i)
-                                    axes.F32(i % 4 == 0 ? 1.f : 0.f);
-                                c.Add(std::move(axes));
+                                for (int set = 0; set < 5; ++set)
+                                {
+                                    c_TDS_CHUNK axes(0x4160);
+                                    for (int i = 0; i < 12; ++i)
+                                        axes.F32(i % 4 == 0 ? 1.f : 0.f);
+                                    c.Add(std::move(axes));
+                                }
                             }),
                      S3DS_CORRUPTED});
     // Records the file does not hold in full: a 6-byte chunk makes a material of hundreds.
@@ -363,4 +366,27 @@ TEST(Kestra3dsReader, NamesFoundAfterInstanceRenamesAndDroppedWithAFailedKeyfram
     EXPECT_EQ(nullptr, scene.FindById(7 + 1024));
     EXPECT_EQ(nullptr, scene.NodeById(7));
     EXPECT_NE(nullptr, scene.FindByName("Camera01", OBJ_CAMERA)) << "the objects of the first pass stay";
+}
+
+// The box widens vertex 0's position by every vertex: a NaN in vertex 0 gives way to the next
+// number and a later NaN is passed over. (The local axes spread a NaN to all three components.)
+TEST(Kestra3dsReader, MeshBoxesPassOverNaNVertices)
+{
+    const float nan = std::nanf("");
+    c_TDS_SCENE s = OneBox();
+    c_TDS_MESH odd;
+    odd.name = "Odd";
+    odd.vertices = {{nan, 0, 0}, {1, -4, 2}, {nan, nan, nan}, {3, 5, -1}};
+    odd.faces = {{0, 1, 2}, {1, 2, 3}};
+    s.meshes.push_back(odd);
+    Scene3ds scene;
+    ASSERT_EQ(0, Parse(TdsWrite(s), scene));
+    auto* mesh = Find<Mesh3ds>(scene, "Odd", OBJ_MESH);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(1.0f, mesh->boxMin.x);
+    EXPECT_EQ(-4.0f, mesh->boxMin.y);
+    EXPECT_EQ(-1.0f, mesh->boxMin.z);
+    EXPECT_EQ(3.0f, mesh->boxMax.x);
+    EXPECT_EQ(5.0f, mesh->boxMax.y);
+    EXPECT_EQ(2.0f, mesh->boxMax.z);
 }

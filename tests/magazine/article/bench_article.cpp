@@ -2,7 +2,11 @@
 // same line length (PangoFT2, a monospace face whose letters are as wide as the fake's), and the
 // per-frame cost of drawing a full page. The article measures through the fake renderer (fixed
 // metrics); drawing goes to a seam that only counts, so the figure is the article engine's own.
+// The work is not the same on both sides, and the output says so under the ratios: Pango also
+// itemizes the text, shapes every run through HarfBuzz and FreeType and breaks lines by the
+// Unicode rules, where the article adds up fixed letter widths.
 #include "magazine/article/article.h"
+#include "support/bench_ratios.h"
 #include "support/fake_owner.h"
 
 #include "hubrik.h"
@@ -11,6 +15,7 @@
 #include <pango/pangoft2.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -142,3 +147,16 @@ void BM_ArticleDrawPage(benchmark::State& state)
 BENCHMARK(BM_ArticleLayout)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PangoLayout)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArticleDrawPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    const int result = RunBenchmarksWithRatios(
+        argc, argv,
+        {{"article layout, 100 KB / Pango layout", "BM_ArticleLayout/102400", "BM_PangoLayout/102400", 0},
+         {"article layout, 1 MB / Pango layout", "BM_ArticleLayout/1048576", "BM_PangoLayout/1048576", 0}});
+    std::printf(
+        "Not the same work: Pango also itemizes the text, shapes every run through HarfBuzz and\n"
+        "FreeType and breaks lines by the Unicode rules; the article adds up the fake renderer's\n"
+        "fixed letter widths. The ratios show the layout's cost beside a full text engine's, no goal.\n");
+    return result;
+}

@@ -1,9 +1,12 @@
 // The search over a generated arts tree of 50 MB (scan, keyword reading, matching and the result
-// article) against grep -ri for the same word over the same tree, in the same run. The counter
-// "ratio_to_grep" is the search's time over grep's (goal: at most 1.5).
+// article) against grep -ri for the same word over the same tree, in the same run, ending with the
+// ratio of the two (goal: at most 1.5). The search reads each article up to the end of its keyword
+// tag, in reads of 64 KB; every article here is smaller than one read, so the search, like grep,
+// reads every byte of every file.
 #include "magazine/search/search_engine.h"
 #include "support/fake_owner.h"
 #include "search_script.h"
+#include "support/bench_ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +22,8 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr int FOLDERS = 20;
-constexpr int FILES_PER_FOLDER = 25;
-constexpr size_t FILE_BYTES = 100 * 1024; // 500 files: 50 MB
+constexpr int FILES_PER_FOLDER = 42;
+constexpr size_t FILE_BYTES = 60 * 1024; // under the search's 64 KB read; 840 files: 50 MB
 
 // A working folder holding data/Orvel/arts/ with the tree and data/Orvel/sengine.script.
 struct c_TREE
@@ -81,25 +84,45 @@ double GrepSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_SearchAgainstGrep(benchmark::State& state)
+// Both read from the page cache: one round of each before the timed ones.
+void Warm()
 {
-    Tree();
-    SearchSeconds(); // both read from the page cache
-    GrepSeconds();
-    double search = 0, grep = 0;
-    for (auto _ : state)
+    static const bool warm = []
     {
-        const double s = SearchSeconds();
-        const double g = GrepSeconds();
-        search += s;
-        grep += g;
-        state.SetIterationTime(s);
-    }
-    state.counters["search_ms"] = benchmark::Counter(1000.0 * search / state.iterations());
-    state.counters["grep_ms"] = benchmark::Counter(1000.0 * grep / state.iterations());
-    state.counters["ratio_to_grep"] = benchmark::Counter(search / grep);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FOLDERS * FILES_PER_FOLDER *
-                            FILE_BYTES);
+        Tree();
+        SearchSeconds();
+        GrepSeconds();
+        return true;
+    }();
+    (void)warm;
 }
-BENCHMARK(BM_SearchAgainstGrep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Search(benchmark::State& state)
+{
+    Warm();
+    for (auto _ : state)
+        state.SetIterationTime(SearchSeconds());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FOLDERS * FILES_PER_FOLDER *
+                            static_cast<int64_t>(FILE_BYTES));
+}
+BENCHMARK(BM_Search)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Peer: grep -ri for the same word over the same tree, a whole process.
+void BM_Grep(benchmark::State& state)
+{
+    Warm();
+    for (auto _ : state)
+        state.SetIterationTime(GrepSeconds());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FOLDERS * FILES_PER_FOLDER *
+                            static_cast<int64_t>(FILE_BYTES));
+}
+BENCHMARK(BM_Grep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"search of a 50 MB tree / grep -ri over it", "BM_Search/iterations:5/manual_time",
+          "BM_Grep/iterations:5/manual_time", 1.5}});
+}

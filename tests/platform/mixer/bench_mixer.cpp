@@ -3,28 +3,26 @@
 // four sample playbacks on top, retriggered four times a second. Reports the CPU seconds spent per
 // minute of audio and the share of one core that this takes in real time.
 //
-// Against the tools, in CPU seconds of the same work: the theme module played to its end twenty
-// times through the mixer against openmpt123 rendering it twenty times to /dev/null (44.1 kHz,
-// 16-bit stereo, no dither), and the MP3 fixture ten times against mpg123 doing the same. The
-// ratios are printed at the end.
+// Against the libraries the mixer decodes with, in this process and in CPU seconds: the theme
+// module played to its end twenty times through the mixer against libopenmpt rendering it to its
+// end twenty times (44.1 kHz float stereo, as the mixer asks of it), and the MP3 fixture ten times
+// against libmpg123 decoding it ten times (float, at its own rate). Both sides load the file once
+// and start it over for each play; the mixer's side also mixes into 16-bit stereo, so the ratio
+// is what the mixer costs on top of the decoding. The ratios are printed at the end.
 #include "mixer.h"
 #include "mixer_offline_port.h"
 #include "sound_gen.h"
 #include "support/bench_ratios.h"
 #include <benchmark/benchmark.h>
+#include <libopenmpt/libopenmpt.h>
+#include <mpg123.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -108,31 +106,6 @@ double PlayToEnd(zvMixer& mixer, uint32_t voice, int plays)
     return CpuSeconds() - start;
 }
 
-// CPU seconds (user and system) of a child running `args` with its output to /dev/null; -1 when
-// it cannot be started or fails.
-double ToolCpuSeconds(const std::vector<std::string>& args)
-{
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0)
-        return -1.0;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 void ModuleOurs(benchmark::State& state)
 {
     const std::string theme = WriteTemp("theme.xm", zvGenThemeModule());
@@ -149,31 +122,29 @@ void ModuleOurs(benchmark::State& state)
     std::filesystem::remove(theme);
 }
 
-// Runs the tool once per round and takes its CPU seconds as the round's time.
-void TimeTool(benchmark::State& state, const std::vector<std::string>& args)
+// Peer: libopenmpt rendering the module to its end `MODULE_PLAYS` times, in 1024-frame reads.
+void ModuleLibopenmpt(benchmark::State& state)
 {
+    const std::vector<uint8_t> bytes = zvGenThemeModule();
+    openmpt_module* mod =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+    if (!mod)
+        return state.SkipWithError("libopenmpt did not load the module");
+    openmpt_module_set_repeat_count(mod, 0);
+    std::vector<float> out(2 * 1024);
     for (auto _ : state)
     {
-        const double cpu = ToolCpuSeconds(args);
-        if (cpu < 0)
+        const double start = CpuSeconds();
+        for (int i = 0; i < MODULE_PLAYS; ++i)
         {
-            state.SkipWithError((args[0] + " did not run (Debian package " + args[0] + ")").c_str());
-            break;
+            openmpt_module_set_position_order_row(mod, 0, 0);
+            while (openmpt_module_read_interleaved_float_stereo(mod, ZV_MIX_RATE, 1024, out.data()) > 0)
+                benchmark::DoNotOptimize(out.data());
         }
-        state.SetIterationTime(cpu);
+        state.SetIterationTime(CpuSeconds() - start);
     }
-}
-
-void ModuleOpenmpt123(benchmark::State& state)
-{
-    const std::string theme = WriteTemp("theme.xm", zvGenThemeModule());
-    std::vector<std::string> args = {"openmpt123",   "--batch",  "--quiet",    "--stdout",
-                                     "--samplerate", "44100",    "--channels", "2",
-                                     "--no-float",   "--dither", "0"};
-    for (int i = 0; i < MODULE_PLAYS; ++i)
-        args.push_back(theme);
-    TimeTool(state, args);
-    std::filesystem::remove(theme);
+    openmpt_module_destroy(mod);
 }
 
 void Mp3Ours(benchmark::State& state)
@@ -189,31 +160,56 @@ void Mp3Ours(benchmark::State& state)
         state.SetIterationTime(PlayToEnd(*mixer, voice, MP3_PLAYS));
 }
 
-void Mp3Mpg123(benchmark::State& state)
+// Peer: libmpg123 decoding the MP3 to its end `MP3_PLAYS` times (float, its own rate and channels).
+void Mp3Libmpg123(benchmark::State& state)
 {
-    std::vector<std::string> args = {"mpg123", "-q", "-s", "-r", "44100"};
-    for (int i = 0; i < MP3_PLAYS; ++i)
-        args.push_back(ZV_GENERATED_MP3);
-    TimeTool(state, args);
+    mpg123_init();
+    mpg123_handle* h = mpg123_new(nullptr, nullptr);
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (!h || mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0) != MPG123_OK ||
+        mpg123_open(h, ZV_GENERATED_MP3) != MPG123_OK ||
+        mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK)
+    {
+        mpg123_delete(h);
+        return state.SkipWithError("libmpg123 did not open the MP3");
+    }
+    mpg123_format_none(h);
+    mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
+    std::vector<float> out(2 * 1024);
+    for (auto _ : state)
+    {
+        const double start = CpuSeconds();
+        for (int i = 0; i < MP3_PLAYS; ++i)
+        {
+            mpg123_seek(h, 0, SEEK_SET);
+            size_t done = 0;
+            while (mpg123_read(h, out.data(), out.size() * sizeof(float), &done) == MPG123_OK)
+                benchmark::DoNotOptimize(out.data());
+        }
+        state.SetIterationTime(CpuSeconds() - start);
+    }
+    mpg123_close(h);
+    mpg123_delete(h);
 }
 } // namespace
 
 BENCHMARK(MinuteOfMusic)->Arg(0)->Arg(1)->ArgName("mp3")->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleOurs)->Name("Module/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(ModuleOpenmpt123)
-    ->Name("Module/openmpt123")
+BENCHMARK(ModuleLibopenmpt)
+    ->Name("Module/libopenmpt")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 BENCHMARK(Mp3Ours)->Name("Mp3/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(Mp3Mpg123)->Name("Mp3/mpg123")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(Mp3Libmpg123)->Name("Mp3/libmpg123")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatios(
         argc, argv,
-        {{"module to its end x20, mixer / openmpt123 (CPU s)", "Module/ours/min_time:2.000/manual_time",
-          "Module/openmpt123/min_time:2.000/manual_time", 1.1},
-         {"MP3 to its end x10, mixer / mpg123 (CPU s)", "Mp3/ours/min_time:2.000/manual_time",
-          "Mp3/mpg123/min_time:2.000/manual_time", 1.1}});
+        {{"module to its end x20, mixer / libopenmpt (CPU s)", "Module/ours/min_time:2.000/manual_time",
+          "Module/libopenmpt/min_time:2.000/manual_time", 1.1},
+         {"MP3 to its end x10, mixer / libmpg123 (CPU s)", "Mp3/ours/min_time:2.000/manual_time",
+          "Mp3/libmpg123/min_time:2.000/manual_time", 1.1}});
 }

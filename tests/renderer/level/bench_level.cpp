@@ -1,6 +1,7 @@
-// Level benchmarks: octree load (MB/s) of a generated 100,000-triangle level, octree traversal
-// and culling per frame, ROAM tessellation per frame at budgets of 10,000 and 50,000 nodes, and
-// (with a display) a terrain frame at 1024x768 against the bare clear-and-swap frame.
+// Level benchmarks: octree load (MB/s) of a generated 100,000-triangle level against fopen, fread
+// and fclose of the same file, octree traversal and culling per frame, ROAM tessellation per frame
+// at budgets of 10,000 and 50,000 nodes, and (with a display) a terrain frame at 1024x768 against
+// the bare clear-and-swap frame. The ratios are printed at the end.
 #include "engine_maps.h"
 #include "renderer/level/level_files.h"
 #include "tests/renderer/engine/headless_services.h"
@@ -20,13 +21,16 @@
 
 #include <SDL/SDL.h>
 #include "support/bench_frames.h"
+#include "support/bench_ratios.h"
 #include "support_gl/gl_window.h"
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -140,6 +144,7 @@ std::unique_ptr<c_OCTTREE_NODE> LoadRoom(c_RENDER_ENGINE* engine)
     return root;
 }
 
+// The load alone: the tree is deleted outside the timed part.
 void BM_OcttreeLoad(benchmark::State& state)
 {
     s_HEADLESS h;
@@ -147,10 +152,29 @@ void BM_OcttreeLoad(benchmark::State& state)
     {
         auto root = LoadRoom(h.engine.get());
         benchmark::DoNotOptimize(root.get());
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Levels().octreeBytes));
 }
-BENCHMARK(BM_OcttreeLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OcttreeLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peer: fopen + fread + fclose of the same file into a buffer of its size.
+void BM_OcttreeFileRead(benchmark::State& state)
+{
+    const size_t bytes = Levels().octreeBytes;
+    std::vector<char> buffer(bytes);
+    for (auto _ : state)
+    {
+        FILE* f = std::fopen("data/scenes/bench/room.oct", "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, bytes, f));
+        std::fclose(f);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_OcttreeFileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OcttreeTraverse(benchmark::State& state)
 {
@@ -237,3 +261,10 @@ void BM_TerrainFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TerrainFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"octree load, 100,000 triangles / fread of the file",
+                                     "BM_OcttreeLoad/real_time", "BM_OcttreeFileRead/real_time", 3.0}});
+}

@@ -1,6 +1,7 @@
 // The SIMD routines: plain against SSE results, the dispatch edges (7 and 8 elements, one
 // unaligned array), the mended counts and degenerate normals, and the copy against memcpy.
 #include "renderer/simd/simd.h"
+#include "renderer/simd/fast_math.h"
 #include "renderer/settings/vantel_settings.h"
 #include "renderer/simd/simd_local.h"
 
@@ -223,6 +224,43 @@ TEST_F(Simd, VertexNormalsAgreeAndWeighByArea)
     EXPECT_EQ(0.0f, plain.Aligned()[7].w);
 }
 
+// The SSE path takes the triangles in four runs at once: at every triangle count (runs of 0 to 3
+// triangles, a remainder of 0 to 3) and with vertices shared between the runs, each normal must
+// still sum all of its triangles. An unaligned vertex or normal array goes to the plain path.
+TEST_F(Simd, VertexNormalsOfEveryTriangleCountMatchThePlainPath)
+{
+    std::mt19937 rng(11);
+    for (int triangles : {1, 2, 3, 4, 5, 6, 7, 9, 12, 13, 15, 16, 17, 31, 64, 101})
+    {
+        SCOPED_TRACE(triangles);
+        const int count = triangles / 2 + 3; // few vertices: the runs share most of them
+        Vectors v(count), plain(count), sse(count), viaDispatch(count), unaligned(count);
+        FillRandom(v.Aligned(), count, unsigned(triangles));
+        std::uniform_int_distribution<int> pick(0, count - 1);
+        std::vector<int> indices;
+        for (int t = 0; t < triangles; ++t)
+        {
+            const int a = pick(rng);
+            int b = pick(rng), c = pick(rng);
+            while (b == a)
+                b = pick(rng);
+            while (c == a || c == b)
+                c = pick(rng);
+            indices.insert(indices.end(), {a, b, c});
+        }
+        indices.push_back(0); // an index beyond the last whole triangle belongs to none
+        const int n = int(indices.size());
+        SimdPlain_VertexNormals(v.Aligned(), plain.Aligned(), indices.data(), n, count);
+        SimdSse_VertexNormals(v.Aligned(), sse.Aligned(), indices.data(), n, count);
+        ExpectNear(plain.Aligned(), sse.Aligned(), count, NORMAL_EPS);
+        SIMD_VertexNormals(v.Aligned(), viaDispatch.Aligned(), indices.data(), n, count);
+        EXPECT_TRUE(SameBits(viaDispatch.Aligned(), n >= 8 ? sse.Aligned() : plain.Aligned(), count));
+        std::memcpy(unaligned.Unaligned(), v.Aligned(), sizeof(c_VECTOR) * size_t(count));
+        SIMD_VertexNormals(unaligned.Unaligned(), viaDispatch.Aligned(), indices.data(), n, count);
+        EXPECT_TRUE(SameBits(viaDispatch.Aligned(), plain.Aligned(), count)) << "unaligned vertices";
+    }
+}
+
 TEST_F(Simd, LerpFillAndReplicateMatchOnEveryPath)
 {
     for (const Edge& e : edges)
@@ -287,6 +325,24 @@ TEST_F(Simd, BoundingBoxPathsDifferOnlyInW)
         EXPECT_EQ(-1e8f, empty[1].y);
         EXPECT_EQ(-1e8f, empty[1].w);
     }
+}
+
+// The plain box keeps a component only on a strict comparison: a NaN never enters the box and of
+// two equal zeros the first one met stays. A box computed any faster must keep that.
+TEST(PlainBox, StrictComparisonsKeepTheFirstOfEqualValuesAndSkipNaN)
+{
+    const float nan = std::nanf("");
+    const c_VECTOR v[] = {{nan, 2, -0.0f, 9}, {-0.0f, nan, 0.0f, 9}, {0.0f, -3, nan, 9}, {5, 4, -0.0f, 9}};
+    c_VECTOR lo, hi;
+    ComputeBoxOfVectors(v, 4, &lo, &hi);
+    EXPECT_TRUE(std::signbit(lo.x) && lo.x == 0.0f) << "the first zero met is -0";
+    EXPECT_EQ(-3.0f, lo.y);
+    EXPECT_TRUE(std::signbit(lo.z) && lo.z == 0.0f);
+    EXPECT_EQ(1e8f, lo.w);
+    EXPECT_EQ(5.0f, hi.x);
+    EXPECT_EQ(4.0f, hi.y);
+    EXPECT_TRUE(std::signbit(hi.z) && hi.z == 0.0f) << "+0 is not greater than the -0 before it";
+    EXPECT_EQ(-1e8f, hi.w);
 }
 
 TEST_F(Simd, ExpandQuadsFillsWholeQuadsOnly)
