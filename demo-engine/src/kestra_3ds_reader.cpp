@@ -36,7 +36,7 @@ template <class T> T* Add(c_READER_3DS& r, const char* name)
         return nullptr;
     r.current = raw;
     r.facesUse = 0;
-    r.axesRead = false;
+    r.axesSets = 0;
     return raw;
 }
 
@@ -218,15 +218,18 @@ int Mapping(c_READER_3DS& r)
     return 0;
 }
 
+constexpr int c_AXES_SETS = 4; // sets of local axes one mesh may apply
+
 int LocalAxes(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     float a[3][3];
     c_VEC3 origin;
-    // A mesh has one set of local axes: each further one would move every vertex again.
-    if (!m || r.axesRead)
+    // Each set moves every vertex again, so a mesh of many sets costs sets x vertices: a file
+    // holds one, and a few are read as written.
+    if (!m || r.axesSets == c_AXES_SETS)
         return S3DS_CORRUPTED;
-    r.axesRead = true;
+    ++r.axesSets;
     for (auto& row : a)
         for (float& e : row)
             if (!r.F32(e))

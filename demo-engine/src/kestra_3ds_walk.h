@@ -26,8 +26,8 @@ struct c_READER_3DS
     uint16_t container = 0;          // id of the innermost container whose walk runs
     uint16_t lastChunk = 0;          // id of the chunk processed last
     int depth = 0;
-    size_t facesUse = 0;   // object pass: one more than the highest vertex the current mesh's faces use
-    bool axesRead = false; // object pass: the current mesh's local axes are read
+    size_t facesUse = 0; // object pass: one more than the highest vertex the current mesh's faces use
+    int axesSets = 0;    // object pass: the sets of local axes the current mesh has applied
     std::unordered_map<Mesh3ds*, c_VEC3> pivots; // keyframer pass: what each mesh is reduced by
     size_t keys = 0;                             // keyframer pass: the keys of the tracks read so far
 

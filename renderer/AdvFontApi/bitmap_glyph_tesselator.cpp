@@ -185,7 +185,7 @@ c_TEXMAP* BitmapGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int s
                  MAX_SIZE);
     if (italic || bold || underline)
         ZV_LOG("WARNING::BitmapGlyphTesselator ingnores Italic, Bold and Underline flags !");
-    c_TEXMAP* texture = LoadFontTexture(luminanceName, alphaName, filter);
+    c_TEXMAP* texture = LoadFontTexture(luminanceName, alphaName, filter, atlasW, atlasH);
     std::memcpy(table, glyphs, sizeof glyphs);
     if (sizeX == frameW && sizeY == frameH)
         return texture;

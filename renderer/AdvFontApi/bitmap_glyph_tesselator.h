@@ -13,11 +13,10 @@ class BitmapGlyphTesselator : public GlyphTesselator
 
     void Load(const char* fileName) override;
     // The glyphs at the picture's size scaled to sizeX x sizeY; the style flags are ignored with a
-    // warning. Fonts of one file and filter share one texture through the cache.
+    // warning. Fonts of one file and filter share one texture through the cache, loaded from the
+    // source's one pair of pictures, which its destructor drops.
     c_TEXMAP* Tesselate(c_GLYPH_INFO* table, int sizeX, int sizeY, int italic, int bold, int underline,
                         int filter) override;
-    // The source's one pair of pictures, dropped by its destructor (the cached textures stay).
-    bool PicturesPerFont() const override { return false; }
 
     c_GLYPH_INFO glyphs[GLYPH_COUNT] = {};
     int frameW = 0, frameH = 0; // cell width F and height H

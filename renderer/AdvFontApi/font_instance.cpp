@@ -20,13 +20,12 @@ c_FONT_INSTANCE::c_FONT_INSTANCE(c_FONT_MENAGER* manager, GlyphTesselator* sourc
     texture = source->Tesselate(glyphs, sizeX, sizeY, italic, bold, underline, filter);
     if (!texture)
         ZV_FATAL_NOMSG();
-    ownsPictures = source->PicturesPerFont();
     letters.reserve(INITIAL_CACHE);
 }
 
 c_FONT_INSTANCE::~c_FONT_INSTANCE()
 {
-    GlyphTesselator::ReleaseFontTexture(texture, ownsPictures);
+    delete texture;
 }
 
 int c_FONT_INSTANCE::OutText(const char* text, int x, int y, unsigned long colour, int blend, float spacing,

@@ -44,8 +44,7 @@ class c_FONT_INSTANCE
 
     c_FONT_MENAGER* manager;
     int sizeX, sizeY, italic, bold, underline, filter;
-    c_TEXMAP* texture;         // owned
-    bool ownsPictures = false; // the texture's memory pictures are this font's: dropped with it
+    c_TEXMAP* texture; // owned
     c_GLYPH_INFO glyphs[GLYPH_COUNT];
 
   private:

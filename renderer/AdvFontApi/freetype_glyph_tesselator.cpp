@@ -1,12 +1,15 @@
-// The TrueType glyph source: FreeType 2 outlines rasterised into a 512 x 512 grey raster, reduced
-// to five grey levels and copied cell by cell into an atlas.
+// The TrueType glyph source: FreeType 2 outlines placed in a 512 x 512 raster, their boxes packed
+// into one atlas, each glyph rasterised straight into its box there and reduced to five grey
+// levels.
 #include "renderer/AdvFontApi/freetype_glyph_tesselator.h"
 
+#include "renderer/AdvFontApi/glyph_shelf_packer.h"
 #include "renderer/driver/texmap.h"
+
+#include "ostrel.h"
 
 #include FT_OUTLINE_H
 #include FT_SFNT_NAMES_H
-#include FT_BITMAP_H
 
 #include <algorithm>
 #include <cstdio>
@@ -20,13 +23,13 @@ struct c_FREETYPE_ENGINE
 {
     int users = 0;
     FT_Library library = nullptr;
-    unsigned char* raster = nullptr; // RASTER_SIDE rows of RASTER_SIDE bytes, top row first
 };
 c_FREETYPE_ENGINE engine;
 
 constexpr int SIDE = FreetypeGlyphTesselator::RASTER_SIDE;
 constexpr FT_Pos RASTER_ORIGIN = 256 * 64; // 26.6 units
 constexpr int MAX_CELL = 256;
+constexpr int CELL_GAP = 1; // empty texels right of and below each box: linear filtering reads no neighbour
 
 // Alpha of each of the five grey levels, by filter and bold.
 constexpr unsigned char GREY_TO_ALPHA[2][2][5] = {
@@ -54,23 +57,22 @@ struct c_GLYPH_BOX
     int x0, y0, x1, y1;
 };
 
-// The outlines of the 256 glyphs: those made and not yet done are done on destruction.
-struct c_OUTLINES
+// Where the raster's spans of one glyph go: its box in the atlas.
+struct c_SPAN_TARGET
 {
-    explicit c_OUTLINES(FT_Library library) : library(library), list(GLYPH_COUNT) {}
-    ~c_OUTLINES()
-    {
-        for (int c = done; c < made; ++c)
-            FT_Outline_Done(library, &list[size_t(c)]);
-    }
-    c_OUTLINES(const c_OUTLINES&) = delete;
-    c_OUTLINES& operator=(const c_OUTLINES&) = delete;
-    FT_Outline& operator[](size_t c) { return list[c]; }
-
-    FT_Library library;
-    std::vector<FT_Outline> list;
-    int made = 0, done = 0; // glyphs 0 .. made-1 have an outline; those of 0 .. done-1 are freed
+    unsigned char* topLeft;       // the box's first texel
+    int pitch;                    // the atlas's width
+    int rows;                     // the box's height: span row y (from the bottom) is texel row rows - 1 - y
+    const unsigned char* toAlpha; // coverage 0..255 to the font's grey levels
 };
+
+void WriteSpans(int y, int count, const FT_Span* spans, void* user)
+{
+    const c_SPAN_TARGET& t = *static_cast<const c_SPAN_TARGET*>(user);
+    unsigned char* row = t.topLeft + size_t(t.rows - 1 - y) * size_t(t.pitch);
+    for (int i = 0; i < count; ++i)
+        std::fill_n(row + spans[i].x, spans[i].len, t.toAlpha[spans[i].coverage]);
+}
 
 // A shear of 8 pixels over the character height ch.
 void Slant(FT_Outline* outline, int ch)
@@ -99,7 +101,6 @@ FreetypeGlyphTesselator::FreetypeGlyphTesselator(c_FONT_SERVICES* services) : Gl
     FT_Int major = 0, minor = 0, patch = 0;
     FT_Library_Version(engine.library, &major, &minor, &patch);
     ZV_LOG("FreeType engine (%i.%i) spawned", int(major), int(minor));
-    engine.raster = static_cast<unsigned char*>(ZV_MALLOC(SIDE * SIDE));
 }
 
 FreetypeGlyphTesselator::~FreetypeGlyphTesselator()
@@ -112,8 +113,6 @@ FreetypeGlyphTesselator::~FreetypeGlyphTesselator()
         return;
     FT_Done_FreeType(engine.library);
     engine.library = nullptr;
-    ZV_FREE(engine.raster);
-    engine.raster = nullptr;
     ZV_LOG("FreeType engine despawned");
 }
 
@@ -181,6 +180,17 @@ unsigned FreetypeGlyphTesselator::CharIndex(unsigned code) const
     return FT_Get_Char_Index(face, code);
 }
 
+FT_Outline* FreetypeGlyphTesselator::LoadOutline(int code, int italic, int ch)
+{
+    if (FT_Load_Glyph(face, CharIndex(unsigned(code)), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP))
+        ZV_FATAL("FreeType TT_Load_Glyph failed !");
+    FT_Outline* outline = &face->glyph->outline;
+    if (italic)
+        Slant(outline, ch);
+    FT_Outline_Translate(outline, RASTER_ORIGIN, RASTER_ORIGIN);
+    return outline;
+}
+
 c_TEXMAP* FreetypeGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int sizeY, int italic, int bold,
                                              int underline, int filter)
 {
@@ -192,42 +202,31 @@ c_TEXMAP* FreetypeGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int
     if (FT_Set_Char_Size(face, cw * 64, ch * 64, 96, 96))
         ZV_FATAL_NOMSG();
 
-    // Every glyph's outline, placed in the raster, and its pixel box. The outlines made are done
-    // however the work ends: a fatal handler may leave by throwing.
-    c_OUTLINES outlines(engine.library);
-    std::vector<c_GLYPH_BOX> boxes(GLYPH_COUNT);
-    std::vector<char> cut(GLYPH_COUNT, 0);
+    // Every glyph's pixel box in the raster and its advance. Keeping 256 outline copies for the
+    // second pass would take more memory than a small font's atlas: the glyphs are loaded again.
+    c_GLYPH_BOX boxes[GLYPH_COUNT];
+    int widths[GLYPH_COUNT], heights[GLYPH_COUNT];
     int cellW = 0, cellH = 0;
     bool clipped = false;
     for (int c = 0; c < GLYPH_COUNT; ++c)
     {
-        if (FT_Load_Glyph(face, CharIndex(unsigned(c)), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP))
-            ZV_FATAL("FreeType TT_Load_Glyph failed !");
-        const FT_Outline& source = face->glyph->outline;
-        if (FT_Outline_New(engine.library, FT_UInt(source.n_points), source.n_contours, &outlines[size_t(c)]))
-            ZV_FATAL("FreeType: TT_New_Outline failed !");
-        outlines.made = c + 1;
-        if (FT_Outline_Copy(&source, &outlines[size_t(c)]))
-            ZV_FATAL("FreeType: TT_Copy_Outline !");
-        FT_Outline* outline = &outlines[size_t(c)];
-        if (italic)
-            Slant(outline, ch);
-        FT_Outline_Translate(outline, RASTER_ORIGIN, RASTER_ORIGIN);
         FT_BBox box;
-        FT_Outline_Get_CBox(outline, &box);
-        c_GLYPH_BOX& b = boxes[size_t(c)];
+        FT_Outline_Get_CBox(LoadOutline(c, italic, ch), &box);
+        c_GLYPH_BOX& b = boxes[c];
         b = {PixelLow(box.xMin), PixelLow(box.yMin), PixelHigh(box.xMax), PixelHigh(box.yMax)};
         // A glyph reaching past the raster or the largest cell is cut to fit.
         const c_GLYPH_BOX fit = {std::max(b.x0, 0), std::max(b.y0, 0),
                                  std::min({b.x1, SIDE - 1, b.x0 + MAX_CELL}),
                                  std::min({b.y1, SIDE - 1, b.y0 + MAX_CELL})};
         if (fit.x0 != b.x0 || fit.y0 != b.y0 || fit.x1 != b.x1 || fit.y1 != b.y1)
-            clipped = true, cut[size_t(c)] = 1;
+            clipped = true;
         b = fit;
         const int advance = std::max(b.x1 - b.x0 + 1, int((face->glyph->advance.x + 32) / 64));
         table[c].advance = int(float(advance) * 2.0f / 3.0f + 0.99f);
-        cellW = std::max(cellW, b.x1 - b.x0 + 2);
-        cellH = std::max(cellH, b.y1 - b.y0 + 2);
+        widths[c] = b.x1 - b.x0;
+        heights[c] = b.y1 - b.y0;
+        cellW = std::max(cellW, widths[c] + CELL_GAP);
+        cellH = std::max(cellH, heights[c] + CELL_GAP);
     }
     if (clipped)
         ZV_LOG("WARNING::FreetypeGlyphTesselator -- glyphs of [%s] at [%i %i] clipped to their cells !", name,
@@ -235,44 +234,40 @@ c_TEXMAP* FreetypeGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int
     if (cellW == 0 || cellH == 0)
         ZV_FATAL_NOMSG();
 
-    int perRow = 0, W = 0, Ht = 0;
-    PlanAtlas(GLYPH_COUNT, cellW, cellH, &perRow, &W, &Ht);
+    s_GLYPH_PLACE places[GLYPH_COUNT];
+    int W = 0, Ht = 0;
+    if (!PackGlyphShelves(widths, heights, GLYPH_COUNT, CELL_GAP, MaxAtlasSide(), places, &W, &Ht))
+        ZV_FATAL("BitmapGlyphTesselator texMap is too big [%i %i] for allocation !", W, Ht);
     ZV_LOG("FreetypeGlyphTesselator texMap size [%i %i]", W, Ht);
-    std::vector<unsigned char> alpha(size_t(W) * size_t(Ht), 0);
-    std::memset(engine.raster, 0, SIDE * SIDE);
-    FT_Bitmap raster;
-    FT_Bitmap_Init(&raster);
-    raster.rows = SIDE;
-    raster.width = SIDE;
-    raster.pitch = SIDE;
-    raster.buffer = engine.raster;
-    raster.num_grays = 256;
-    raster.pixel_mode = FT_PIXEL_MODE_GRAY;
+    char alphaName[ZV_NAME_SIZE];
+    unsigned char* alpha = zvOstrelMakeBlankMemName(W, Ht, 1, alphaName, ZV_NAME_SIZE);
+    if (!alpha)
+        ZV_FATAL_NOMSG();
     const unsigned char* levels = GREY_TO_ALPHA[filter ? 1 : 0][bold ? 1 : 0];
+    unsigned char toAlpha[256];
+    for (int g = 0; g < 256; ++g)
+        toAlpha[g] = levels[(g * 4 + 127) / 255];
 
     for (int c = 0; c < GLYPH_COUNT; ++c)
     {
-        const int dx = (c % perRow) * cellW, dy = (c / perRow) * cellH;
-        if (FT_Outline_Get_Bitmap(engine.library, &outlines[size_t(c)], &raster))
-            ZV_FATAL("FreeType TT_Get_Outline_Bitmap failed !");
-        FT_Outline_Done(engine.library, &outlines[size_t(c)]);
-        outlines.done = c + 1;
-        const c_GLYPH_BOX& b = boxes[size_t(c)];
-        const int w = b.x1 - b.x0, h = b.y1 - b.y0;
-        // Raster row y (from the bottom) is buffer row SIDE - 1 - y; the glyph's top goes first.
+        const c_GLYPH_BOX& b = boxes[c];
+        const int w = widths[c], h = heights[c];
+        const int dx = places[c].x, dy = places[c].y;
         if (w >= 1 && h >= 1)
-            for (int row = 0; row < h; ++row)
-            {
-                unsigned char* src = engine.raster + size_t(SIDE - 1 - (b.y1 - 1 - row)) * SIDE;
-                unsigned char* dst = alpha.data() + size_t(dy + row) * size_t(W) + size_t(dx);
-                for (int x = 0; x < w; ++x)
-                    dst[x] = levels[(src[b.x0 + x] * 4 + 127) / 255];
-            }
-        // The outline inks only its box, unless it was cut to fit.
-        if (cut[size_t(c)])
-            std::memset(engine.raster, 0, SIDE * SIDE);
-        else if (h >= 1)
-            std::memset(engine.raster + size_t(SIDE - 1 - b.y1) * SIDE, 0, size_t(h + 1) * SIDE);
+        {
+            // The outline moved so that the box's bottom-left corner is the origin, its spans
+            // written into the box's texels of the atlas (top row first) through the grey table.
+            FT_Outline* outline = LoadOutline(c, italic, ch);
+            FT_Outline_Translate(outline, -FT_Pos(b.x0) * 64, -FT_Pos(b.y0) * 64);
+            c_SPAN_TARGET target = {alpha + size_t(dy) * size_t(W) + size_t(dx), W, h, toAlpha};
+            FT_Raster_Params params = {};
+            params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+            params.gray_spans = WriteSpans;
+            params.user = &target;
+            params.clip_box = {0, 0, w, h};
+            if (FT_Outline_Render(engine.library, outline, &params))
+                ZV_FATAL("FreeType TT_Get_Outline_Bitmap failed !");
+        }
         c_GLYPH_INFO& g = table[c];
         g.width = TwoThirdsUp(w);
         g.height = TwoThirdsUp(h);
@@ -283,8 +278,9 @@ c_TEXMAP* FreetypeGlyphTesselator::Tesselate(c_GLYPH_INFO* table, int sizeX, int
         g.du = float(w) / float(W);
         g.dv = float(h) / float(Ht);
     }
-    std::vector<unsigned char> luminance(alpha.size(), 255);
-    char luminanceName[ZV_NAME_SIZE], alphaName[ZV_NAME_SIZE];
-    RegisterFontPictures(luminance.data(), alpha.data(), W, Ht, luminanceName, alphaName);
-    return LoadFontTexture(luminanceName, alphaName, filter);
+    // The texture is white with the glyphs in its alpha; once it is loaded the picture is not read
+    // again.
+    c_TEXMAP* texture = LoadFontTexture("", alphaName, filter, W, Ht);
+    DropFontPictures("", alphaName);
+    return texture;
 }

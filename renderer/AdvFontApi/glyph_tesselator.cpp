@@ -10,9 +10,8 @@
 
 namespace
 {
-// Font atlases stay within this side whatever the driver allows; a 128-pixel TrueType font of 256
-// uniform cells needs 8192 x 4096.
-constexpr int MAX_ATLAS_SIDE = 8192;
+// Font atlases stay within this side whatever the driver allows.
+constexpr int MAX_ATLAS_SIDE = 4096;
 } // namespace
 
 int GlyphAtlasPow2(int v)
@@ -23,9 +22,14 @@ int GlyphAtlasPow2(int v)
     return p;
 }
 
+int GlyphTesselator::MaxAtlasSide() const
+{
+    return std::min(services->GetMaxTextureSize(), MAX_ATLAS_SIDE);
+}
+
 void GlyphTesselator::PlanAtlas(int count, int cellW, int cellH, int* perRow, int* width, int* height)
 {
-    const int maxTex = std::min(services->GetMaxTextureSize(), MAX_ATLAS_SIDE);
+    const int maxTex = MaxAtlasSide();
     if (count * cellW <= maxTex)
     {
         *perRow = count;
@@ -59,21 +63,12 @@ void GlyphTesselator::DropFontPictures(const char* luminanceName, const char* al
     zvOstrelDropMemName(alphaName);
 }
 
-void GlyphTesselator::ReleaseFontTexture(c_TEXMAP* texture, bool ownPictures)
-{
-    if (!texture)
-        return;
-    char luminanceName[ZV_NAME_SIZE], alphaName[ZV_NAME_SIZE];
-    zvCopyName(luminanceName, texture->baseName, sizeof luminanceName);
-    zvCopyName(alphaName, texture->alphaName, sizeof alphaName);
-    delete texture;
-    if (ownPictures)
-        DropFontPictures(luminanceName, alphaName);
-}
-
-c_TEXMAP* GlyphTesselator::LoadFontTexture(const char* luminanceName, const char* alphaName, int filter)
+c_TEXMAP* GlyphTesselator::LoadFontTexture(const char* luminanceName, const char* alphaName, int filter,
+                                           int width, int height)
 {
     c_TEXMAP* texture = new c_TEXMAP();
+    texture->width = width;
+    texture->height = height;
     zvCopyName(texture->baseName, luminanceName, sizeof texture->baseName);
     zvCopyName(texture->alphaName, alphaName, sizeof texture->alphaName);
     texture->hasInternalFormat = 0;

@@ -20,18 +20,11 @@ class GlyphTesselator
     virtual void Load(const char* fileName) = 0;
     virtual c_TEXMAP* Tesselate(c_GLYPH_INFO* table, int sizeX, int sizeY, int italic, int bold,
                                 int underline, int filter) = 0;
-    // True when each texture Tesselate returns has memory pictures of its own, which go with it
-    // (ReleaseFontTexture); false when the source keeps one pair for all its fonts and drops it
-    // when it is destroyed.
-    virtual bool PicturesPerFont() const = 0;
-
-    // Deletes a font texture (its cache reference goes back) and, with ownPictures, then drops the
-    // two memory pictures it was loaded from.
-    static void ReleaseFontTexture(c_TEXMAP* texture, bool ownPictures);
-
     char name[ZV_NAME_SIZE] = {}; // the file given to Load
 
   protected:
+    // The longest side a font atlas may have: the driver's texture size limit, 4096 at most.
+    int MaxAtlasSide() const;
     // The atlas of count cells of cellW x cellH: cells per row, width and height (powers of two).
     // Fatal "BitmapGlyphTesselator texMap is too big [%i %i] for allocation !" when it does not
     // fit the texture size limit.
@@ -40,8 +33,10 @@ class GlyphTesselator
     // pictures (the registry keeps copies) and writes their names.
     static void RegisterFontPictures(const unsigned char* luminance, const unsigned char* alpha, int width,
                                      int height, char* luminanceName, char* alphaName);
-    // Loads the two pictures as one texture through the cache ("Cannot load Font texture !").
-    c_TEXMAP* LoadFontTexture(const char* luminanceName, const char* alphaName, int filter);
+    // Loads the two pictures as one texture through the cache ("Cannot load Font texture !"); an
+    // empty luminance name stands for a white picture of width x height.
+    c_TEXMAP* LoadFontTexture(const char* luminanceName, const char* alphaName, int filter, int width,
+                              int height);
     // Drops the two memory pictures (names that are empty or dropped already are passed over).
     static void DropFontPictures(const char* luminanceName, const char* alphaName);
 

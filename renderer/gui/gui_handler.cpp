@@ -176,6 +176,13 @@ c_GUI_TEXTURE* c_GUI_HANDLER::BeginBlit(unsigned handle, float alpha, int additi
     if (!t || !t->texture)
         return nullptr;
     Setup2D();
+    // Every texel of an opaque picture drawn at full alpha replaces what lies below: blending
+    // would give the same pixels at the cost of reading them first.
+    const c_TEXMAP& texture = *t->texture;
+    if (!additive && alpha >= 1.0f && texture.solidity == SOLIDITY_SOLID && !texture.blackIsTransparent)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
     if (additive)
     {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);

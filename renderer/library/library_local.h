@@ -38,12 +38,16 @@ struct c_VANTEL_LIBRARY
     c_VANTEL_ENGINE_SERVICES* engineServices = nullptr;
     c_LEVEL_FILES* levelFiles = nullptr;
     c_FONT_DRIVER_SERVICES fontServices;
+    unsigned (*clockMs)() = nullptr; // monotonic milliseconds for the loading screen; NULL: steady_clock
+    unsigned loadingScreenEndMs = 0; // when the last loading screen was drawn
+    int loadingScreenDrawn = 0;      // 1 once one has been
 };
 extern c_VANTEL_LIBRARY vantel;
 
 // With a flip procedure: the text (at most 1023 characters) as a new or the current console line,
-// then the loading picture and the console redrawn three times (one per buffer of a swap chain).
-// Without one nothing.
+// then the loading picture and the console redrawn three times (one per buffer of a swap chain);
+// a rewritten current line only once the last redraw is vantelPreSettings.replacedLineRedrawMs
+// old. Without one nothing.
 void ShowLoadingProgress(int replace, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The background over the whole screen; 1 when one was drawn.
 int RenderBackground();

@@ -32,6 +32,21 @@ bool ProgressLine(int replace, const char* format, va_list args)
     return true;
 }
 
+unsigned LoadingClockMs()
+{
+    if (vantel.clockMs)
+        return vantel.clockMs();
+    using namespace std::chrono;
+    return unsigned(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Whether a rewritten console line is to be shown now.
+bool ReplacedLineDue()
+{
+    return !vantel.loadingScreenDrawn || vantelPreSettings.replacedLineRedrawMs <= 0 ||
+           LoadingClockMs() - vantel.loadingScreenEndMs >= unsigned(vantelPreSettings.replacedLineRedrawMs);
+}
+
 // Redraws the loading picture and the console three times (one per buffer of a swap chain); only
 // with the driver, the GUI handler and a flip procedure.
 void ShowLoadingScreen()
@@ -49,6 +64,8 @@ void ShowLoadingScreen()
         vantel.driver->RenderConsole();
         vantel.flipProcedure();
     }
+    vantel.loadingScreenEndMs = LoadingClockMs();
+    vantel.loadingScreenDrawn = 1;
 }
 
 // A pre-setting changes only while the library is not created.
@@ -86,7 +103,7 @@ void ShowLoadingProgress(int replace, const char* format, ...)
     va_start(args, format);
     const bool written = ProgressLine(replace, format, args);
     va_end(args);
-    if (written)
+    if (written && (!replace || ReplacedLineDue()))
         ShowLoadingScreen();
 }
 
@@ -187,6 +204,7 @@ void Vantel_Destroy()
     ZV_LOG("Vantel OpenGL warper destroyed");
     vantel.initialised = 0;
     vantel.loaderPictureNeeded = 1;
+    vantel.loadingScreenDrawn = 0;
     vantel.loaderPicture = 0;
     vantel.background = 0;
 }

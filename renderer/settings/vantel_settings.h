@@ -18,5 +18,10 @@ struct c_VANTEL_PRESETTINGS
     int textureCompression = 1;         // compress textures when the driver offers it
     int UseSimd = 0;                    // the SIMD routines may be called (they are fatal otherwise)
     int loadingPauseMs = 2000;          // the pause that ends create (tests set 0)
+    // A progress line that rewrites the current console line redraws the loading screen only when
+    // the last redraw ended this long ago (0: every time), so a loader that reports each of
+    // hundreds of steps (the terrain's patches) shows them at a readable pace instead of waiting
+    // on three buffer swaps for each.
+    int replacedLineRedrawMs = 100;
 };
 extern c_VANTEL_PRESETTINGS vantelPreSettings;

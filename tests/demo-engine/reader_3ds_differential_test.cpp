@@ -1,10 +1,10 @@
 // Differential test of the 3DS reader: every file of a fixed corpus (generated scenes, the chunks of
 // a mesh in every order, repeated and stray, and deterministic cuts and byte changes of all of
-// them) is read with and without the normals flag, and a dump of the result (error code, every
-// object's fields with float bits, every keyframer node and key) is compared with the one recorded
-// from the reader before it built vertices in place (tests/demo-engine/data/reader_3ds_differential.txt:
-// one hash per file). Any change of behaviour on any input, malformed ones included, shows as a
-// mismatch naming the input.
+// them) is read with and without the normals flag, and a dump of the result (error code, and for a
+// read that succeeds every object's fields with float bits, every keyframer node and key) is compared with
+// the one recorded from the reader before it built vertices in place
+// (tests/demo-engine/data/reader_3ds_differential.txt: one hash per file). Any change of behaviour on any
+// input, malformed ones included, shows as a mismatch naming the input.
 //
 // Recording: ZV_KESTRA_DIFF_RECORD=<file> writes the hashes of the current reader to <file>.
 #include "intro_data.h"
@@ -258,6 +258,8 @@ std::string Dump(int err, const Scene3ds& s)
 {
     c_DUMP d;
     AppendLine(d.text, "error %d", err);
+    if (err) // the scene of a failed read is dropped: its code is all a caller sees
+        return d.text;
     d.Floats("frames", &s.startFrame, 3);
     for (const auto& obj : s.objects)
     {

@@ -230,14 +230,17 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
     cases.push_back({"a second, shorter vertex list after the faces",
                      Broken(s, 0x4100, [](c_TDS_CHUNK& c) { c.Add(std::move(c_TDS_CHUNK(0x4110).U16(0))); }),
                      S3DS_CORRUPTED});
-    cases.push_back({"a second set of local axes in one mesh",
+    cases.push_back({"more sets of local axes in one mesh than a mesh applies",
                      Broken(s, 0x4100,
                             [](c_TDS_CHUNK& c)
                             {
-                                c_TDS_CHUNK axes(0x4160);
-                                for (int i = 0; i < 12; ++i)
-                                    axes.F32(i % 4 == 0 ? 1.f : 0.f);
-                                c.Add(std::move(axes));
+                                for (int set = 0; set < 5; ++set)
+                                {
+                                    c_TDS_CHUNK axes(0x4160);
+                                    for (int i = 0; i < 12; ++i)
+                                        axes.F32(i % 4 == 0 ? 1.f : 0.f);
+                                    c.Add(std::move(axes));
+                                }
                             }),
                      S3DS_CORRUPTED});
     // Records the file does not hold in full: a 6-byte chunk makes a material of hundreds.

@@ -4,13 +4,10 @@
 #include "framer/any_object.h"
 #include "framer/framer_scene.h"
 #include "fuzz_fatal.h"
+#include "fuzz_work_folder.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -135,54 +132,24 @@ class c_POOL_RENDERER : public c_FRAMER_RENDERER
 c_POOL_RENDERER renderer;
 } // namespace
 
-// Scenes are read from "data/scenes/" below the working folder, which is also where libFuzzer
-// takes its corpus paths from: the input goes to a file of this process there, and what was
-// created for it is removed at exit.
-struct s_SCENE_SLOT
-{
-    std::string name, file;
-    std::vector<std::filesystem::path> created; // folders made here, deepest first
-};
+// Scenes are read from "data/scenes/" below the working folder: the target's own folder
+// (fuzz_work_folder.h), so no input is ever left among the sample's scenes.
+const char* const SCENE_NAME = "fuzz_framer";
+const char* const SCENE_FILE = "data/scenes/fuzz_framer.framer";
 
-s_SCENE_SLOT& Slot()
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static s_SCENE_SLOT slot;
-    return slot;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzFatalInit();
-    s_SCENE_SLOT& slot = Slot();
-    for (const char* folder : {"data", "data/scenes"})
-        if (!std::filesystem::exists(folder))
-        {
-            std::filesystem::create_directory(folder);
-            slot.created.insert(slot.created.begin(), folder);
-        }
-    slot.name = "fuzz_framer_" + std::to_string(getpid());
-    slot.file = "data/scenes/" + slot.name + ".framer";
-    std::atexit(
-        []
-        {
-            std::remove(Slot().file.c_str());
-            for (const auto& folder : Slot().created)
-                std::filesystem::remove(folder);
-        });
+    FuzzReaderInit(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* f = std::fopen(Slot().file.c_str(), "wb");
-    if (!f)
-        std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    FuzzWriteFile(SCENE_FILE, data, size);
     try
     {
         c_FRAMER_SCENE scene(&renderer);
-        scene.Load(Slot().name.c_str());
+        scene.Load(SCENE_NAME);
         for (float t : {0.0f, 12.5f, 7.0f, 1000.0f})
             scene.Render(t);
     }

@@ -41,6 +41,11 @@ void zvFreePicture(void* pixels);
 // until zvOstrelDeInit.
 int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name,
                         int nameSize);
+// The same without a copy: registers width*height zeroed pixels and returns them for the caller to
+// fill before the name is loaded (a builder of a large picture then holds it once). The registry
+// owns them: they stay valid until the name is dropped or zvOstrelDeInit. NULL where
+// zvOstrelMakeMemName returns 0.
+unsigned char* zvOstrelMakeBlankMemName(int width, int height, int bytesPerPixel, char* name, int nameSize);
 // Drops the copy a memory name stands for (alone or behind "data/textures/"), once textures made
 // from it are loaded and it will not be read again; later loads of the name fail. 1 when a copy
 // was dropped, 0 for NULL, a name that is no memory name or one dropped already.

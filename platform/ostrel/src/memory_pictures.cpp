@@ -1,8 +1,9 @@
 // The registry of pictures that callers made in memory (blur and effect textures, font glyph
-// pictures). zvOstrelMakeMemName copies the pixels and names them "<ostrel-memory-N>", N a
-// registry id that is never reused in a run; the characters '<' and '>' keep such a name apart
-// from any file of the data tree. Copies live until their owner drops them (a font its atlas when
-// the font goes) or until zvOstrelDeInit. Any thread may call in; one mutex guards the registry.
+// pictures). zvOstrelMakeMemName copies the pixels, zvOstrelMakeBlankMemName hands out zeroed ones
+// to be filled in place; either names them "<ostrel-memory-N>", N a registry id that is never
+// reused in a run; the characters '<' and '>' keep such a name apart from any file of the data
+// tree. Pictures live until their owner drops them (a font its atlas once its texture is loaded)
+// or until zvOstrelDeInit. Any thread may call in; one mutex guards the registry.
 #include "ostrel_local.h"
 #include "shared/handle_registry.h"
 
@@ -105,25 +106,35 @@ void DropMemoryPictures()
 extern "C" int zvOstrelMakeMemName(const void* pixels, int width, int height, int bytesPerPixel, char* name,
                                    int nameSize)
 {
-    using namespace ostrel;
-    if (!pixels || !name || nameSize < 1 || (bytesPerPixel != kGrey && bytesPerPixel != kBgra) ||
-        !CheckDimensions(width, height, "zvOstrelMakeMemName"))
+    if (!pixels)
         return 0;
+    unsigned char* copy = zvOstrelMakeBlankMemName(width, height, bytesPerPixel, name, nameSize);
+    if (!copy)
+        return 0;
+    std::memcpy(copy, pixels, static_cast<size_t>(width) * height * bytesPerPixel);
+    return 1;
+}
+
+extern "C" unsigned char* zvOstrelMakeBlankMemName(int width, int height, int bytesPerPixel, char* name,
+                                                   int nameSize)
+{
+    using namespace ostrel;
+    if (!name || nameSize < 1 || (bytesPerPixel != kGrey && bytesPerPixel != kBgra) ||
+        !CheckDimensions(width, height, "zvOstrelMakeMemName"))
+        return nullptr;
 
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> hold(r.lock);
     char made[64];
     std::snprintf(made, sizeof made, "%s%u>", kTag, r.lastId + 1);
     if (std::strlen(made) >= static_cast<size_t>(nameSize))
-        return 0;
+        return nullptr;
 
     const size_t bytes = static_cast<size_t>(width) * height * bytesPerPixel;
-    const unsigned char* src = static_cast<const unsigned char*>(pixels);
-    MemoryPicture* pic =
-        new MemoryPicture{width, height, bytesPerPixel, std::vector<unsigned char>(src, src + bytes)};
+    MemoryPicture* pic = new MemoryPicture{width, height, bytesPerPixel, std::vector<unsigned char>(bytes)};
     r.lastId = r.pictures.Register(pic);
     zvCopyName(name, made, static_cast<size_t>(nameSize));
-    return 1;
+    return pic->pixels.data();
 }
 
 extern "C" int zvOstrelDropMemName(const char* name)

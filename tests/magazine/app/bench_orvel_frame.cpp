@@ -2,7 +2,8 @@
 // load sequence on the sample data (sound off, the panel ambient scene on unless
 // ORVEL_BENCH_AMBIENT=0), then the index article full page with its panels over the ambient
 // scene, each frame the stage frame with its buffer swap. Against it the same
-// window's bare clear-and-swap frame; the ratio line's goal is 2x. Counters of the magazine frame:
+// window's bare clear-and-swap frame; the ratio line's goal is 3x with the ambient scene, 1.8x
+// without. Counters of the magazine frame:
 // load_ms (window open to "Get ready ...", the renderer's closing pause included) and
 // first_frame_ms (the first stage frame). Run under .ci/with-display after building sample_fonts.
 #include "magazine/setup/engine_setup.h"
@@ -35,6 +36,12 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+bool AmbientSceneWanted()
+{
+    const char* ambient = std::getenv("ORVEL_BENCH_AMBIENT");
+    return !(ambient && ambient[0] == '0');
+}
+
 // The program's run up to its frame loop, made once for both benchmarks, in a scratch folder
 // holding a link to the sample data (the magazine writes its visited-link file where it runs).
 struct c_MAGAZINE_RUN
@@ -59,8 +66,7 @@ struct c_MAGAZINE_RUN
         zvOstrelInit();
         SetupDefaults(&setup);
         setup.Setup.Resolution = 4;
-        const char* ambient = std::getenv("ORVEL_BENCH_AMBIENT");
-        setup.Setup.UseAmbientScene = !(ambient && ambient[0] == '0');
+        setup.Setup.UseAmbientScene = AmbientSceneWanted();
         std::snprintf(setup.AmbientScript, sizeof setup.AmbientScript, "%s", SETUP_DEFAULT_AMBIENT);
 
         const Clock::time_point start = Clock::now();
@@ -153,10 +159,13 @@ BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    const int result =
-        RunBenchmarksWithRatios(argc, argv,
-                                {{"magazine frame / bare clear-and-swap frame, 1024x768",
-                                  "BM_MagazineFrame/real_time", "BM_BareFrame/real_time", 2.0}});
+    // The ambient scene is a whole 3D level under the page: its frame may cost more.
+    const bool ambient = AmbientSceneWanted();
+    const int result = RunBenchmarksWithRatios(
+        argc, argv,
+        {{ambient ? "magazine frame with the ambient scene / bare clear-and-swap frame, 1024x768"
+                  : "magazine frame without the ambient scene / bare clear-and-swap frame, 1024x768",
+          "BM_MagazineFrame/real_time", "BM_BareFrame/real_time", ambient ? 3.0 : 1.8}});
     if (c_MAGAZINE_RUN* run = Run())
     {
         std::printf(

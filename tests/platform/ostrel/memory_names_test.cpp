@@ -131,3 +131,32 @@ TEST(OstrelMemory, DroppedNamesNoLongerLoadAndLeaveTheCountWhereItWas)
     EXPECT_EQ(1, zvOstrelDropMemName(c.c_str()));
     EXPECT_EQ(before, zvOstrelMemNameCount());
 }
+
+TEST(OstrelMemory, BlankPicturesAreFilledInPlaceAndLoadWhatWasWritten)
+{
+    const int before = zvOstrelMemNameCount();
+    char name[ZV_NAME_SIZE];
+    unsigned char* grey = zvOstrelMakeBlankMemName(3, 2, 1, name, sizeof name);
+    ASSERT_NE(nullptr, grey);
+    EXPECT_EQ(std::vector<unsigned char>(6, 0), std::vector<unsigned char>(grey, grey + 6)) << "zeroed";
+    EXPECT_EQ(before + 1, zvOstrelMemNameCount());
+    const std::vector<unsigned char> written = {10, 20, 30, 40, 50, 60};
+    std::copy(written.begin(), written.end(), grey);
+    Loaded g = LoadGrey(name);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(3, g.width);
+    EXPECT_EQ(2, g.height);
+    EXPECT_EQ(written, g.bytes);
+    EXPECT_EQ(1, zvOstrelDropMemName(name));
+    EXPECT_EQ(before, zvOstrelMemNameCount());
+
+    // The arguments zvOstrelMakeMemName refuses, it refuses too.
+    char small[4] = "abc";
+    EXPECT_EQ(nullptr, zvOstrelMakeBlankMemName(0, 1, 1, name, sizeof name));
+    EXPECT_EQ(nullptr, zvOstrelMakeBlankMemName(1, 1, 3, name, sizeof name));
+    EXPECT_EQ(nullptr, zvOstrelMakeBlankMemName(20000, 1, 1, name, sizeof name));
+    EXPECT_EQ(nullptr, zvOstrelMakeBlankMemName(1, 1, 1, nullptr, sizeof name));
+    EXPECT_EQ(nullptr, zvOstrelMakeBlankMemName(1, 1, 1, small, sizeof small));
+    EXPECT_STREQ("abc", small);
+    EXPECT_EQ(before, zvOstrelMemNameCount());
+}

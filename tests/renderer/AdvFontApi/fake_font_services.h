@@ -8,6 +8,8 @@
 
 #include "ostrel.h"
 
+#include <vector>
+
 class FakeFontServices : public c_FONT_SERVICES
 {
   public:
@@ -17,7 +19,12 @@ class FakeFontServices : public c_FONT_SERVICES
         unsigned char* alpha = nullptr;
         if (!zvLoadPictureGray(t->alphaName, &w, &h, &alpha, 1, 0, 0))
             return 0;
+        lastAlpha.assign(alpha, alpha + size_t(w) * size_t(h));
+        lastWidth = w, lastHeight = h;
         zvFreePicture(alpha);
+        // A texture without a base picture is white at the size its record gives: the alpha's.
+        if (!t->baseName[0] && (t->width != w || t->height != h))
+            return 0;
         t->width = w, t->height = h;
         t->glName = ++loads;
         return 1;
@@ -27,4 +34,6 @@ class FakeFontServices : public c_FONT_SERVICES
 
     unsigned loads = 0;
     int maxTextureSize = 16384;
+    std::vector<unsigned char> lastAlpha; // the alpha picture of the last load, width x height
+    int lastWidth = 0, lastHeight = 0;
 };

@@ -1,6 +1,6 @@
 // Fixture of the font tests without GL: the font services stand-in (texture loads counted, the
-// pictures decoded through Ostrel so their names must be loadable), a folder with the DejaVu
-// face found at set-up, its remap file and a bitmap font generated from it.
+// alpha picture decoded through Ostrel at the load, so its name must be loadable then, and kept),
+// a folder with the DejaVu face found at set-up, its remap file and a bitmap font generated from it.
 #pragma once
 
 #include "renderer/AdvFontApi/font_menager.h"
@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The face the tests draw from (fonts-dejavu-core).
 inline std::string FindDejaVuSans()

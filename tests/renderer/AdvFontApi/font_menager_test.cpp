@@ -68,7 +68,7 @@ bool PictureLoads(const char* name)
     return true;
 }
 
-TEST_F(FontMenagerTest, FontsDropTheirAtlasPicturesWhenTheyGo)
+TEST_F(FontMenagerTest, FontsHoldNoAtlasPicturesOnceLoaded)
 {
     const int pictures = zvOstrelMemNameCount();
     const size_t blocks = zvHeapBlocks();
@@ -87,14 +87,12 @@ TEST_F(FontMenagerTest, FontsDropTheirAtlasPicturesWhenTheyGo)
         const unsigned b = manager->CreateFont(ttf.c_str(), 20 + round % 3, 18, 1, 1, 0, round % 2);
         const unsigned c = manager->CreateFont(bmf.c_str(), 16, 16, 0, 0, 0, 0);
         const unsigned d = manager->CreateFont(bmf.c_str(), 24, 24, 0, 0, 0, 1);
-        EXPECT_EQ(withSources + 4, zvOstrelMemNameCount()) << "two pictures per TrueType font";
-        const std::string alphaA = manager->Find(a)->texture->alphaName;
+        EXPECT_EQ(withSources, zvOstrelMemNameCount()) << "a TrueType atlas goes once its texture is loaded";
+        EXPECT_FALSE(PictureLoads(manager->Find(a)->texture->alphaName));
         const std::string alphaC = manager->Find(c)->texture->alphaName;
 
         manager->RemoveFont(a);
-        EXPECT_TRUE(PictureLoads(alphaA.c_str())) << "a font still held keeps its pictures";
         manager->RemoveFont(a);
-        EXPECT_FALSE(PictureLoads(alphaA.c_str())) << "the last release drops them";
         manager->RemoveFont(b);
         manager->RemoveFont(c);
         EXPECT_TRUE(PictureLoads(alphaC.c_str())) << "bitmap fonts share their source's pictures";
@@ -109,7 +107,7 @@ TEST_F(FontMenagerTest, FontsDropTheirAtlasPicturesWhenTheyGo)
     EXPECT_EQ(pictures, zvOstrelMemNameCount()) << "a bitmap source drops its pair when it goes";
     EXPECT_EQ(blocks, zvHeapBlocks());
 
-    // Fonts still alive when the manager goes (its sources deleted first) drop theirs too.
+    // Fonts still alive when the manager goes (its sources deleted first).
     manager->AddTesselator(ttf.c_str());
     manager->CreateFont(ttf.c_str(), 14, 14, 0, 0, 0, 0);
     delete manager;

@@ -8,26 +8,21 @@
 #include "support/bounded_fatal.h"
 #include "support/fatal_trap.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
 using GlyphSourcesTest = FontTest;
 
-// The grey values of a font texture's alpha picture (loaded again by its memory name).
-std::set<int> AlphaValues(const c_TEXMAP* texture)
+// The grey values of the alpha picture the last texture was loaded from.
+std::set<int> AlphaValues(const FakeFontServices& services)
 {
-    int w = 0, h = 0;
-    unsigned char* alpha = nullptr;
-    EXPECT_NE(0, zvLoadPictureGray(texture->alphaName, &w, &h, &alpha, 1, 0, 0));
-    std::set<int> values;
-    for (int i = 0; i < w * h; ++i)
-        values.insert(alpha[i]);
-    zvFreePicture(alpha);
-    return values;
+    return std::set<int>(services.lastAlpha.begin(), services.lastAlpha.end());
 }
 
 TEST_F(GlyphSourcesTest, TrueTypeTablesFollowTheSize)
@@ -138,7 +133,7 @@ TEST_F(GlyphSourcesTest, GreyLevelsByFilterAndBold)
     {
         c_GLYPH_INFO table[GLYPH_COUNT];
         std::unique_ptr<c_TEXMAP> texture(source.Tesselate(table, 24, 24, 0, c.bold, 0, c.filter));
-        EXPECT_EQ(c.allowed, AlphaValues(texture.get())) << "filter " << c.filter << " bold " << c.bold;
+        EXPECT_EQ(c.allowed, AlphaValues(services)) << "filter " << c.filter << " bold " << c.bold;
     }
 }
 
@@ -156,19 +151,141 @@ TEST_F(GlyphSourcesTest, ItalicLeansTheGlyphs)
     EXPECT_EQ(upright['l'].height, italic['l'].height);
 }
 
-TEST_F(GlyphSourcesTest, MemoryPicturesOutliveTheSourcesBuffers)
+TEST_F(GlyphSourcesTest, TrueTypeAtlasPictureGoesOnceItsTextureIsLoaded)
 {
+    const int pictures = zvOstrelMemNameCount();
     c_GLYPH_INFO table[GLYPH_COUNT];
     std::unique_ptr<c_TEXMAP> texture;
     {
         FreetypeGlyphTesselator source(&services);
         source.Load(ttf.c_str());
         texture.reset(source.Tesselate(table, 12, 12, 0, 0, 0, 0));
+        EXPECT_EQ(pictures, zvOstrelMemNameCount()) << "read by the load, then dropped";
     }
-    // The source freed its buffers and the engine's raster; the names still load whole pictures.
-    EXPECT_EQ(4u, AlphaValues(texture.get()).size());
+    EXPECT_STREQ("", texture->baseName) << "white: no luminance picture";
+    EXPECT_EQ(4u, AlphaValues(services).size());
     EXPECT_EQ(0, FreetypeGlyphTesselator::EngineUsers());
     EXPECT_TRUE(log.Has("FreeType engine despawned"));
+}
+
+// The texels of one glyph's rectangle of the atlas.
+struct GlyphTexels
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> texels; // rows top first
+};
+
+GlyphTexels Cut(const FakeFontServices& services, const c_GLYPH_INFO& g)
+{
+    GlyphTexels cut;
+    const int x0 = int(g.u * float(services.lastWidth)), y0 = int(g.v * float(services.lastHeight));
+    cut.width = int(g.du * float(services.lastWidth));
+    cut.height = int(g.dv * float(services.lastHeight));
+    for (int y = y0; y < y0 + cut.height; ++y)
+        for (int x = x0; x < x0 + cut.width; ++x)
+            cut.texels.push_back(services.lastAlpha[size_t(y) * size_t(services.lastWidth) + size_t(x)]);
+    return cut;
+}
+
+// Whether `cut` holds `ink` (w x h, rows top first) at one offset within its margins, every other
+// texel of it empty.
+bool HoldsAlone(const GlyphTexels& cut, const std::vector<unsigned char>& ink, int w, int h)
+{
+    for (int oy = 0; oy + h <= cut.height; ++oy)
+        for (int ox = 0; ox + w <= cut.width; ++ox)
+        {
+            bool same = true;
+            for (int y = 0; y < cut.height && same; ++y)
+                for (int x = 0; x < cut.width && same; ++x)
+                {
+                    const bool inside = x >= ox && x < ox + w && y >= oy && y < oy + h;
+                    const unsigned char want = inside ? ink[size_t(y - oy) * size_t(w) + size_t(x - ox)] : 0;
+                    same = cut.texels[size_t(y) * size_t(cut.width) + size_t(x)] == want;
+                }
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(GlyphSourcesTest, EachGlyphOfTheAtlasIsFreeTypesOwnRenderingAlone)
+{
+    FreetypeGlyphTesselator source(&services);
+    source.Load(ttf.c_str());
+    const unsigned char levels[5] = {0, 160, 192, 255, 255}; // filter 0, bold 0
+    for (int size : {12, 48})
+    {
+        SCOPED_TRACE(size);
+        c_GLYPH_INFO table[GLYPH_COUNT];
+        std::unique_ptr<c_TEXMAP> texture(source.Tesselate(table, size, size, 0, 0, 0, 0));
+        const int side = size * 3 / 2;
+        ASSERT_EQ(0, FT_Set_Char_Size(source.face, side * 64, side * 64, 96, 96));
+        std::vector<char> covered(services.lastAlpha.size(), 0);
+        int inked = 0;
+        for (int c = 0; c < GLYPH_COUNT; ++c)
+        {
+            const c_GLYPH_INFO& g = table[c];
+            ASSERT_EQ(0, FT_Load_Glyph(source.face, source.CharIndex(unsigned(c)), FT_LOAD_DEFAULT));
+            ASSERT_EQ(0, FT_Render_Glyph(source.face->glyph, FT_RENDER_MODE_NORMAL));
+            const FT_Bitmap& bitmap = source.face->glyph->bitmap;
+            std::vector<unsigned char> ink;
+            for (unsigned y = 0; y < bitmap.rows; ++y)
+                for (unsigned x = 0; x < bitmap.width; ++x)
+                    ink.push_back(levels[(bitmap.buffer[int(y) * bitmap.pitch + int(x)] * 4 + 127) / 255]);
+            if (g.width == 0)
+            {
+                EXPECT_EQ(ink.end(), std::find_if(ink.begin(), ink.end(), [](unsigned char a) { return a; }))
+                    << "glyph " << c << " has ink but no box";
+                continue;
+            }
+            ++inked;
+            EXPECT_TRUE(HoldsAlone(Cut(services, g), ink, int(bitmap.width), int(bitmap.rows)))
+                << "glyph " << c;
+            // The box and the texel column right of it and row below it, which linear filtering
+            // reads, belong to this glyph alone.
+            const int W = services.lastWidth, H = services.lastHeight;
+            const int x0 = int(g.u * float(W)), y0 = int(g.v * float(H));
+            const int x1 = x0 + int(g.du * float(W)), y1 = y0 + int(g.dv * float(H));
+            for (int y = y0; y <= std::min(y1, H - 1); ++y)
+                for (int x = x0; x <= std::min(x1, W - 1); ++x)
+                {
+                    char& mark = covered[size_t(y) * size_t(W) + size_t(x)];
+                    const char own = x < x1 && y < y1 ? 2 : 1; // 2 in the box, 1 in its margin
+                    EXPECT_TRUE(mark == 0 || (mark == 1 && own == 1))
+                        << "glyph " << c << " meets another's box at " << x << ", " << y;
+                    mark = std::max(mark, own);
+                }
+        }
+        EXPECT_GT(inked, 150);
+        size_t spilt = 0;
+        for (size_t i = 0; i < covered.size(); ++i)
+            spilt += covered[i] != 2 && services.lastAlpha[i] != 0;
+        EXPECT_EQ(0u, spilt) << "texels inked outside every glyph's box";
+    }
+}
+
+TEST_F(GlyphSourcesTest, TrueTypeAtlasTakesAboutItsGlyphsOwnArea)
+{
+    FreetypeGlyphTesselator source(&services);
+    source.Load(ttf.c_str());
+    // At most half of what 256 cells of the largest glyph's size take in one strip of up to 8192
+    // (8192 x 32, 8192 x 512 and 8192 x 4096), and at most four times the glyphs' own area.
+    struct
+    {
+        int size;
+        long long mostTexels;
+    } cases[] = {{12, 4096 * 32}, {48, 4096 * 512}, {128, 4096 * 2048}};
+    for (const auto& c : cases)
+    {
+        c_GLYPH_INFO table[GLYPH_COUNT];
+        std::unique_ptr<c_TEXMAP> texture(source.Tesselate(table, c.size, c.size, 0, 0, 0, 0));
+        long long inked = 0;
+        for (const c_GLYPH_INFO& g : table)
+            inked += (long long)(g.du * float(texture->width)) * (long long)(g.dv * float(texture->height));
+        EXPECT_LE((long long)texture->width * texture->height, c.mostTexels)
+            << "size " << c.size << ": " << texture->width << " x " << texture->height;
+        EXPECT_LE((long long)texture->width * texture->height, 4 * inked) << "size " << c.size;
+    }
 }
 
 TEST_F(GlyphSourcesTest, GeneratedBitmapFont)

@@ -105,6 +105,44 @@ TEST_F(GuiGlTest, ClippingWindowRules)
     }
 }
 
+// Over red: an opaque picture at full alpha replaces what lies below; at half alpha, or with its
+// black transparent, what lies below still shows, also right after an opaque blit.
+TEST_F(GuiGlTest, OpaquePicturesReplaceWhatLiesBelowTheRestBlend)
+{
+    const unsigned long plain = Load("gui/plain.png", 0, 1, 0);
+    const unsigned long keyed = Load("gui/plain.png", 1, 1, 0);
+    const uint32_t red = 0xFF0000;
+    auto clearRed = []
+    {
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    // Columns: black at the left edge, mid grey in the middle.
+    const int black = 0, grey = zvgl::WINDOW_SIZE / 2, row = zvgl::WINDOW_SIZE / 2;
+
+    clearRed();
+    Vantel_BlittGuiTexture(0, 0, 1, 1, 1.0f, 0, plain);
+    const uint32_t opaqueGrey = Pixel(grey, row) & 0xFFFFFF;
+    EXPECT_EQ(0u, Pixel(black, row) & 0xFFFFFF);
+    EXPECT_EQ(opaqueGrey & 0xFF, (opaqueGrey >> 16) & 0xFF) << "grey, no red left";
+
+    clearRed();
+    Vantel_BlittGuiTexture(0, 0, 1, 1, 1.0f, 0, plain);
+    Vantel_BlittGuiTexture(0, 0, 1, 1, 0.5f, 0, plain);
+    EXPECT_EQ(opaqueGrey, Pixel(grey, row) & 0xFFFFFF) << "half of the grey over the same grey";
+    clearRed();
+    Vantel_BlittGuiTexture(0, 0, 1, 1, 1.0f, 0, plain);
+    clearRed();
+    Vantel_BlittGuiTexture(0, 0, 1, 1, 0.5f, 0, plain);
+    const uint32_t half = Pixel(grey, row);
+    EXPECT_GT((half >> 16) & 0xFF, (half & 0xFF) + 60) << "half of the grey over red";
+
+    clearRed();
+    Vantel_BlittGuiTexture(0, 0, 1, 1, 1.0f, 0, keyed);
+    EXPECT_EQ(red, Pixel(black, row) & 0xFFFFFF) << "transparent black";
+    EXPECT_EQ(opaqueGrey, Pixel(grey, row) & 0xFFFFFF);
+}
+
 // A blit that draws nothing (handle 0, a deleted handle) makes no 2D set-up, so it marks none: the
 // next blit after a 3D frame sets GUI space up itself and shows the same pixels as without it.
 TEST_F(GuiGlTest, ABlitThatDrawsNothingLeavesTheSetUpToTheNextBlit)

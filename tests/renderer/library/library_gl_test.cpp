@@ -80,6 +80,44 @@ TEST_F(LibraryLifecycleTest, LoadingScreenWithAFlipProcedure)
     EXPECT_EQ(3, flips) << "destroy shows its one progress line";
 }
 
+unsigned fakeNow = 0;
+unsigned FakeClock()
+{
+    return fakeNow;
+}
+
+TEST_F(LibraryLifecycleTest, RewrittenLinesRedrawTheScreenAtTheirPaceAddedLinesEachTime)
+{
+    Vantel_PRE_SetFlippProc(CountFlip);
+    Vantel_Create(zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE, level);
+    vantel.clockMs = FakeClock;
+    struct
+    {
+        unsigned at;
+        int replace;
+        const char* line;
+        int flips; // 3: the screen is redrawn, once per buffer
+    } steps[] = {{1000, 0, "Computing.", 3}, {1000, 1, "Step 1", 0}, {1099, 1, "Step 2", 0},
+                 {1100, 1, "Step 3", 3},     {1150, 1, "Step 4", 0}, {1150, 0, "Done.", 3},
+                 {1150, 1, "Rewritten.", 0}, {1250, 1, "Shown.", 3}};
+    for (const auto& step : steps)
+    {
+        fakeNow = step.at;
+        flips = 0;
+        ShowLoadingProgress(step.replace, "%s", step.line);
+        EXPECT_EQ(step.flips, flips) << step.line;
+        // Shown or not, the console holds the line: a rewritten one in the slot after the last added.
+        const c_GLDRIVER& d = *vantel.driver;
+        EXPECT_STREQ(step.line, d.consoleLines[step.replace ? d.consoleCount : d.consoleCount - 1]);
+    }
+
+    vantelPreSettings.replacedLineRedrawMs = 0;
+    flips = 0;
+    ShowLoadingProgress(1, "%s", "Every time.");
+    EXPECT_EQ(3, flips);
+    vantel.clockMs = nullptr;
+}
+
 TEST_F(LibraryLifecycleTest, WithoutAFlipProcedureCreateAddsNoConsoleLine)
 {
     Vantel_Create(zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE, level);
