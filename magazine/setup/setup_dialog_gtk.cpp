@@ -111,7 +111,7 @@ void Press(c_SETUP_VIEW* v, int id)
         Message(v->window, v->model->Refusal().c_str());
     else if (reply == SETUP_ASK_AMBIENT)
     {
-        const std::string chosen = ChooseFile(v->window, "ZVF Level scripts", {"*.zvf"});
+        const std::string chosen = ChooseFile(v->window, "ZVF Level scripts", {"*.zvf", "*.framer"});
         char cwd[SETUP_STRING_SIZE];
         std::string refusal;
         if (!chosen.empty() && getcwd(cwd, sizeof cwd) &&

@@ -7,7 +7,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <strings.h>
 #include <system_error>
 
 // The texts are the dialog's own, misspellings included.
@@ -250,7 +252,7 @@ e_SETUP_REPLY c_SETUP_DIALOG_MODEL::Press(int id)
 
 std::string c_SETUP_DIALOG_MODEL::CheckNames() const
 {
-    const std::string scene = std::string("data/scenes/") + setup->AmbientScript + ".framer";
+    const std::string scene = std::string("data/scenes/") + setup->AmbientScript + SETUP_SCENE_EXTENSION;
     if (setup->Setup.UseAmbientScene && !IsFile(scene))
         return "The panel ambient script [" + std::string(setup->AmbientScript) +
                "] names no scene: there is no [" + scene + "] !";
@@ -289,6 +291,10 @@ int c_SETUP_DIALOG_MODEL::AcceptAmbientScript(const char* chosen, const char* wo
         *message = "The ambient script must lie in the scenes folder [" + scenes.generic_string() + "] !";
         return 0;
     }
+    const size_t cut = relative.size() - std::strlen(SETUP_SCENE_EXTENSION);
+    if (relative.size() > std::strlen(SETUP_SCENE_EXTENSION) &&
+        ::strcasecmp(relative.c_str() + cut, SETUP_SCENE_EXTENSION) == 0)
+        relative.resize(cut);
     CopyField(setup->AmbientScript, relative);
     SetText(SETUP_AMBIENT_SCRIPT, setup->AmbientScript);
     return 1;

@@ -72,6 +72,8 @@ constexpr int SETUP_DIALOG_HEIGHT = 351;
 // Where the dialog's picture (340 x 200 pixels) is shown stretched, in dialog units.
 constexpr int SETUP_PICTURE_RECT[4] = {4, 236, 267, 108};
 constexpr const char* SETUP_HISTORY_FILE = "LinkHist.tmp";
+// The file of the scene an ambient script names: "data/scenes/<ambient script>.framer".
+constexpr const char* SETUP_SCENE_EXTENSION = ".framer";
 
 enum e_SETUP_REPLY
 {
@@ -105,6 +107,7 @@ class c_SETUP_DIALOG_MODEL
     // lies inside that folder (compared as named, or else after resolving, ignoring case and
     // separators; a linked subfolder keeps its name) and, every link followed, inside the data
     // folder; else refused: 0 and `message` says why. 1 when the field and the setup took the name.
+    // A chosen scene file ("<script>.framer") names its script: the extension is cut.
     int AcceptAmbientScript(const char* chosen, const char* workingDir, std::string* message);
     void AcceptCustomModule(const char* chosen);
 

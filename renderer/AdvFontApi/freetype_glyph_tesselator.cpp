@@ -152,6 +152,7 @@ void FreetypeGlyphTesselator::ReadRemapFile()
     if (n == 0)
         return;
     path[n - 1] = 't';
+    const c_READING_FILE reading(path);
     FILE* f = zvOpenFile(path, "rb");
     if (!f)
         return;

@@ -178,6 +178,7 @@ void c_ROAM_ENGINE::ReadHeights()
 {
     const size_t row = size_t(HFieldXSize), rows = size_t(HFieldYSize);
     LevelProgress(Engine, "Loading ROAM HField.", 0);
+    const c_READING_FILE reading(HFieldPath);
     c_FILE file(zvOpenFile(HFieldPath, "rb"));
     if (!file)
         ZV_FATAL("Cannot open HField file [%s] !", HFieldPath);
@@ -224,12 +225,16 @@ void c_ROAM_ENGINE::Build()
     const size_t patchCount = size_t(XPatches) * YPatches;
     std::vector<unsigned char> index(patchCount);
     {
+        const c_READING_FILE reading(MIDXPath);
         c_FILE file(zvOpenFile(MIDXPath, "rb"));
         if (!file)
             ZV_FATAL("Cannot open MIDX file [%s] !", MIDXPath);
         CheckFileHolds(file.get(), MIDXPath, "material index", index.size());
         if (std::fread(index.data(), 1, index.size(), file.get()) != index.size())
             ZV_FATAL("Read error !");
+        for (const unsigned char m : index)
+            if (m >= NumOfMaterials)
+                ZV_FATAL("Material IDX overload !");
     }
     Pool = new c_ROAM_TTREE(2 * TrissLimit);
     Cache = new c_ROAM_VERTEX_CACHE(this);
@@ -243,8 +248,6 @@ void c_ROAM_ENGINE::Build()
         for (int y = 0; y < YPatches; ++y)
         {
             const int m = index[size_t(XPatches) * y + x];
-            if (m >= NumOfMaterials)
-                ZV_FATAL("Material IDX overload !");
             GetPatch(x, y)->Init(PatchSizeX() * x, PatchSizeY() * y, Materials[m]);
         }
     LevelProgress(Engine, "Done.", 0);

@@ -18,6 +18,7 @@ void c_MATERIAL_SIMPLE_ENV::LoadFromScript(const char* fileName, c_SCRIPT_PARSER
     parser->GetMatrix("RefMapUVMAT", &RefMapMatrix, 0);
     LoadBaseTexture();
 
+    const c_READING_FILE reading(TexturePath(RefMapName).c_str()); // the fatal names the picture
     RefMap = LoadTexture(RefMapName, "", 0, 1.0f);
     if (!RefMap)
         ZV_FATAL("Cannot preload texture envmap for material [%s] !", FileName);

@@ -36,6 +36,11 @@ void c_MATERIAL_TEXTURED::ReadTexturedKeys(const char* fileName, c_SCRIPT_PARSER
         ZV_LOG("WARNING::SimpleMaterial [%s] -- cannot utilize alpha channel matrix !", FileName);
 }
 
+std::string c_MATERIAL_TEXTURED::TexturePath(const char* name)
+{
+    return std::string("data/textures/") + name;
+}
+
 std::unique_ptr<c_TEXMAP> c_MATERIAL_TEXTURED::LoadTexture(const char* base, const char* alpha,
                                                            int blackIsTransparent, float alphaFactor) const
 {
@@ -59,6 +64,7 @@ std::unique_ptr<c_TEXMAP> c_MATERIAL_TEXTURED::LoadTexture(const char* base, con
 
 void c_MATERIAL_TEXTURED::LoadBaseTexture()
 {
+    const c_READING_FILE reading(TexturePath(BaseMapName).c_str()); // the fatal names the picture
     BaseMap = LoadTexture(BaseMapName, BaseAlphaName, AlphaTested, Alpha);
     if (!BaseMap)
         ZV_FATAL("Cannot preload texture for material [%s] !", FileName);

@@ -8,6 +8,7 @@
 #include "renderer/materials/material_interface.h"
 
 #include <memory>
+#include <string>
 
 class c_MATERIAL_TEXTURED : public c_MATERIAL_INTERFACE
 {
@@ -42,6 +43,8 @@ class c_MATERIAL_TEXTURED : public c_MATERIAL_INTERFACE
     // GL_BGRA), loaded through the engine; null when the picture cannot be loaded.
     std::unique_ptr<c_TEXMAP> LoadTexture(const char* base, const char* alpha, int blackIsTransparent,
                                           float alphaFactor) const;
+    // Where the file of a picture named as the textures name it lies ("data/textures/<name>").
+    static std::string TexturePath(const char* name);
     // The start of the Simple and attenuated-omni passes: the common beginning (lit colour control
     // separate), the colours with a applied, polygon outlines. Returns whether the pass is lit and
     // stores the clamped factor and the solidity.

@@ -29,8 +29,11 @@ void __zvLogger(const char* format, ...) ZV_PRINTF(1, 2);
 
 // Logs the message (for a NULL format only the position, or the file of an open reading-file
 // scope, see zvBeginReadingFile), prints it on stderr and ends the process with a non-zero
-// status. A handler installed with zvSetFatalHandler runs first and may leave by throwing; a fatal
-// raised while one is being handled ends the process at once.
+// status. Inside a reading-file scope, a line whose message does not name the scope's file ends
+// with what a NULL-format fatal would say, " While reading [<file>] !" or " Missing file [<file>] !"
+// (the handler gets the message as formatted). A handler installed with
+// zvSetFatalHandler runs first and may leave by throwing; a fatal raised while one is being handled ends the
+// process at once.
 [[noreturn]] void __fucked_error(const char* format, ...) ZV_PRINTF(1, 2);
 
 // Zero-filled block of `size` bytes recorded with its source position. Never returns NULL:
@@ -95,12 +98,12 @@ int zvIsInsideFolder(const char* path, const char* folder);
 // otherwise, never blocking on a FIFO).
 FILE* zvOpenFile(const char* path, const char* mode);
 
-// The file a reader has open, for the fatal errors that carry no message of their own: while a
-// scope begun here is open on a thread, a NULL-format fatal on that thread names the file
-// ("While reading [%s] !"; "Missing file [%s] !" when there is none, "Refused file [%s] !" when
-// the path rules above refuse what is there). Scopes nest and the one begun last names its file;
-// they may end in any order. NULL or "" begins nothing (token 0). The path is copied (at most
-// 1023 characters).
+// The file a reader has open, for the fatal errors that do not name it: while a scope begun here
+// is open on a thread, a fatal on that thread names the file (see __fucked_error). A NULL-format
+// one says "While reading [%s] !" ("Missing file [%s] !" when there is none, "Refused file [%s] !"
+// when the path rules above refuse what is there). Scopes nest and the one begun last names its
+// file; they may end in any order. NULL or "" begins nothing (token 0). The path is copied (at
+// most 1023 characters).
 int zvBeginReadingFile(const char* path);
 void zvEndReadingFile(int token);
 // The path of the scope begun last that is still open on this thread, or NULL.

@@ -45,8 +45,11 @@ extern "C" void __fucked_error(const char* format, ...)
     c_IN_FATAL_SCOPE scope; // also covers the handler; a throwing handler clears it on the way out
     if (!format)
         hubrik::DescribeReadingFile(message, sizeof message);
-    char line[4200];
-    std::snprintf(line, sizeof line, "FATAL ERROR at [%s][%i]: %s", pos.file, pos.line, message);
+    char reading[ZV_NAME_SIZE + 32] = "";
+    if (format)
+        hubrik::NameReadingFile(message, reading, sizeof reading);
+    char line[4200 + sizeof reading];
+    std::snprintf(line, sizeof line, "FATAL ERROR at [%s][%i]: %s%s", pos.file, pos.line, message, reading);
     hubrik::WriteLogLine(line, pos.file, pos.line);
     std::fprintf(stderr, "%s\n", line);
     if (zvFatalHandler handler = g_handler.load())

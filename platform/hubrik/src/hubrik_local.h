@@ -24,4 +24,9 @@ void WriteLogLine(const char* text, const char* file, int line);
 // The message of a NULL-format fatal that this thread raised inside a reading-file scope, written
 // into `out`; nothing when no scope is open.
 void DescribeReadingFile(char* out, size_t size);
+
+// For a fatal with a message of its own raised inside a reading-file scope: the words of a
+// NULL-format one (see DescribeReadingFile) after a space, written into `out`, unless `message`
+// names the scope's file already.
+void NameReadingFile(const char* message, char* out, size_t size);
 } // namespace hubrik

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,4 +59,14 @@ void hubrik::DescribeReadingFile(char* out, size_t size)
                   : kind == ZV_PATH_MISSING ? "Missing file"
                                             : "Refused file",
                   path);
+}
+
+void hubrik::NameReadingFile(const char* message, char* out, size_t size)
+{
+    const char* path = zvReadingFile();
+    if (!path || std::strstr(message, path))
+        return;
+    char said[ZV_NAME_SIZE + 32] = "";
+    DescribeReadingFile(said, sizeof said);
+    std::snprintf(out, size, " %s", said);
 }

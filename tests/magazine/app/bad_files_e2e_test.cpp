@@ -1,5 +1,5 @@
 // Broken files of the sample issue, one kind at a time, through the real program under the test
-// display: each run ends through the fatal path at a check that has no message of its own, and the
+// display: each run ends through the fatal path at a check whose message names no file, and the
 // line on the terminal and in the log names the file that was being read (or that is missing), so
 // the reader can tell which file is wrong. The sample in the tree is never changed: each run gets
 // its own copy of the one file it breaks.
@@ -100,6 +100,10 @@ std::vector<c_BAD_INPUT> BadInputs()
          0,
          {{"data/textures/Orvel/panels/button_exit.ani", ""}},
          Reading("data/textures/Orvel/panels/button_exit.ani")},
+        {"a font's remap table cut short",
+         0,
+         {{"data/fonts/arial.ttt", "a 1\n"}},
+         "Error parsing *.TTT file ! " + Reading("data/fonts/arial.ttt")},
         {"no console font picture",
          0,
          {{"data/textures/EngineStuff/Vantel_Font.gif", std::nullopt}},

@@ -315,6 +315,16 @@ TEST_F(SetupDialog, GoRefusesAnAmbientScriptOrAModuleThatNamesNoFile)
         EXPECT_EQ(SETUP_CLOSE, model.Press(SETUP_GO));
         EXPECT_EQ("", model.Refusal());
     }
+    // What Browse picks, "Go!" takes: a scene folder that holds only the framer file, as the
+    // sample's does.
+    SetupDefaults(&setup);
+    c_SETUP_DIALOG_MODEL model(&setup);
+    model.SetChecked(SETUP_AMBIENT_SCENE, 1);
+    std::string message;
+    EXPECT_EQ(1, model.AcceptAmbientScript(dir.File("data/scenes/ambient/ambient.zvf.framer").c_str(),
+                                           dir.Path().c_str(), &message))
+        << message;
+    EXPECT_EQ(SETUP_CLOSE, model.Press(SETUP_GO)) << model.Refusal();
     std::filesystem::current_path(previous);
 }
 
@@ -322,6 +332,7 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
 {
     TempDir dir;
     dir.Write("data/scenes/ambient/ambient.zvf", "x");
+    dir.Write("data/scenes/ambient/ambient.zvf.framer", "x");
     dir.Write("data/other/far.zvf", "x");
     // Links: a scene folder linked from elsewhere in the data folder keeps the link's name; a
     // folder or a file whose link leads out of the data folder is refused.
@@ -339,6 +350,9 @@ TEST_F(SetupDialog, BrowseAmbientTakesOnlyFilesInTheScenesFolder)
     const Case cases[] = {
         {dir.File("data/scenes/ambient/ambient.zvf"), 1, "ambient/ambient.zvf"},
         {dir.File("DATA/Scenes/ambient/ambient.zvf"), 1, "ambient/ambient.zvf"},
+        // A scene file names its script; only the extension is cut.
+        {dir.File("data/scenes/ambient/ambient.zvf.framer"), 1, "ambient/ambient.zvf"},
+        {dir.File("data/scenes/ambient/AMBIENT.ZVF.FRAMER"), 1, "ambient/AMBIENT.ZVF"},
         {dir.File("data/other/../scenes/ambient/ambient.zvf"), 1, "ambient/ambient.zvf"},
         {dir.File("data/other/far.zvf"), 0, "ambient/ambient.zvf"},
         {dir.File("data/scenes2/x.zvf"), 0, "ambient/ambient.zvf"},

@@ -95,3 +95,45 @@ TEST(ReadingFileDeathTest, TheProgramsEndNamesTheFile)
         "FATAL ERROR at \\[.*reading_file_test.cpp\\]\\[[0-9]+\\]: Missing file "
         "\\[no-such-folder/keyboard.script\\] !");
 }
+
+TEST(ReadingFile, AMessageThatDoesNotNameTheOpenFileGetsItOnItsLine)
+{
+    TempDir dir;
+    const std::string remap = dir.Write("fonts/arial.ttt", "a 1\n");
+    struct c_CASE
+    {
+        std::string scope;   // "": no scope open
+        std::string message; // the reader's own words
+        std::string line;    // what the log line says after the position
+    };
+    const c_CASE cases[] = {
+        {remap, "Error parsing *.TTT file !", "Error parsing *.TTT file ! While reading [" + remap + "] !"},
+        {"no-such-folder/grass.png", "Cannot preload texture for material [grass.mat] !",
+         "Cannot preload texture for material [grass.mat] ! Missing file [no-such-folder/grass.png] !"},
+        {"data/Orvel/panels.script", "Cannot open [data/Orvel/panels.script] for parsing !",
+         "Cannot open [data/Orvel/panels.script] for parsing !"},
+        {"", "Unknown HField format !", "Unknown HField format !"},
+    };
+    for (const c_CASE& c : cases)
+    {
+        LogCapture log;
+        c_READING_FILE reading(c.scope.c_str());
+        {
+            FatalTrap trap;
+            try
+            {
+                ZV_FATAL("%s", c.message.c_str());
+            }
+            catch (const ZvFatal& e)
+            {
+                EXPECT_EQ(c.message, e.what()) << "the handler gets the reader's words";
+            }
+        }
+        ASSERT_FALSE(log.Lines().empty());
+        const std::string& last = log.Lines().back();
+        const std::string ending = "]: " + c.line;
+        EXPECT_TRUE(last.size() >= ending.size() &&
+                    last.compare(last.size() - ending.size(), ending.size(), ending) == 0)
+            << last;
+    }
+}

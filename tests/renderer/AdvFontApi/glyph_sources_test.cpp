@@ -4,6 +4,7 @@
 #include "renderer/AdvFontApi/freetype_glyph_tesselator.h"
 
 #include "tests/renderer/AdvFontApi/font_fixture.h"
+#include "support/log_capture.h"
 #include "support/bounded_fatal.h"
 #include "support/fatal_trap.h"
 
@@ -95,7 +96,10 @@ TEST_F(GlyphSourcesTest, RemapFileGivesThePolishLetters)
     dir.Write("Broken.ttt", "a 1\nb\n");
     std::filesystem::copy_file(ttf, dir.File("Broken.ttf"));
     FreetypeGlyphTesselator broken(&services);
+    LogCapture log;
     EXPECT_FATAL(broken.Load(dir.File("Broken.ttf").c_str()), "Error parsing *.TTT file !");
+    EXPECT_EQ(1, log.CountContaining("Error parsing *.TTT file ! While reading [" + dir.File("Broken.ttt") +
+                                     "] !"));
 }
 
 // A remap to a glyph the face does not hold ends the table with its message; the outlines of the

@@ -4,6 +4,7 @@
 #include "level_fixture.h"
 #include "level_gen.h"
 #include "support/bounded_fatal.h"
+#include "support/log_capture.h"
 #include "renderer/level/roam_engine.h"
 #include "renderer/level/roam_path.h"
 #include "renderer/level/roam_ttree.h"
@@ -198,8 +199,16 @@ TEST_F(RoamTest, ChunkKeysAreChecked)
         SCOPED_TRACE(row.name);
         s_CHUNK c;
         row.edit(c);
+        LogCapture log;
         EXPECT_FATAL(Load(c), row.message);
         EXPECT_EQ(0, manager->Count()); // nothing of the failed chunk is left
+        // The reader's words name no file; the fatal line says which of the chunk's files was read.
+        const auto& lines = log.Lines();
+        const auto fatal =
+            std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("FATAL ERROR") != std::string::npos; });
+        ASSERT_NE(lines.end(), fatal);
+        EXPECT_NE(std::string::npos, fatal->find("data/scenes/t/")) << *fatal;
     }
     s_CHUNK noName;
     noName.materialName = false;

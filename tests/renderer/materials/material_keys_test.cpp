@@ -4,6 +4,7 @@
 #include "renderer/driver/texmap.h"
 #include "renderer/materials/material_simple_attenuated_omni.h"
 #include "renderer/materials/material_simple_env.h"
+#include "support/log_capture.h"
 #include "support/expect_vector.h"
 
 TEST_F(MaterialsTest, PhongDefaultsAndKeys)
@@ -180,7 +181,11 @@ TEST_F(MaterialsTest, TexturedRequiredKeysAndLoadFailures)
                                         w.AddString("BaseMap", "gone.png");
                                         w.AddString("RefMap", "env.png");
                                     });
+    LogCapture log;
     EXPECT_FATAL(manager->Load(base.c_str(), 0), "Cannot preload texture for material [" + base + "] !");
+    // The line names the picture too, not only the material that asked for it.
+    EXPECT_EQ(1, log.CountContaining("Cannot preload texture for material [" + base +
+                                     "] ! Missing file [data/textures/gone.png] !"));
     const std::string env = Script("ge.mat", 3,
                                    [](c_SCRIPT_WRITER& w)
                                    {
@@ -188,6 +193,8 @@ TEST_F(MaterialsTest, TexturedRequiredKeysAndLoadFailures)
                                        w.AddString("RefMap", "gone.png");
                                    });
     EXPECT_FATAL(manager->Load(env.c_str(), 0), "Cannot preload texture envmap for material [" + env + "] !");
+    EXPECT_EQ(1, log.CountContaining("Cannot preload texture envmap for material [" + env +
+                                     "] ! Missing file [data/textures/gone.png] !"));
     EXPECT_EQ(0, manager->Count());
 }
 
