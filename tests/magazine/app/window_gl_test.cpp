@@ -1,15 +1,19 @@
 // The magazine's window under Xvfb: the GL attributes as granted, the size of the resolution, the
-// caption, and the icon picture checked before SDL gets it (missing, unreadable, present).
+// caption, the icon picture checked before SDL gets it (missing, unreadable, present), and a
+// window that draws into its own buffers rather than through an offscreen scaling copy.
 #include "magazine/app/magazine_window.h"
 
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tests/magazine/article/work_folder.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -69,5 +73,59 @@ TEST(MagazineWindow, OpensWithTheProgramsAttributesAndChecksItsIcon)
         EXPECT_STREQ("Tarvex-3d", caption);
         EXPECT_STREQ("Tarvex-3d", iconCaption);
     }
+}
+
+// The framebuffer the window's GL context draws into: 0 is the window itself.
+GLint DrawFramebuffer()
+{
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    return bound;
+}
+
+TEST(MagazineWindow, AWindowDrawsIntoItsOwnBuffersAndAUsersScalingStands)
+{
+    WorkFolder work;
+    c_PROGRAM_SETUP setup;
+    SetupDefaults(&setup);
+    setup.Setup.Resolution = 2;
+    setup.Setup.Gamma = 0.0f;
+    const char* const scaling = "SDL12COMPAT_OPENGL_SCALING";
+
+    struct
+    {
+        const char* what;
+        int fullScreen;
+        const char* userScaling; // nullptr: not set
+        bool ownBuffers;
+    } const cases[] = {
+        {"a window", 0, nullptr, true},
+        {"a window with the user's scaling off", 0, "0", true},
+        // Once video has started with the scaling on, a later start in the same process still draws
+        // through it: these cases come last.
+        {"a window with the user's scaling on", 0, "1", false},
+        {"full screen", 1, nullptr, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The scaling is chosen when SDL's video starts.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (c.userScaling)
+            setenv(scaling, c.userScaling, 1);
+        else
+            unsetenv(scaling);
+        setup.Setup.FullScreen = c.fullScreen;
+        OpenMagazineWindow(setup.Setup);
+        ASSERT_NE(nullptr, SDL_GetVideoSurface());
+        if (c.ownBuffers)
+            EXPECT_EQ(0, DrawFramebuffer());
+        else
+            EXPECT_GT(DrawFramebuffer(), 0);
+        const char* left = std::getenv(scaling);
+        EXPECT_EQ(std::string(c.userScaling ? c.userScaling : "-"), std::string(left ? left : "-"));
+        unsetenv(scaling);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 } // namespace
