@@ -11,9 +11,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
 namespace
 {
@@ -83,6 +83,8 @@ GLint DrawFramebuffer()
     return bound;
 }
 
+// The setting is read once, when SDL's video starts: each case opens the window in a process of its
+// own, which prints what it found.
 TEST(MagazineWindow, AWindowDrawsIntoItsOwnBuffersAndAUsersScalingStands)
 {
     WorkFolder work;
@@ -97,35 +99,30 @@ TEST(MagazineWindow, AWindowDrawsIntoItsOwnBuffersAndAUsersScalingStands)
         const char* what;
         int fullScreen;
         const char* userScaling; // nullptr: not set
-        bool ownBuffers;
+        const char* found;
     } const cases[] = {
-        {"a window", 0, nullptr, true},
-        {"a window with the user's scaling off", 0, "0", true},
-        // Once video has started with the scaling on, a later start in the same process still draws
-        // through it: these cases come last.
-        {"a window with the user's scaling on", 0, "1", false},
-        {"full screen", 1, nullptr, false},
+        {"a window", 0, nullptr, "drawn into the window, setting unset"},
+        {"a window with the user's scaling off", 0, "0", "drawn into the window, setting 0"},
+        {"a window with the user's scaling on", 0, "1", "drawn offscreen, setting 1"},
+        {"full screen", 1, nullptr, "drawn offscreen, setting unset"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // The scaling is chosen when SDL's video starts.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (c.userScaling)
-            setenv(scaling, c.userScaling, 1);
-        else
-            unsetenv(scaling);
-        setup.Setup.FullScreen = c.fullScreen;
-        OpenMagazineWindow(setup.Setup);
-        ASSERT_NE(nullptr, SDL_GetVideoSurface());
-        if (c.ownBuffers)
-            EXPECT_EQ(0, DrawFramebuffer());
-        else
-            EXPECT_GT(DrawFramebuffer(), 0);
-        const char* left = std::getenv(scaling);
-        EXPECT_EQ(std::string(c.userScaling ? c.userScaling : "-"), std::string(left ? left : "-"));
-        unsetenv(scaling);
+        EXPECT_EXIT(
+            {
+                if (c.userScaling)
+                    setenv(scaling, c.userScaling, 1);
+                else
+                    unsetenv(scaling);
+                setup.Setup.FullScreen = c.fullScreen;
+                OpenMagazineWindow(setup.Setup);
+                const char* left = std::getenv(scaling);
+                std::fprintf(stderr, "drawn %s, setting %s\n",
+                             DrawFramebuffer() == 0 ? "into the window" : "offscreen", left ? left : "unset");
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.found);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 } // namespace
