@@ -17,14 +17,21 @@
 
 namespace
 {
-TEST(MagazineWindow, OpensWithTheProgramsAttributesAndChecksItsIcon)
+// A 640 x 480 window that leaves the display's gamma alone.
+c_PROGRAM_SETUP WindowSetup()
 {
-    WorkFolder work;
     c_PROGRAM_SETUP setup;
     SetupDefaults(&setup);
     setup.Setup.Resolution = 2;
     setup.Setup.FullScreen = 0;
     setup.Setup.Gamma = 0.0f;
+    return setup;
+}
+
+TEST(MagazineWindow, OpensWithTheProgramsAttributesAndChecksItsIcon)
+{
+    WorkFolder work;
+    const c_PROGRAM_SETUP setup = WindowSetup();
     std::filesystem::create_directories("data/textures/EngineStuff");
 
     struct
@@ -88,10 +95,7 @@ GLint DrawFramebuffer()
 TEST(MagazineWindow, AWindowDrawsIntoItsOwnBuffersAndAUsersScalingStands)
 {
     WorkFolder work;
-    c_PROGRAM_SETUP setup;
-    SetupDefaults(&setup);
-    setup.Setup.Resolution = 2;
-    setup.Setup.Gamma = 0.0f;
+    c_PROGRAM_SETUP setup = WindowSetup();
     const char* const scaling = "SDL12COMPAT_OPENGL_SCALING";
 
     struct
