@@ -35,9 +35,8 @@ template <class T> T* Add(c_READER_3DS& r, const char* name)
     T* raw = static_cast<T*>(r.scene->AddObject(std::move(obj)));
     if (!raw)
         return nullptr;
-    r.vertices.Build();
     if constexpr (std::is_same_v<T, Mesh3ds>)
-        r.vertices.Begin(raw);
+        r.vertices.Begin(*raw);
     r.current = raw;
     r.facesUse = 0;
     return raw;
@@ -523,12 +522,14 @@ int Scene3dsParse(const uint8_t* bytes, size_t size, Scene3ds& scene)
         scene = Scene3ds{};
         return err;
     }
-    r.vertices.Build();
     if (sceneFlags & SCENE_NORMALS)
+    {
+        r.vertices.BuildAll();
         for (auto& obj : scene.objects)
             if (obj->kind == OBJ_MESH)
                 SceneNormals(static_cast<Mesh3ds&>(*obj));
-    return Scene3dsReadKeyframer(bytes, size, scene);
+    }
+    return Scene3dsReadKeyframer(bytes, size, scene, r.vertices);
 }
 
 int Scene3dsLoad(const char* file, Scene3ds& scene)

@@ -1,7 +1,8 @@
 // Builds a mesh's vertices from its planned chunks in one pass: each position read, moved by the
-// sets of local axes in order, widened into the box; u, v from the last mapping that reaches it.
-// The three axes of a set are worked in the lanes of one SSE register with the same operations,
-// in the same order and with the same roundings as one dot product and one division per axis.
+// sets of local axes in order, widened into the box, reduced by the pivot and placed in view;
+// u, v from the last mapping that reaches it. The three rows of a set of axes or of a matrix are
+// worked in the lanes of one SSE register with the same operations, in the same order and with
+// the same roundings as one dot product (and one division or sum) per row.
 #include "kestra_3ds_vertex_plan.h"
 
 #include "kestra_3ds_walk.h"
@@ -30,6 +31,32 @@ inline __m128 WidenMax(__m128 box, __m128 p)
     return Select(_mm_cmpunord_ps(p, p), box, _mm_max_ps(box, p));
 }
 
+inline __m128 Splat(__m128 v, int lane)
+{
+    switch (lane)
+    {
+    case 0:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+    case 1:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+    default:
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    }
+}
+
+// Per lane i: column[0][i] * p.x + column[1][i] * p.y + column[2][i] * p.z.
+inline __m128 Rows(const float column[3][4], __m128 p)
+{
+    __m128 sum = _mm_mul_ps(_mm_loadu_ps(column[0]), Splat(p, 0));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(column[1]), Splat(p, 1)));
+    return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(column[2]), Splat(p, 2)));
+}
+
+inline __m128 Vec(c_VEC3 v)
+{
+    return _mm_setr_ps(v.x, v.y, v.z, 0);
+}
+
 inline c_VEC3 Lanes(__m128 v)
 {
     alignas(16) float f[4];
@@ -38,36 +65,35 @@ inline c_VEC3 Lanes(__m128 v)
 }
 } // namespace
 
-void c_VERTEX_PLAN::Begin(Mesh3ds* m)
+void c_VERTEX_PLANS::Begin(Mesh3ds& m)
 {
-    mesh = m;
-    positions = nullptr;
-    count = 0;
-    axesUsed = 0;
-    axesPlanned = 0;
-    maps.clear();
+    index[&m] = plans.size();
+    plans.emplace_back().mesh = &m;
 }
 
-void c_VERTEX_PLAN::Vertices(const uint8_t* at, uint16_t n)
+void c_VERTEX_PLANS::Vertices(const uint8_t* at, uint16_t n)
 {
-    positions = at;
-    count = n;
-    axesPlanned = 0;
-    maps.clear();
+    c_PLAN& plan = plans.back();
+    plan.positions = at;
+    plan.count = n;
+    plan.axes.clear();
+    plan.maps.clear();
 }
 
-void c_VERTEX_PLAN::Mapping(const uint8_t* at, uint16_t n)
+void c_VERTEX_PLANS::Mapping(const uint8_t* at, uint16_t n)
 {
+    std::vector<c_MAP>& maps = plans.back().maps;
     // A map as long as an earlier one or longer covers it whole: the earlier one gives nothing.
     while (!maps.empty() && maps.back().count <= n)
         maps.pop_back();
     maps.push_back(c_MAP{at, n});
 }
 
-void c_VERTEX_PLAN::Axes(const c_VEC3 axis[3], c_VEC3 origin)
+void c_VERTEX_PLANS::Axes(const c_VEC3 axis[3], c_VEC3 origin)
 {
-    ++axesUsed;
-    c_AXES& a = axes[axesPlanned++];
+    c_PLAN& plan = plans.back();
+    ++plan.axesUsed;
+    c_AXES& a = plan.axes.emplace_back();
     for (int i = 0; i < 3; ++i)
     {
         a.column[0][i] = axis[i].x;
@@ -80,52 +106,98 @@ void c_VERTEX_PLAN::Axes(const c_VEC3 axis[3], c_VEC3 origin)
     a.origin = origin;
 }
 
-void c_VERTEX_PLAN::Build()
+c_VERTEX_PLANS::c_PLAN* c_VERTEX_PLANS::Find(const Mesh3ds& m)
 {
-    if (!mesh)
+    auto it = index.find(&m);
+    return it == index.end() ? nullptr : &plans[it->second];
+}
+
+void c_VERTEX_PLANS::Reduce(Mesh3ds& m, c_VEC3 pivot)
+{
+    c_PLAN* plan = Find(m);
+    if (plan && !plan->built)
+    {
+        plan->pivot = pivot;
+        plan->reduced = true;
         return;
-    std::vector<Vertex3ds>& out = mesh->vertices;
+    }
+    for (Vertex3ds& v : m.vertices)
+        v.position = VecSub(v.position, pivot);
+}
+
+void c_VERTEX_PLANS::Build(Mesh3ds& m)
+{
+    if (c_PLAN* plan = Find(m); plan && !plan->built)
+        Write(*plan, nullptr);
+}
+
+bool c_VERTEX_PLANS::BuildInView(Mesh3ds& m, const c_MAT34& view)
+{
+    c_PLAN* plan = Find(m);
+    if (!plan || plan->built)
+        return false;
+    Write(*plan, &view);
+    return true;
+}
+
+void c_VERTEX_PLANS::BuildAll()
+{
+    for (c_PLAN& plan : plans)
+        if (!plan.built)
+            Write(plan, nullptr);
+}
+
+void c_VERTEX_PLANS::Write(c_PLAN& plan, const c_MAT34* view)
+{
+    plan.built = true;
+    Mesh3ds& m = *plan.mesh;
+    std::vector<Vertex3ds>& out = m.vertices;
     out.clear();
-    out.reserve(count);
+    out.reserve(plan.count);
+    alignas(16) float viewColumn[3][4] = {};
+    __m128 translation = _mm_setzero_ps();
+    if (view)
+    {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                viewColumn[j][i] = view->m[i][j];
+        translation = _mm_setr_ps(view->m[0][3], view->m[1][3], view->m[2][3], 0);
+    }
+    const __m128 pivot = Vec(plan.pivot);
     __m128 lo = _mm_setzero_ps(), hi = lo;
     // The maps from the last (shortest) on: vertex i takes the first one longer than i.
-    size_t map = maps.size();
-    const uint8_t* at = positions;
-    for (uint16_t i = 0; i < count; ++i, at += 12)
+    size_t map = plan.maps.size();
+    const uint8_t* at = plan.positions;
+    for (uint16_t i = 0; i < plan.count; ++i, at += 12)
     {
-        __m128 p =
-            _mm_setr_ps(c_READER_3DS::F32At(at), c_READER_3DS::F32At(at + 8), c_READER_3DS::F32At(at + 4), 0);
-        for (int s = 0; s < axesPlanned; ++s)
-        {
-            const c_AXES& a = axes[s];
-            const c_VEC3 o = a.origin;
-            const __m128 d = _mm_sub_ps(p, _mm_setr_ps(o.x, o.y, o.z, 0));
-            __m128 dot = _mm_mul_ps(_mm_load_ps(a.column[0]), _mm_shuffle_ps(d, d, _MM_SHUFFLE(0, 0, 0, 0)));
-            dot = _mm_add_ps(
-                dot, _mm_mul_ps(_mm_load_ps(a.column[1]), _mm_shuffle_ps(d, d, _MM_SHUFFLE(1, 1, 1, 1))));
-            dot = _mm_add_ps(
-                dot, _mm_mul_ps(_mm_load_ps(a.column[2]), _mm_shuffle_ps(d, d, _MM_SHUFFLE(2, 2, 2, 2))));
-            p = _mm_div_ps(dot, _mm_load_ps(a.length));
-        }
+        __m128 p = Vec(c_READER_3DS::VecAt(at));
+        for (const c_AXES& a : plan.axes)
+            p = _mm_div_ps(Rows(a.column, _mm_sub_ps(p, Vec(a.origin))), _mm_loadu_ps(a.length));
         if (i == 0)
             lo = hi = p;
         lo = WidenMin(lo, p);
         hi = WidenMax(hi, p);
+        if (plan.reduced)
+            p = _mm_sub_ps(p, pivot);
         Vertex3ds& v = out.emplace_back();
         v.position = Lanes(p);
-        while (map > 0 && maps[map - 1].count <= i)
+        if (view)
+            v.viewPosition = Lanes(_mm_add_ps(Rows(viewColumn, p), translation));
+        while (map > 0 && plan.maps[map - 1].count <= i)
             --map;
         if (map > 0)
         {
-            const uint8_t* uv = maps[map - 1].at + (size_t)i * 8;
+            const uint8_t* uv = plan.maps[map - 1].at + (size_t)i * 8;
             v.u = c_READER_3DS::F32At(uv);
             v.v = c_READER_3DS::F32At(uv + 4);
         }
     }
-    if (count > 0)
+    if (plan.count > 0)
     {
-        mesh->boxMin = Lanes(lo);
-        mesh->boxMax = Lanes(hi);
+        m.boxMin = Lanes(lo);
+        m.boxMax = Lanes(hi);
     }
-    Begin(nullptr);
+    // The file's bytes are not needed again.
+    plan.axes = {};
+    plan.maps = {};
 }
