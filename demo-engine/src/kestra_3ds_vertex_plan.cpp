@@ -7,6 +7,7 @@
 
 #include "kestra_3ds_walk.h"
 
+#include <limits>
 #include <xmmintrin.h>
 
 namespace
@@ -165,6 +166,11 @@ void c_VERTEX_PLANS::Write(c_PLAN& plan, const c_MAT34* view)
     }
     const __m128 pivot = Vec(plan.pivot);
     __m128 lo = _mm_setzero_ps(), hi = lo;
+    // Once the box holds numbers it keeps them, and one instruction per side widens it the same
+    // way: the minimum keeps the box's on a NaN or a tie; the maximum meets a NaN as minus
+    // infinity, which never wins (a box of minus infinity stays the same bits).
+    bool numbers = false;
+    const __m128 MINUS_INFINITY = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     // The maps from the last (shortest) on: vertex i takes the first one longer than i.
     size_t map = plan.maps.size();
     const uint8_t* at = plan.positions;
@@ -175,8 +181,17 @@ void c_VERTEX_PLANS::Write(c_PLAN& plan, const c_MAT34* view)
             p = _mm_div_ps(Rows(a.column, _mm_sub_ps(p, Vec(a.origin))), _mm_loadu_ps(a.length));
         if (i == 0)
             lo = hi = p;
-        lo = WidenMin(lo, p);
-        hi = WidenMax(hi, p);
+        if (numbers)
+        {
+            lo = _mm_min_ps(p, lo);
+            hi = _mm_max_ps(hi, Select(_mm_cmpunord_ps(p, p), MINUS_INFINITY, p));
+        }
+        else
+        {
+            lo = WidenMin(lo, p);
+            hi = WidenMax(hi, p);
+            numbers = (_mm_movemask_ps(_mm_cmpunord_ps(lo, hi)) & 7) == 0;
+        }
         if (plan.reduced)
             p = _mm_sub_ps(p, pivot);
         Vertex3ds& v = out.emplace_back();
