@@ -215,8 +215,9 @@ void TransformMesh(const Scene3ds& scene, Mesh3ds& m, const Camera3ds* camera, c
                 face.viewNormal = MatRotate(N, face.normal);
         return;
     }
+    // A mesh the load has not built yet is built and placed in one pass.
     const bool placed = pending && !normals && pending->BuildInView(m, M);
-    if (pending)
+    if (pending && !placed)
         pending->Build(m);
     m.viewBoxMin = MatTransform(m.matrix, m.boxMin);
     m.viewBoxMax = MatTransform(m.matrix, m.boxMax);
