@@ -309,6 +309,23 @@ void AddHostileInputs(std::vector<s_INPUT>& inputs)
     }
 }
 
+// The most vertices a list can count, the last of them used by a face, mapped and turned.
+s_INPUT MostVertices()
+{
+    c_TDS_SCENE s = RichScene();
+    c_TDS_MESH& m = s.meshes[0];
+    m.vertices.resize(0xFFFF);
+    m.mapping.resize(0xFFFF);
+    for (size_t i = 0; i < m.vertices.size(); ++i)
+    {
+        const float f = (float)i;
+        m.vertices[i] = {f * 0.5f, -f, 1e4f - f};
+        m.mapping[i] = {f / 65535.0f, 1 - f / 65535.0f};
+    }
+    m.faces = {{0, 1, 2}, {0xFFFC, 0xFFFD, 0xFFFE}};
+    return {"vertices_most", TdsWrite(s)};
+}
+
 // Cuts and byte changes of every base input, from a fixed generator so the corpus never changes.
 std::vector<s_INPUT> Corpus()
 {
@@ -330,6 +347,7 @@ std::vector<s_INPUT> Corpus()
             corpus.push_back({base.name + "_mut" + std::to_string(i), bytes});
         }
     }
+    corpus.push_back(MostVertices()); // too large to be cut and changed 80 times
     return corpus;
 }
 
