@@ -132,7 +132,9 @@ void c_OCTTREE_NODE::LoadMesh(s_LOAD& load, int token)
     entity->Material = material;
     entity->AlphaFactor = 1.0f;
     entity->UpdateFlag = 1;
-    c_MESH* mesh = engine->AllocMesh(nv, nf, 1, 1, ALLOC_AGP);
+    // Every table is filled whole by GetData below (which clears what a value leaves over), so the
+    // tables need not be cleared first.
+    c_MESH* mesh = engine->AllocMeshToFill(nv, nf, 1, 1, ALLOC_AGP);
     entity->Mesh = mesh;
     mesh->UpdateFlag = 1;
     mesh->DecalSpawn = decalSpawn;
