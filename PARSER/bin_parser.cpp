@@ -510,6 +510,21 @@ int c_BIN_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
     return 1;
 }
 
+int c_BIN_FORM::GetDataView(c_SCRIPT_PARSER& p, const char* key, const unsigned char** data, int* length,
+                            int required)
+{
+    int valueLength = 0;
+    if (!FindKey(p, key, KEY_TYPE_DATA, &valueLength))
+        return NotFound(key, required);
+    // The same bound a read of the value meets: what the image holds from the value on.
+    const long at = p.image->Tell();
+    if (valueLength < 0 || valueLength > p.image->Size() - at)
+        ZV_FATAL_NOMSG();
+    *data = p.image->Data() + at;
+    *length = valueLength;
+    return 1;
+}
+
 int c_BIN_FORM::GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required)
 {
     int length = 0;

@@ -259,6 +259,8 @@ struct c_BIN_FORM
     static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
     static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
     static int GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
+    static int GetDataView(c_SCRIPT_PARSER& p, const char* key, const unsigned char** data, int* length,
+                           int required);
 
   private:
     // Ends the run as a walk over the block's records would past the last one indexed.

@@ -3,6 +3,7 @@
 // each corrupt size ends the run with "Corrupt binary script [path] !".
 #include "parser_fixture.h"
 #include "support/fatal_trap.h"
+#include "tools/script_writer/script_writer.h"
 
 #include "hubrik.h"
 
@@ -141,6 +142,52 @@ TEST_F(BinaryForm, StringAndDataAreCutToTheCallersBuffer)
     char d[4];
     ASSERT_EQ(1, p->GetData("data", d, sizeof d, 1));
     EXPECT_EQ(0, std::memcmp("0123", d, 4));
+}
+
+// A view is the value GetData reads, in place, found in file order or out of it; a missing key
+// leaves the outputs alone, and the text form, whose values are digits, has no view to give.
+TEST_F(BinaryForm, DataViewsAreTheValuesInPlace)
+{
+    const std::string script =
+        BinaryScript(KeyRecord("first", KEY_TYPE_DATA, "0123456789") + KeyRecord("empty", KEY_TYPE_DATA, "") +
+                     KeyRecord("number", KEY_TYPE_INT, U32(7)) +
+                     KeyRecord("last", KEY_TYPE_DATA, std::string("\0ab\xFF", 4)));
+    struct s_ROW
+    {
+        const char* key;
+        std::string value;
+    };
+    const s_ROW inOrder[] = {{"first", "0123456789"}, {"empty", ""}, {"last", std::string("\0ab\xFF", 4)}};
+    const s_ROW outOfOrder[] = {{"last", std::string("\0ab\xFF", 4)}, {"first", "0123456789"}, {"empty", ""}};
+    for (const auto* rows : {inOrder, outOfOrder})
+    {
+        auto p = OpenBinary(script);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(rows[i].key);
+            const unsigned char* data = nullptr;
+            int length = -1;
+            ASSERT_EQ(1, p->GetDataView(rows[i].key, &data, &length, 1));
+            EXPECT_EQ(rows[i].value, std::string(reinterpret_cast<const char*>(data), size_t(length)));
+            void* read = nullptr;
+            ASSERT_EQ(1, p->GetDataAlloc(rows[i].key, &read, 1, 1));
+            EXPECT_EQ(0, std::memcmp(read, data, size_t(length)));
+            ZV_FREE(read);
+        }
+        const unsigned char* untouched = nullptr;
+        int length = -1;
+        EXPECT_EQ(0, p->GetDataView("number", &untouched, &length, 0)); // another type
+        EXPECT_EQ(0, p->GetDataView("none", &untouched, &length, 0));
+        EXPECT_EQ(nullptr, untouched);
+        EXPECT_EQ(-1, length);
+        EXPECT_FATAL(p->GetDataView("none", &untouched, &length, 1), "Required key not found ! [none]");
+    }
+    c_SCRIPT_WRITER w;
+    w.AddData("first", "01", 2);
+    auto text = Open(w.Text(), PARSER_TEXT);
+    const unsigned char* data = nullptr;
+    int length = 0;
+    EXPECT_FATAL(text->GetDataView("first", &data, &length, 1), "format != PARSER_TEXT");
 }
 
 TEST_F(BinaryForm, AllocatedBuffersHoldTheWholeValue)
