@@ -281,18 +281,23 @@ void BM_RapidJson(benchmark::State& state)
     Throughput(state, path, blocks);
 }
 
+// fopen + fread + fclose of the whole file at `path` into `buffer`, which holds its bytes.
+void FreadFile(const std::string& path, std::vector<char>& buffer)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+    std::fclose(f);
+}
+
 // Peer: fopen + fread + fclose of the script file itself.
 void Fread(benchmark::State& state, const char* extension)
 {
     const int blocks = (int)state.range(0);
     const std::string path = TheFixture().File(blocks, extension);
-    const size_t bytes = TheFixture().bytes[path];
-    std::vector<char> buffer(bytes);
+    std::vector<char> buffer(TheFixture().bytes[path]);
     for (auto _ : state)
     {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, bytes, f));
-        std::fclose(f);
+        FreadFile(path, buffer);
         benchmark::ClobberMemory();
     }
     Throughput(state, path, blocks);
@@ -305,17 +310,14 @@ void BM_FreadAndStringWrites(benchmark::State& state)
 {
     const int blocks = (int)state.range(0);
     const std::string path = TheFixture().File(blocks, ".bin");
-    const size_t bytes = TheFixture().bytes[path];
     std::vector<std::string> values;
     for (int b = 0; b < blocks; ++b)
         for (int i = 0; i < KEYS_PER_TYPE; ++i)
             values.push_back(StringValue(b, i));
-    std::vector<char> buffer(bytes);
+    std::vector<char> buffer(TheFixture().bytes[path]);
     for (auto _ : state)
     {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, bytes, f));
-        std::fclose(f);
+        FreadFile(path, buffer);
         for (const std::string& value : values)
         {
             char s[ZV_NAME_SIZE];
