@@ -38,7 +38,6 @@ class c_SCRIPT_IMAGE
     const unsigned char* Data() const { return bytes.get(); }
     long Size() const { return count; }
     void Seek(long at) { pos = at; }
-    long Tell() const { return pos; }
     int Get()
     {
         if ((unsigned long)pos >= (unsigned long)count)
