@@ -261,7 +261,9 @@ int Scene3dsLoad(const char* file, Scene3ds& scene);
 int Scene3dsParse(const uint8_t* bytes, size_t size, Scene3ds& scene);
 
 // ---- kestra_3ds_keyframer.cpp ----
-int Scene3dsReadKeyframer(const uint8_t* bytes, size_t size, Scene3ds& scene);
+class c_VERTEX_PLANS;
+// The keyframer pass over a scene the object pass read; it builds the vertices `vertices` plans.
+int Scene3dsReadKeyframer(const uint8_t* bytes, size_t size, Scene3ds& scene, c_VERTEX_PLANS& vertices);
 
 // ---- kestra_track.cpp ----
 void TrackTangents(KfTrack& track);
@@ -271,8 +273,10 @@ int TrackEvaluate(KfTrack& track, float t, float* out);
 
 // ---- kestra_scene_update.cpp ----
 int SceneSetFrame(Scene3ds& scene, float frame);
-// Camera matrices use the window size for their projection factors.
-int SceneUpdate(Scene3ds& scene, const Camera3ds* activeCamera, int windowWidth = 640,
-                int windowHeight = 480);
+// Camera matrices use the window size for their projection factors. With `pending`, a mesh whose
+// vertices it plans is built as it is placed (kestra_3ds_vertex_plan.h).
+constexpr int SCENE_WIDTH = 640, SCENE_HEIGHT = 480; // the window size a scene is loaded for
+int SceneUpdate(Scene3ds& scene, const Camera3ds* activeCamera, int windowWidth = SCENE_WIDTH,
+                int windowHeight = SCENE_HEIGHT, c_VERTEX_PLANS* pending = nullptr);
 void SceneNormals(Mesh3ds& mesh);
 void CameraMatrix(Camera3ds& camera, int windowWidth, int windowHeight);

@@ -351,7 +351,7 @@ std::unique_ptr<KfTrack>* KfNode::Slot(int type)
     }
 }
 
-int Scene3dsReadKeyframer(const uint8_t* bytes, size_t size, Scene3ds& scene)
+int Scene3dsReadKeyframer(const uint8_t* bytes, size_t size, Scene3ds& scene, c_VERTEX_PLANS& vertices)
 {
     if (scene.objects.empty())
         return S3DS_NOT_LOADED;
@@ -363,12 +363,13 @@ int Scene3dsReadKeyframer(const uint8_t* bytes, size_t size, Scene3ds& scene)
     {
         scene.ClearNodes();
         scene.DropObjectsFrom(objectsBefore); // the ambient and dummy records it made go with it
+        vertices.BuildAll();
         return err;
     }
     for (const auto& [mesh, pivot] : r.pivots)
-        for (Vertex3ds& v : mesh->vertices)
-            v.position = VecSub(v.position, pivot);
+        vertices.Reduce(*mesh, pivot);
     SceneSetFrame(scene, 0);
-    SceneUpdate(scene, nullptr);
+    SceneUpdate(scene, nullptr, SCENE_WIDTH, SCENE_HEIGHT, &vertices);
+    vertices.BuildAll(); // the meshes the first frame did not place
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <sys/stat.h>
+#include <type_traits>
 
 namespace
 {
@@ -34,9 +35,10 @@ template <class T> T* Add(c_READER_3DS& r, const char* name)
     T* raw = static_cast<T*>(r.scene->AddObject(std::move(obj)));
     if (!raw)
         return nullptr;
+    if constexpr (std::is_same_v<T, Mesh3ds>)
+        r.vertices.Begin(*raw);
     r.current = raw;
     r.facesUse = 0;
-    r.axesSets = 0;
     return raw;
 }
 
@@ -144,11 +146,7 @@ int Vertices(c_READER_3DS& r)
     // A later vertex list replaces the first: the faces already read must still find theirs.
     if (r.facesUse > count)
         return S3DS_CORRUPTED;
-    // Each vertex is written once, whole (u, v 0 until a mapping chunk gives them).
-    m->vertices.clear();
-    m->vertices.reserve(count);
-    for (uint16_t i = 0; i < count; ++i, at += 12)
-        m->vertices.emplace_back().position = c_READER_3DS::VecAt(at);
+    r.vertices.Vertices(at, count);
     return 0;
 }
 
@@ -164,7 +162,7 @@ int Faces(c_READER_3DS& r)
     m->faces.clear();
     m->faces.reserve(count);
     r.facesUse = 0;
-    size_t vertexCount = m->vertices.size();
+    const size_t vertexCount = r.vertices.VertexCount();
     for (uint16_t i = 0; i < count; ++i, at += 8)
     {
         Face3ds& f = m->faces.emplace_back();
@@ -205,20 +203,14 @@ int Mapping(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
-    if (!m || !r.U16(count) || count > m->vertices.size())
+    if (!m || !r.U16(count) || count > r.vertices.VertexCount())
         return S3DS_CORRUPTED;
     const uint8_t* at = r.Take((size_t)count * 8);
     if (!at)
         return S3DS_CORRUPTED;
-    for (uint16_t i = 0; i < count; ++i, at += 8)
-    {
-        m->vertices[i].u = c_READER_3DS::F32At(at);
-        m->vertices[i].v = c_READER_3DS::F32At(at + 4);
-    }
+    r.vertices.Mapping(at, count);
     return 0;
 }
-
-constexpr int c_AXES_SETS = 4; // sets of local axes one mesh may apply
 
 int LocalAxes(c_READER_3DS& r)
 {
@@ -227,9 +219,8 @@ int LocalAxes(c_READER_3DS& r)
     c_VEC3 origin;
     // Each set moves every vertex again, so a mesh of many sets costs sets x vertices: a file
     // holds one, and a few are read as written.
-    if (!m || r.axesSets == c_AXES_SETS)
+    if (!m || r.vertices.AxesFull())
         return S3DS_CORRUPTED;
-    ++r.axesSets;
     for (auto& row : a)
         for (float& e : row)
             if (!r.F32(e))
@@ -244,13 +235,7 @@ int LocalAxes(c_READER_3DS& r)
             axis[1] = {0, 1, 0};
             axis[2] = {0, 0, 1};
         }
-    for (Vertex3ds& v : m->vertices)
-    {
-        c_VEC3 d = VecSub(v.position, origin);
-        v.position = {VecDot(axis[0], d) / VecDot(axis[0], axis[0]),
-                      VecDot(axis[1], d) / VecDot(axis[1], axis[1]),
-                      VecDot(axis[2], d) / VecDot(axis[2], axis[2])};
-    }
+    r.vertices.Axes(axis, origin);
     return 0;
 }
 
@@ -429,42 +414,6 @@ const c_CHUNK_ENTRY OBJECT_TABLE[] = {
     {0xA100, false, Shading},
 };
 
-// One axis of a box widened by a vertex as the C library's fminf and fmaxf do it, with the
-// arguments in the order the compiler gave the calls this replaces (fminf(p, box), fmaxf(box, p)):
-// a NaN gives way to a number, and of two equal values (zeros of either sign) the minimum keeps
-// the box's and the maximum takes the vertex's.
-inline float WidenMin(float box, float p)
-{
-    return box != box ? p : (p < box ? p : box);
-}
-
-inline float WidenMax(float box, float p)
-{
-    return p != p ? box : (box != box ? p : (p >= box ? p : box));
-}
-
-// Each mesh's box over its vertices: vertex 0's position widened by every vertex per axis.
-void Boxes(Scene3ds& scene)
-{
-    for (auto& obj : scene.objects)
-    {
-        if (obj->kind != OBJ_MESH)
-            continue;
-        Mesh3ds& m = static_cast<Mesh3ds&>(*obj);
-        if (m.vertices.empty())
-            continue;
-        c_VEC3 lo = m.vertices[0].position, hi = lo;
-        for (const Vertex3ds& v : m.vertices)
-        {
-            const c_VEC3& p = v.position;
-            lo = {WidenMin(lo.x, p.x), WidenMin(lo.y, p.y), WidenMin(lo.z, p.z)};
-            hi = {WidenMax(hi.x, p.x), WidenMax(hi.y, p.y), WidenMax(hi.z, p.z)};
-        }
-        m.boxMin = lo;
-        m.boxMax = hi;
-    }
-}
-
 // The whole of an open file into a buffer nothing clears first: one read of its length (and one
 // more byte, to see the end), then more while it still gives bytes (it grew meanwhile).
 int ReadWholeFile(FILE* f, std::unique_ptr<uint8_t[]>& bytes, size_t& size)
@@ -573,12 +522,14 @@ int Scene3dsParse(const uint8_t* bytes, size_t size, Scene3ds& scene)
         scene = Scene3ds{};
         return err;
     }
-    Boxes(scene);
     if (sceneFlags & SCENE_NORMALS)
+    {
+        r.vertices.BuildAll();
         for (auto& obj : scene.objects)
             if (obj->kind == OBJ_MESH)
                 SceneNormals(static_cast<Mesh3ds&>(*obj));
-    return Scene3dsReadKeyframer(bytes, size, scene);
+    }
+    return Scene3dsReadKeyframer(bytes, size, scene, r.vertices);
 }
 
 int Scene3dsLoad(const char* file, Scene3ds& scene)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kestra_3ds.h"
+#include "kestra_3ds_vertex_plan.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -26,8 +27,8 @@ struct c_READER_3DS
     uint16_t container = 0;          // id of the innermost container whose walk runs
     uint16_t lastChunk = 0;          // id of the chunk processed last
     int depth = 0;
-    size_t facesUse = 0; // object pass: one more than the highest vertex the current mesh's faces use
-    int axesSets = 0;    // object pass: the sets of local axes the current mesh has applied
+    size_t facesUse = 0;     // object pass: one more than the highest vertex the current mesh's faces use
+    c_VERTEX_PLANS vertices; // object pass: the meshes' vertex chunks, built once the load is done
     std::unordered_map<Mesh3ds*, c_VEC3> pivots; // keyframer pass: what each mesh is reduced by
     size_t keys = 0;                             // keyframer pass: the keys of the tracks read so far
 

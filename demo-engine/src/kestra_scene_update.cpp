@@ -1,6 +1,7 @@
 // Animating a 3DS scene: the frame, every keyframer node's tracks, the object hierarchy, the
 // camera matrices and the transformation of the visible meshes into camera space on the CPU.
 #include "kestra_3ds.h"
+#include "kestra_3ds_vertex_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +156,7 @@ void Hierarchy(Scene3ds& scene)
     }
 }
 
-void TransformMesh(const Scene3ds& scene, Mesh3ds& m, const Camera3ds* camera)
+void TransformMesh(const Scene3ds& scene, Mesh3ds& m, const Camera3ds* camera, c_VERTEX_PLANS* pending)
 {
     c_MAT34 M = camera ? MatMultiply(camera->matrix, m.matrix) : m.matrix;
     c_MAT34 N = MatNormalizeRows(m.matrix);
@@ -169,6 +170,9 @@ void TransformMesh(const Scene3ds& scene, Mesh3ds& m, const Camera3ds* camera)
     }
     if (from && to)
     {
+        if (pending)
+            for (Mesh3ds* built : {&m, from, to})
+                pending->Build(*built);
         // Only the vertices all three meshes have are morphed; the others keep their own place.
         size_t common = std::min({m.vertices.size(), from->vertices.size(), to->vertices.size()});
         float f = m.morphFactor;
@@ -211,8 +215,14 @@ void TransformMesh(const Scene3ds& scene, Mesh3ds& m, const Camera3ds* camera)
                 face.viewNormal = MatRotate(N, face.normal);
         return;
     }
+    // A mesh the load has not built yet is built and placed in one pass.
+    const bool placed = pending && !normals && pending->BuildInView(m, M);
+    if (pending && !placed)
+        pending->Build(m);
     m.viewBoxMin = MatTransform(m.matrix, m.boxMin);
     m.viewBoxMax = MatTransform(m.matrix, m.boxMax);
+    if (placed)
+        return;
     for (Vertex3ds& v : m.vertices)
     {
         v.viewPosition = MatTransform(M, v.position);
@@ -286,7 +296,8 @@ void SceneNormals(Mesh3ds& m)
             m.vertices[i].normal = VecScale(m.vertices[i].normal, 1.0f / (float)uses[i]);
 }
 
-int SceneUpdate(Scene3ds& scene, const Camera3ds* activeCamera, int windowWidth, int windowHeight)
+int SceneUpdate(Scene3ds& scene, const Camera3ds* activeCamera, int windowWidth, int windowHeight,
+                c_VERTEX_PLANS* pending)
 {
     if (scene.objects.empty())
         return S3DS_NOT_LOADED;
@@ -301,6 +312,6 @@ int SceneUpdate(Scene3ds& scene, const Camera3ds* activeCamera, int windowWidth,
     if (sceneFlags & SCENE_TRANSFORM)
         for (auto& obj : scene.objects)
             if (obj->kind == OBJ_MESH && !(static_cast<Mesh3ds&>(*obj).flags & MESH_HIDDEN))
-                TransformMesh(scene, static_cast<Mesh3ds&>(*obj), activeCamera);
+                TransformMesh(scene, static_cast<Mesh3ds&>(*obj), activeCamera, pending);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <cstdlib>
 
 namespace
 {
@@ -39,12 +40,30 @@ int Attribute(SDL_GLattr attribute)
     SDL_GL_GetAttribute(attribute, &value);
     return value;
 }
+
+// sdl12-compat draws an OpenGL mode into an offscreen framebuffer and copies it into the window at
+// every swap, so that it can scale a mode the display lacks. A window has the size asked for and
+// needs no scaling, while the copy is a full-screen pass per frame: a window draws straight into its
+// own buffers, as under SDL 1.2. Full screen keeps the scaling (no display mode change). The setting
+// is read when video starts and is taken back right after, so no child process inherits it; a value
+// the user set stands.
+void StartVideo(bool fullScreen)
+{
+    const char* const scaling = "SDL12COMPAT_OPENGL_SCALING";
+    const bool ours = !fullScreen && !std::getenv(scaling);
+    if (ours)
+        setenv(scaling, "0", 1);
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (ours)
+        unsetenv(scaling);
+    if (failed != 0)
+        ZV_FATAL("Couldn't initialize SDL: [%s]", SDL_GetError());
+}
 } // namespace
 
 void OpenMagazineWindow(const c_ENGINE_SETUP& setup)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        ZV_FATAL("Couldn't initialize SDL: [%s]", SDL_GetError());
+    StartVideo(setup.FullScreen != 0);
     SetWindowIcon();
     int width = 0, height = 0;
     ResolutionSize(setup.Resolution, &width, &height);

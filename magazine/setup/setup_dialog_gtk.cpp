@@ -219,6 +219,17 @@ GtkWidget* MakeControl(c_SETUP_VIEW* v, const c_SETUP_CONTROL_SPEC& c, GSList** 
     return w;
 }
 
+// GDK sets the window's _NET_WM_PID when it creates it; replaced before the window is mapped, so
+// whoever looks for the program's windows finds the dialog among them.
+void NameOwner(GtkWidget* window, pid_t ownerPid)
+{
+    gtk_widget_realize(window);
+    const gulong pid = gulong(ownerPid); // 32-bit properties are passed as longs
+    gdk_property_change(gtk_widget_get_window(window), gdk_atom_intern_static_string("_NET_WM_PID"),
+                        gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                        reinterpret_cast<const guchar*>(&pid), 1);
+}
+
 void InitGtk()
 {
     static bool done = false;
@@ -240,7 +251,7 @@ void InitGtk()
 }
 } // namespace
 
-int RunSetupDialog(c_PROGRAM_SETUP* setup, int* saveRequested)
+int RunSetupDialog(c_PROGRAM_SETUP* setup, int* saveRequested, pid_t ownerPid)
 {
     InitGtk();
     c_SETUP_DIALOG_MODEL model(setup);
@@ -283,6 +294,8 @@ int RunSetupDialog(c_PROGRAM_SETUP* setup, int* saveRequested)
     g_object_unref(picture);
 
     FromModel(&view);
+    if (ownerPid > 0)
+        NameOwner(view.window, ownerPid);
     g_signal_connect(view.window, "delete-event", G_CALLBACK(OnDelete), &view);
     g_signal_connect(view.window, "key-press-event", G_CALLBACK(OnKey), &view);
     gtk_widget_show_all(view.window);

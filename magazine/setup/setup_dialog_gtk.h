@@ -8,8 +8,12 @@
 
 #include "magazine/setup/engine_setup.h"
 
+#include <sys/types.h>
+
 // Runs the dialog over `setup`; 1 when closed with "Go!", else 0. *saveRequested tells whether
-// "Save setup" was pressed. No display is fatal.
-int RunSetupDialog(c_PROGRAM_SETUP* setup, int* saveRequested);
+// "Save setup" was pressed. No display is fatal. A non-zero `ownerPid` is the process the window
+// names as its owner (_NET_WM_PID) in place of this one: the program's, when a helper process of
+// it shows the dialog.
+int RunSetupDialog(c_PROGRAM_SETUP* setup, int* saveRequested, pid_t ownerPid = 0);
 // A modal message box over the dialog's place (the save failure after the dialog closed).
 void ShowSetupMessage(const char* text);

@@ -15,9 +15,9 @@ magazine ("EXE:") reach a stand-in xdg-open that only records its argument.
 Every second VmRSS and RssAnon of /proc/<pid>/status go into <out>/rss.csv (seconds since the
 magazine's first frame, kB; RssAnon leaves out file pages such as llvmpipe's libLLVM code). At the end Escape leaves; the run passes when the program exits with 0, the log
 holds no "FATAL", reports "FinalAllocRaport: [0] blocks" and ends with "App finished normaly !",
-RSS stays under --max-mb (200), and memory is flat after the first minute (runs of 3 minutes or
+RSS stays under --max-mb (180), and memory is flat after the first minute (runs of 3 minutes or
 more): the least-squares slope of RSS over the input time after 60 s within --flat-mb-per-min
-(0.5 MB per minute, 5 MB over ten minutes) and the mean of the last minute within --flat-mb (10 MB)
+(0.1 MB per minute, 1 MB over ten minutes) and the mean of the last minute within --flat-mb (10 MB)
 of the mean of the second minute (RSS moves by a few MB as large fonts come and go). The figures
 (start time "Go!" to "Get ready ...", RSS at 1 min and at the end of the input, peak, slope) are
 printed and written to <out>/summary.txt; <out>/start_profile.txt gives each log line of the load
@@ -304,9 +304,9 @@ def main():
                     help="kinds of input to send, of " + ",".join(Driver.KINDS) + " (to find what grows)")
     ap.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                     help="extra environment for the program (e.g. allocator settings)")
-    ap.add_argument("--flat-mb-per-min", type=float, default=0.5)
+    ap.add_argument("--flat-mb-per-min", type=float, default=0.1)
     ap.add_argument("--flat-mb", type=float, default=10.0)
-    ap.add_argument("--max-mb", type=float, default=200.0)
+    ap.add_argument("--max-mb", type=float, default=180.0)
     args = ap.parse_args()
 
     if not os.environ.get("ZV_SOAK_DISPLAY"):

@@ -46,7 +46,8 @@ class SetupDialogGtk : public testing::Test
     pid_t child = -1;
     std::string window;
 
-    void Start()
+    // `report`, when given, is the file where the run writes whether it opened a GTK display.
+    void Start(const std::string& report = "")
     {
         StopChild(); // a scenario that failed half-way leaves its dialog behind
         posix_spawn_file_actions_t actions;
@@ -54,7 +55,8 @@ class SetupDialogGtk : public testing::Test
         posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
         const std::string out = dir.File("stdout.txt");
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char* argv[] = {const_cast<char*>(ZV_SETUP_DIALOG_RUN), nullptr};
+        char* argv[] = {const_cast<char*>(ZV_SETUP_DIALOG_RUN),
+                        report.empty() ? nullptr : const_cast<char*>(report.c_str()), nullptr};
         // The dialog's process is GTK's: its caches and type system stay allocated at exit by
         // design, so a sanitizer build checks that process for errors but not for leaks (the
         // dialog's logic is leak-checked in setup_tests).
@@ -201,4 +203,16 @@ void SetupDialogGtk::GoAHellEndsTheRunAndStillSavesWhenAsked()
     Click(SETUP_GO_A_HELL);
     EXPECT_EQ("go=0\n", Finish());
     EXPECT_EQ(0, access(dir.File("Orvel.cfg").c_str(), F_OK));
+}
+
+// The dialog's GTK state (theme, fonts, the display's GL probe) would stay resident for the whole
+// magazine run in the process that showed it: the program's process never opens a GTK display,
+// while its window is found as the program's.
+TEST_F(SetupDialogGtk, TheProgramsProcessOpensNoGtkDisplay)
+{
+    const std::string report = dir.File("report.txt");
+    Start(report);
+    Keys("Escape");
+    EXPECT_EQ("go=0\n", Finish());
+    EXPECT_EQ("gtk=0\n", ReadFileBytes(report));
 }

@@ -1,0 +1,108 @@
+#include "magazine/setup/setup_dialog_process.h"
+
+#include "hubrik.h"
+#include "magazine/setup/setup_dialog_gtk.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <type_traits>
+#include <unistd.h>
+
+namespace
+{
+// What the child sends back through the pipe, as bytes: both processes are this program.
+struct c_DIALOG_ANSWER
+{
+    c_PROGRAM_SETUP setup; // the record as the dialog left it
+    int go;                // RunSetupDialog's result
+    int save;              // "Save setup" was pressed
+};
+static_assert(std::is_trivially_copyable_v<c_DIALOG_ANSWER>);
+
+bool WriteWhole(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool ReadWhole(int fd, void* data, size_t size)
+{
+    char* p = static_cast<char*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // the child ended before it answered
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+[[noreturn]] void RunChild(int answerFd, pid_t owner, const c_PROGRAM_SETUP& setup)
+{
+    // The dialog has no use once the program is gone (a window manager's kill, a test's).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != owner)
+        _exit(1);
+    c_DIALOG_ANSWER answer = {setup, 0, 0};
+    answer.go = RunSetupDialog(&answer.setup, &answer.save, owner);
+    const bool sent = WriteWhole(answerFd, &answer, sizeof answer);
+    std::fflush(nullptr);
+    _exit(sent ? 0 : 1); // the program's exit handlers and destructors are the parent's to run
+}
+} // namespace
+
+int RunSetupDialogApart(c_PROGRAM_SETUP* setup, int* saveRequested)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return RunSetupDialog(setup, saveRequested);
+    const pid_t owner = getpid();
+    std::fflush(nullptr); // what stdio holds is written once, not once by each process
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(pipeFds[0]);
+        RunChild(pipeFds[1], owner, *setup);
+    }
+    close(pipeFds[1]);
+    if (child < 0)
+    {
+        close(pipeFds[0]);
+        return RunSetupDialog(setup, saveRequested);
+    }
+    c_DIALOG_ANSWER answer;
+    const bool answered = ReadWhole(pipeFds[0], &answer, sizeof answer);
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (answered && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    {
+        *setup = answer.setup;
+        *saveRequested = answer.save;
+        return answer.go;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        std::exit(WEXITSTATUS(status)); // its fatal error is in the log and on stderr already
+    ZV_FATAL("The setup dialog ended without an answer !");
+}
