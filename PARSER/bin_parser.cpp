@@ -83,16 +83,16 @@ void WriteU32(uint32_t value, FILE* file)
 
 // The value's first `count` bytes into the getter's destination (c_GETTER_BUFFER). The caller's
 // buffer of `size` bytes is cleared only past them: the bytes of clearing it first, written once.
-void ReadValue(c_SCRIPT_IMAGE& image, void** buffer, int size, int allocSize, int count)
+void CopyValue(const unsigned char* value, void** buffer, int size, int allocSize, int count)
 {
     if (*buffer)
     {
-        ReadChecked(*buffer, 1, (size_t)count, image);
+        std::memcpy(*buffer, value, (size_t)count);
         std::memset(static_cast<char*>(*buffer) + count, 0, (size_t)(size - count));
         return;
     }
     c_GETTER_BUFFER dest(nullptr, size, allocSize);
-    ReadChecked(dest.Bytes(), 1, (size_t)count, image);
+    std::memcpy(dest.Bytes(), value, (size_t)count);
     dest.Keep(buffer);
 }
 
@@ -195,29 +195,24 @@ inline uint64_t KeySignature(const unsigned char* record)
            0xBF58476D1CE4E5B9ull;
 }
 
-// Whether the zero-terminated `key` is the `length` characters at `name`.
-inline bool SameName(const char* key, const unsigned char* name, size_t length)
+// The key record after the last one found in `b` when it is the key `key` of `length` characters
+// with `type`, the first of its name, and plainly fits its block; else null, and the index decides.
+inline const unsigned char* NextKeyInOrder(const unsigned char* data, c_BIN_BLOCK& b, const char* key,
+                                           size_t length, int type)
 {
-    for (size_t i = 0; i < length; ++i)
-        if (key[i] == 0 || (unsigned char)key[i] != name[i])
-            return false;
-    return key[length] == 0;
-}
-
-// The offset of the record after the last one found in `b` when it is the key `key` with `type`
-// and the first of its name; else -1.
-long NextKeyInOrder(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b, const char* key, int type)
-{
-    const long at = b.walked, end = b.start + b.length;
-    s_RECORD r;
-    if (at >= end || CheckRecord(image, at, end, r) != 0 || r.kind != KIND_KEY)
-        return -1;
-    const unsigned char* record = image.Data() + at;
-    if (record[5] != type || !SameName(key, record + 1 + KEY_HEADER, (size_t)DecodeI32(record + 6)) ||
+    const long at = b.walked, room = b.start + b.length - at - 1;
+    if (room < KEY_HEADER)
+        return nullptr;
+    const unsigned char* record = data + at;
+    if (record[0] != KIND_KEY || record[5] != type)
+        return nullptr;
+    const int32_t size = DecodeI32(record + 1);
+    if (size < KEY_HEADER || size > room || (size_t)DecodeI32(record + 6) != length ||
+        (long)length > size - KEY_HEADER || std::memcmp(record + 1 + KEY_HEADER, key, length) != 0 ||
         !b.FirstKey(record))
-        return -1;
-    b.walked += 1 + r.size;
-    return at;
+        return nullptr;
+    b.walked = at + 1 + size;
+    return record;
 }
 } // namespace
 
@@ -308,46 +303,54 @@ void c_BIN_FORM::EnterRoot(c_SCRIPT_PARSER& p, int token)
     p.depth = 1;
 }
 
-// Finds the key record of `key` with type `type` in the current block: true with the image at
-// its value and the value's length in *valueLength. Keys of another type do not count.
-bool c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength)
+// The key record of `key` (`length` characters) with `type` in `b`, by its index; null when
+// there is none. The index is built on the first lookup that a walk in file order cannot answer.
+const unsigned char* c_BIN_FORM::FindIndexed(const c_SCRIPT_PARSER& p, c_BIN_BLOCK& b, const char* key,
+                                             size_t length, int type)
+{
+    const c_SCRIPT_IMAGE& image = *p.image;
+    if (!b.indexed)
+        IndexRecords(image, b);
+    const long at = b.records.Find(key, length, type);
+    if (at >= 0)
+        return image.Data() + at;
+    if (b.failure)
+        Fail(p, b);
+    return nullptr;
+}
+
+// The value of the key record of `key` with type `type` in the current block, with its length in
+// *valueLength; null when there is none. Keys of another type do not count.
+inline const unsigned char* c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const char* key, int type,
+                                                int* valueLength)
 {
     if (p.depth < 1)
         ZV_FATAL_NOMSG();
-    c_BIN_BLOCK& b = *p.binOpen[(size_t)p.depth - 1];
-    const c_SCRIPT_IMAGE& image = *p.image;
-    long at = b.indexed ? -1 : NextKeyInOrder(image, b, key, type);
-    const size_t length = at >= 0 ? (size_t)DecodeI32(image.Data() + at + 6) : std::strlen(key);
+    const size_t length = std::strlen(key);
     if (length > MAX_KEY_LENGTH)
         ZV_FATAL_NOMSG();
-    if (at < 0)
+    c_BIN_BLOCK& b = *p.binOpen[(size_t)p.depth - 1];
+    const unsigned char* record = b.indexed ? nullptr : NextKeyInOrder(p.image->Data(), b, key, length, type);
+    if (!record)
     {
-        if (!b.indexed)
-            IndexRecords(image, b);
-        at = b.records.Find(key, length, type);
+        record = FindIndexed(p, b, key, length, type);
+        if (!record)
+            return nullptr;
     }
-    if (at < 0)
-    {
-        if (b.failure)
-            Fail(p, b);
-        return false;
-    }
-    const unsigned char* record = image.Data() + at;
-    p.image->Seek(at + 1 + KEY_HEADER + (long)length);
     *valueLength = DecodeI32(record + 1) - KEY_HEADER - (int)length;
-    return true;
+    return record + 1 + KEY_HEADER + length;
 }
 
 // FindKey for a value of fixed size `bytes`: its first byte, or null when the key is not there.
 // A shorter value is corrupt (it would be filled from the next record).
-const unsigned char* c_BIN_FORM::FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes)
+inline const unsigned char* c_BIN_FORM::FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type,
+                                                  int bytes)
 {
     int valueLength = 0;
-    if (!FindKey(p, key, type, &valueLength))
-        return nullptr;
-    if (valueLength < bytes)
+    const unsigned char* value = FindKey(p, key, type, &valueLength);
+    if (value && valueLength < bytes)
         Corrupt(p.path, __LINE__);
-    return p.image->Data() + p.image->Tell();
+    return value;
 }
 
 void c_BIN_FORM::Open(c_SCRIPT_PARSER& p)
@@ -490,11 +493,12 @@ int c_BIN_FORM::GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, in
     if (size < 1)
         ZV_FATAL_NOMSG();
     int length = 0;
-    if (!FindKey(p, key, KEY_TYPE_STRING, &length))
+    const unsigned char* value = FindKey(p, key, KEY_TYPE_STRING, &length);
+    if (!value)
         return NotFound(key, required);
     // A new buffer holds the whole value and its zero; the caller's keeps size - 1 characters.
     const int count = *buffer ? (length < size - 1 ? length : size - 1) : length;
-    ReadValue(*p.image, reinterpret_cast<void**>(buffer), size, length + 1, count);
+    CopyValue(value, reinterpret_cast<void**>(buffer), size, length + 1, count);
     return 1;
 }
 
@@ -503,10 +507,26 @@ int c_BIN_FORM::GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int 
     if (size < 1)
         ZV_FATAL_NOMSG();
     int length = 0;
-    if (!FindKey(p, key, KEY_TYPE_DATA, &length))
+    const unsigned char* value = FindKey(p, key, KEY_TYPE_DATA, &length);
+    if (!value)
         return NotFound(key, required);
     const int count = *buffer ? (length < size ? length : size) : length;
-    ReadValue(*p.image, buffer, size, length, count);
+    CopyValue(value, buffer, size, length, count);
+    return 1;
+}
+
+int c_BIN_FORM::GetDataView(c_SCRIPT_PARSER& p, const char* key, const unsigned char** data, int* length,
+                            int required)
+{
+    int valueLength = 0;
+    const unsigned char* value = FindKey(p, key, KEY_TYPE_DATA, &valueLength);
+    if (!value)
+        return NotFound(key, required);
+    // The record was checked to lie inside its block, so the value lies inside the image.
+    if (valueLength < 0)
+        ZV_FATAL_NOMSG();
+    *data = value;
+    *length = valueLength;
     return 1;
 }
 

@@ -310,6 +310,15 @@ int c_SCRIPT_PARSER::GetDataSize(const char* key, int* out, int required)
         [&] { return c_BIN_FORM::GetDataSize(*this, key, out, required); });
 }
 
+int c_SCRIPT_PARSER::GetDataView(const char* key, const unsigned char** data, int* length, int required)
+{
+    ZV_ASSERT(key != nullptr && data != nullptr && length != nullptr);
+    ZV_ASSERT(format != PARSER_TEXT); // no view of a value written as digits
+    return RouteGetter(
+        file && mode == PARSER_READ, format, required, [] { return 0; },
+        [&] { return c_BIN_FORM::GetDataView(*this, key, data, length, required); });
+}
+
 int c_SCRIPT_PARSER::ParseInt(const char* text, int* out)
 {
     // The common case (a plain decimal number that fits) without scanf; anything else as scanf reads it.

@@ -38,7 +38,6 @@ class c_SCRIPT_IMAGE
     const unsigned char* Data() const { return bytes.get(); }
     long Size() const { return count; }
     void Seek(long at) { pos = at; }
-    long Tell() const { return pos; }
     int Get()
     {
         if ((unsigned long)pos >= (unsigned long)count)
@@ -259,6 +258,8 @@ struct c_BIN_FORM
     static int GetString(c_SCRIPT_PARSER& p, const char* key, char** buffer, int size, int required);
     static int GetData(c_SCRIPT_PARSER& p, const char* key, void** buffer, int size, int required);
     static int GetDataSize(c_SCRIPT_PARSER& p, const char* key, int* out, int required);
+    static int GetDataView(c_SCRIPT_PARSER& p, const char* key, const unsigned char** data, int* length,
+                           int required);
 
   private:
     // Ends the run as a walk over the block's records would past the last one indexed.
@@ -269,6 +270,9 @@ struct c_BIN_FORM
     // The block at `depth`, opened on the contents of the block record at `at`.
     static void OpenLevel(c_SCRIPT_PARSER& p, int depth, long at, long bytes);
     static void EnterRoot(c_SCRIPT_PARSER& p, int token);
-    static bool FindKey(const c_SCRIPT_PARSER& p, const char* key, int type, int* valueLength);
+    static const unsigned char* FindIndexed(const c_SCRIPT_PARSER& p, c_BIN_BLOCK& b, const char* key,
+                                            size_t length, int type);
+    static const unsigned char* FindKey(const c_SCRIPT_PARSER& p, const char* key, int type,
+                                        int* valueLength);
     static const unsigned char* FindFixed(const c_SCRIPT_PARSER& p, const char* key, int type, int bytes);
 };

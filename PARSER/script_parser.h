@@ -85,6 +85,11 @@ class c_SCRIPT_PARSER
     // The length in bytes of the DATA value of `key`: 1 and the length in *out, or 0 and *out
     // untouched. Readers that must have an exact size check it before they read.
     int GetDataSize(const char* key, int* out, int required);
+    // Binary form: the DATA value of `key` where it lies in the file's image, for a reader that
+    // copies it into its own table: 1 with its first byte in *data and its length in *length, or 0
+    // and both untouched. Valid while the parser lives; the bytes have no alignment. The text form
+    // holds values as digits and has none to give: asking it is fatal.
+    int GetDataView(const char* key, const unsigned char** data, int* length, int required);
 
     // Read mode: the bytes in the file, a bound for what its keys can describe; 0 without a file.
     long FileSize() const { return fileSize; }

@@ -134,6 +134,16 @@ c_VERTEX_ALLOCATOR::c_BLOCK_RECORD& c_VERTEX_ALLOCATOR::TakeRecord()
 
 void* c_VERTEX_ALLOCATOR::Alloc(int size, _c_ALLOC_PLACE place)
 {
+    return Take(size, place, true);
+}
+
+void* c_VERTEX_ALLOCATOR::AllocToFill(int size, _c_ALLOC_PLACE place)
+{
+    return Take(size, place, false);
+}
+
+void* c_VERTEX_ALLOCATOR::Take(int size, _c_ALLOC_PLACE place, bool clear)
+{
     if (size < 1)
         ZV_FATAL("Cannot allocate buffer with size [%i] !", size);
     c_BLOCK_RECORD& r = TakeRecord();
@@ -142,26 +152,26 @@ void* c_VERTEX_ALLOCATOR::Alloc(int size, _c_ALLOC_PLACE place)
     {
     case ALLOC_VRAM:
         if (IsVRAMInUse())
-            result = AllocBlocks(r, size, ALLOC_VRAM, vramBlockUsed, VRAM_BLOCKS, vramAligned);
+            result = AllocBlocks(r, size, ALLOC_VRAM, vramBlockUsed, VRAM_BLOCKS, vramAligned, clear);
         break;
     case ALLOC_AGP:
         if (IsVARInUse())
-            result = AllocBlocks(r, size, ALLOC_AGP, agpBlockUsed, AGP_BLOCKS, agpAligned);
+            result = AllocBlocks(r, size, ALLOC_AGP, agpBlockUsed, AGP_BLOCKS, agpAligned, clear);
         break;
     case ALLOC_RAM:
         if (size < TEMPORARY_SIZE)
-            result = AllocTemporary(r, size);
+            result = AllocTemporary(r, size, clear);
         break;
     default:
         ZV_FATAL("Unknown alloc destination !");
     }
     if (!result)
-        result = AllocHeap(r, size);
+        result = AllocHeap(r, size, clear);
     return result;
 }
 
 void* c_VERTEX_ALLOCATOR::AllocBlocks(c_BLOCK_RECORD& r, int size, int place, unsigned char* used,
-                                      int blockCount, unsigned char* base)
+                                      int blockCount, unsigned char* base, bool clear)
 {
     const int need = BlocksFor(size);
     int runStart = 0, runLength = 0;
@@ -182,12 +192,13 @@ void* c_VERTEX_ALLOCATOR::AllocBlocks(c_BLOCK_RECORD& r, int size, int place, un
     }
     std::memset(used + runStart, 1, size_t(need));
     unsigned char* p = base + size_t(runStart) * BLOCK_SIZE;
-    std::memset(p, 0, size_t(size));
+    if (clear)
+        std::memset(p, 0, size_t(size));
     r = c_BLOCK_RECORD{uintptr_t(runStart), size, p, place, 0};
     return p;
 }
 
-void* c_VERTEX_ALLOCATOR::AllocTemporary(c_BLOCK_RECORD& r, int size)
+void* c_VERTEX_ALLOCATOR::AllocTemporary(c_BLOCK_RECORD& r, int size, bool clear)
 {
     int index = -1;
     for (int i = lowestFreeTemporary; i < temporaryHighWater; ++i)
@@ -216,16 +227,17 @@ void* c_VERTEX_ALLOCATOR::AllocTemporary(c_BLOCK_RECORD& r, int size)
     temporaryUsed[index] = 1;
     lowestFreeTemporary = index + 1;
     unsigned char* p = ramAreaAligned + size_t(index) * TEMPORARY_SIZE;
-    std::memset(p, 0, size_t(size));
+    if (clear)
+        std::memset(p, 0, size_t(size));
     r = c_BLOCK_RECORD{uintptr_t(index), size, p, ALLOC_RAM, 1};
     return p;
 }
 
-void* c_VERTEX_ALLOCATOR::AllocHeap(c_BLOCK_RECORD& r, int size)
+void* c_VERTEX_ALLOCATOR::AllocHeap(c_BLOCK_RECORD& r, int size, bool clear)
 {
     if (size > INT32_MAX - 16)
         ZV_FATAL("Cannot allocate buffer with size [%i] !", size);
-    void* raw = ZV_MALLOC(size + 16);
+    void* raw = clear ? ZV_MALLOC(size + 16) : ZV_MALLOC_UNCLEARED(size + 16);
     unsigned char* p = Align16(raw);
     r = c_BLOCK_RECORD{reinterpret_cast<uintptr_t>(raw), size, p, ALLOC_RAM, 0};
     return p;

@@ -75,6 +75,9 @@ class c_VERTEX_ALLOCATOR
     // cleared, heap ones as the heap gives them. Size below 1, more than 32000 live buffers or a
     // place outside 1..3 is fatal.
     void* Alloc(int size, _c_ALLOC_PLACE place);
+    // Alloc for a caller that overwrites all `size` bytes before anything reads them: the buffer
+    // comes as the memory holds it, on every place (no clearing, the heap's block uncleared).
+    void* AllocToFill(int size, _c_ALLOC_PLACE place);
     // Gives back a buffer that Alloc returned; any other pointer is fatal.
     void Free(void* pointer);
     // With the vertex array range in use only ALLOC_AGP can be drawn: any other place is fatal.
@@ -85,12 +88,14 @@ class c_VERTEX_ALLOCATOR
     int IsVARInUse() const;
 
   private:
+    // Alloc and AllocToFill: `clear` says whether the buffer is handed out cleared.
+    void* Take(int size, _c_ALLOC_PLACE place, bool clear);
     // Each fills the record r it is given; AllocBlocks and AllocTemporary return NULL when their
     // memory is full (the caller then goes to the heap).
     void* AllocBlocks(c_BLOCK_RECORD& r, int size, int place, unsigned char* used, int blockCount,
-                      unsigned char* base);
-    void* AllocTemporary(c_BLOCK_RECORD& r, int size);
-    void* AllocHeap(c_BLOCK_RECORD& r, int size);
+                      unsigned char* base, bool clear);
+    void* AllocTemporary(c_BLOCK_RECORD& r, int size, bool clear);
+    void* AllocHeap(c_BLOCK_RECORD& r, int size, bool clear);
     c_BLOCK_RECORD& TakeRecord();
     void Release(c_BLOCK_RECORD& r);
 

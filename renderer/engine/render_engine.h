@@ -128,10 +128,15 @@ class c_RENDER_ENGINE
 
     // ---- render_engine_vertex.cpp ----
     void* VertexAlloc(int bytes, _c_ALLOC_PLACE place);
+    // VertexAlloc for a caller that overwrites all `bytes` before anything reads them: uncleared.
+    void* VertexAllocToFill(int bytes, _c_ALLOC_PLACE place);
     void VertexFree(void* pointer);
 
     // ---- render_engine_meshes.cpp ----
     c_MESH* AllocMesh(int vertexes, int faces, int mappings, int colours, _c_ALLOC_PLACE place);
+    // AllocMesh whose tables come uncleared: for a loader that overwrites every table whole before
+    // anything reads the mesh.
+    c_MESH* AllocMeshToFill(int vertexes, int faces, int mappings, int colours, _c_ALLOC_PLACE place);
     void FreeMesh(c_MESH* mesh);
     int FreeMeshExist();
     void RemoveAllMeshes();
@@ -328,6 +333,7 @@ class c_RENDER_ENGINE
     unsigned LoadOcttreeFile(const char* name);
     void DeleteAllOcttrees();
     c_RENDER_POOL* Pool() const;
+    c_MESH* NewMesh(int vertexes, int faces, int mappings, int colours, _c_ALLOC_PLACE place, bool clear);
 };
 
 // Shadow-buffer descriptions (render_engine_projector_textures.cpp): a private, nearest-filtered,

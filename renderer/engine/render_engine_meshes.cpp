@@ -60,6 +60,20 @@ void Blend(float* out, const float* from, const float* to, float t, int count)
 
 c_MESH* c_RENDER_ENGINE::AllocMesh(int vertexes, int faces, int mappings, int colours, _c_ALLOC_PLACE place)
 {
+    return NewMesh(vertexes, faces, mappings, colours, place, true);
+}
+
+c_MESH* c_RENDER_ENGINE::AllocMeshToFill(int vertexes, int faces, int mappings, int colours,
+                                         _c_ALLOC_PLACE place)
+{
+    return NewMesh(vertexes, faces, mappings, colours, place, false);
+}
+
+c_MESH* c_RENDER_ENGINE::NewMesh(int vertexes, int faces, int mappings, int colours, _c_ALLOC_PLACE place,
+                                 bool clear)
+{
+    const auto table = [this, clear](int bytes, _c_ALLOC_PLACE where)
+    { return clear ? VertexAlloc(bytes, where) : VertexAllocToFill(bytes, where); };
     // Table sizes are int bytes: counts whose tables would not fit are refused like empty ones.
     if ((vertexes < 1 || vertexes > INT_MAX / TABLE_ENTRY_BYTES || faces > INT_MAX / FACE_INDEX_BYTES) &&
         place != ALLOC_EXTERNAL)
@@ -77,16 +91,16 @@ c_MESH* c_RENDER_ENGINE::AllocMesh(int vertexes, int faces, int mappings, int co
     mesh->NumOfVertexes = vertexes;
     mesh->NumOfFaces = faces > 0 ? faces : 0;
     const int bytes = TABLE_ENTRY_BYTES * vertexes;
-    mesh->VertexesTab = static_cast<float*>(VertexAlloc(bytes, place));
+    mesh->VertexesTab = static_cast<float*>(table(bytes, place));
     mesh->BBoxDirty = 1;
     if (faces > 0)
-        mesh->FacesTab = static_cast<unsigned*>(VertexAlloc(FACE_INDEX_BYTES * faces, ALLOC_RAM));
-    mesh->NormalsTab = static_cast<float*>(VertexAlloc(bytes, place));
+        mesh->FacesTab = static_cast<unsigned*>(table(FACE_INDEX_BYTES * faces, ALLOC_RAM));
+    mesh->NormalsTab = static_cast<float*>(table(bytes, place));
     if (mappings)
-        mesh->MappingsTab = static_cast<float*>(VertexAlloc(bytes, place));
+        mesh->MappingsTab = static_cast<float*>(table(bytes, place));
     if (colours)
     {
-        mesh->ColorsTab = static_cast<float*>(VertexAlloc(bytes, place));
+        mesh->ColorsTab = static_cast<float*>(table(bytes, place));
         mesh->ColorsDirty = 1;
     }
     return mesh;

@@ -8,6 +8,11 @@ void* c_RENDER_ENGINE::VertexAlloc(int bytes, _c_ALLOC_PLACE place)
     return vertexAllocator->Alloc(bytes, place);
 }
 
+void* c_RENDER_ENGINE::VertexAllocToFill(int bytes, _c_ALLOC_PLACE place)
+{
+    return vertexAllocator->AllocToFill(bytes, place);
+}
+
 void c_RENDER_ENGINE::VertexFree(void* pointer)
 {
     vertexAllocator->Free(pointer);

@@ -4,6 +4,7 @@
 #include "PARSER/script_parser.h"
 #include "renderer/engine/render_engine.h"
 #include "renderer/level/level_engine.h"
+#include "renderer/level/octtree_tables.h"
 
 #include <cstdint>
 
@@ -27,7 +28,8 @@ void CheckTableSize(c_SCRIPT_PARSER* parser, const char* key, int64_t bytes, con
                  stored, static_cast<long long>(bytes));
 }
 
-const char* const VERTEX_TABLES[4] = {"OctVertexTab", "OctColorTab", "OctTexmapTab", "OctNormalsTab"};
+const char* const VERTEX_TABLES[OCTTREE_TABLES] = {"OctVertexTab", "OctColorTab", "OctTexmapTab",
+                                                   "OctNormalsTab"};
 } // namespace
 
 c_OCTTREE_NODE::c_OCTTREE_NODE(c_RENDER_ENGINE* engine)
@@ -132,7 +134,9 @@ void c_OCTTREE_NODE::LoadMesh(s_LOAD& load, int token)
     entity->Material = material;
     entity->AlphaFactor = 1.0f;
     entity->UpdateFlag = 1;
-    c_MESH* mesh = engine->AllocMesh(nv, nf, 1, 1, ALLOC_AGP);
+    // Every table is filled whole below (the vertex tables from values of their exact size, the
+    // faces by GetData, which clears what a value leaves over), so none need be cleared first.
+    c_MESH* mesh = engine->AllocMeshToFill(nv, nf, 1, 1, ALLOC_AGP);
     entity->Mesh = mesh;
     mesh->UpdateFlag = 1;
     mesh->DecalSpawn = decalSpawn;
@@ -142,23 +146,26 @@ void c_OCTTREE_NODE::LoadMesh(s_LOAD& load, int token)
         leafList = new c_LINKED_LIST<c_ENTITY>;
     leafList->Add(entity);
 
-    float* const tables[4] = {mesh->VertexesTab, mesh->ColorsTab, mesh->MappingsTab, mesh->NormalsTab};
-    for (int t = 0; t < 4; ++t)
-        parser->GetData(VERTEX_TABLES[t], tables[t], static_cast<int>(vertexBytes), 1);
+    // The values are copied from the file's image straight into the tables, with the fourth
+    // components and the opacity done on the way; their sizes were checked above.
+    float* const tables[OCTTREE_TABLES] = {mesh->VertexesTab, mesh->ColorsTab, mesh->MappingsTab,
+                                           mesh->NormalsTab};
+    const unsigned char* values[OCTTREE_TABLES];
+    for (int t = 0; t < OCTTREE_TABLES; ++t)
+    {
+        int length = 0;
+        parser->GetDataView(VERTEX_TABLES[t], &values[t], &length, 1);
+    }
+    const int opaque = FillOcttreeTables(tables, values, nv);
     parser->GetData("OctFacesTab", mesh->FacesTab, static_cast<int>(faceBytes), 1);
     c_RENDER_ENGINE::CheckMeshIndices(mesh, load.fileName);
 
     mesh->BBoxDirty = 1;
     mesh->ColorsDirty = 1;
-    mesh->RefreshBBox(1);
+    mesh->RefreshBBox(1); // x, y and z only: the fourth components already set change nothing
     mesh->BBoxDirty = 0;
-    mesh->RefreshOpacity();
+    mesh->Opaque = opaque; // what RefreshOpacity finds in the colour table
     mesh->ColorsDirty = 0;
-    for (int i = 0; i < nv; ++i)
-    {
-        mesh->VertexesTab[4 * i + 3] = 1.0f;
-        mesh->NormalsTab[4 * i + 3] = 0.0f;
-    }
     mesh->UpdateFlag = 0;
     entity->UpdateFlag = 0;
     parser->LeaveBlock();

@@ -1,7 +1,9 @@
 // Parser benchmarks against peers, in one run: reading every key of a script of N blocks x 40 keys
 // in each form, against rapidjson reading, parsing and finding every member of the same content as
-// JSON, and against fread of the same file; the same at 100 KB to 10 MB for the time per MB; one
-// lookup of the first, middle and last key of a 1,000-key block against a hash-map find.
+// JSON, and against fread of the same file (with, for the binary form, the least that its reading
+// must cost: fread plus the writes into each string getter's buffer); the same at 100 KB to 10 MB
+// for the time per MB; one lookup of the first, middle and last key of a 1,000-key block against a
+// hash-map find.
 // The ratios are printed at the end.
 #include "PARSER/script_parser.h"
 #include "support/bench_ratios.h"
@@ -279,19 +281,51 @@ void BM_RapidJson(benchmark::State& state)
     Throughput(state, path, blocks);
 }
 
+// fopen + fread + fclose of the whole file at `path` into `buffer`, which holds its bytes.
+void FreadFile(const std::string& path, std::vector<char>& buffer)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+    std::fclose(f);
+}
+
 // Peer: fopen + fread + fclose of the script file itself.
 void Fread(benchmark::State& state, const char* extension)
 {
     const int blocks = (int)state.range(0);
     const std::string path = TheFixture().File(blocks, extension);
-    const size_t bytes = TheFixture().bytes[path];
-    std::vector<char> buffer(bytes);
+    std::vector<char> buffer(TheFixture().bytes[path]);
     for (auto _ : state)
     {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, bytes, f));
-        std::fclose(f);
+        FreadFile(path, buffer);
         benchmark::ClobberMemory();
+    }
+    Throughput(state, path, blocks);
+}
+
+// The least that reading every key of the binary script can cost: the fread above, and the writes
+// that every GetString must make into its caller's 1024-byte buffer (the value, then zeros to the
+// buffer's end). No lookup is made.
+void BM_FreadAndStringWrites(benchmark::State& state)
+{
+    const int blocks = (int)state.range(0);
+    const std::string path = TheFixture().File(blocks, ".bin");
+    std::vector<std::string> values;
+    for (int b = 0; b < blocks; ++b)
+        for (int i = 0; i < KEYS_PER_TYPE; ++i)
+            values.push_back(StringValue(b, i));
+    std::vector<char> buffer(TheFixture().bytes[path]);
+    for (auto _ : state)
+    {
+        FreadFile(path, buffer);
+        for (const std::string& value : values)
+        {
+            char s[ZV_NAME_SIZE];
+            std::memcpy(s, value.data(), value.size());
+            std::memset(s + value.size(), 0, sizeof s - value.size());
+            benchmark::DoNotOptimize(s);
+            benchmark::ClobberMemory();
+        }
     }
     Throughput(state, path, blocks);
 }
@@ -357,6 +391,7 @@ BENCHMARK(BM_RapidJson)->Apply(Sizes);
 BENCHMARK(BM_FreadText)->Apply(Sizes);
 BENCHMARK(BM_ReadBinary)->Apply(Sizes);
 BENCHMARK(BM_FreadBinary)->Apply(Sizes);
+BENCHMARK(BM_FreadAndStringWrites)->Apply(Sizes);
 BENCHMARK(BM_LookupText)->Arg(0)->Arg(500)->Arg(999)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_LookupBinary)->Arg(0)->Arg(500)->Arg(999)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_HashMapFind)->Arg(999)->Unit(benchmark::kNanosecond);
@@ -377,6 +412,10 @@ int main(int argc, char** argv)
         {"text 10 MB, every key / rapidjson read+parse+find", "BM_ReadText/6000", "BM_RapidJson/6000", 2.0},
         {"binary 281 KB, every key / fread of the file", "BM_ReadBinary/256", "BM_FreadBinary/256", 3.0},
         {"binary 6.6 MB, every key / fread of the file", "BM_ReadBinary/6000", "BM_FreadBinary/6000", 3.0},
+        {"binary 281 KB, fread + the string getters' writes / fread", "BM_FreadAndStringWrites/256",
+         "BM_FreadBinary/256", 0},
+        {"binary 6.6 MB, fread + the string getters' writes / fread", "BM_FreadAndStringWrites/6000",
+         "BM_FreadBinary/6000", 0},
         perMb("BM_ReadText", ".script", 600, "text time per MB, 1 MB / 100 KB"),
         perMb("BM_ReadText", ".script", 6000, "text time per MB, 10 MB / 100 KB"),
         perMb("BM_ReadBinary", ".bin", 600, "binary time per MB, 660 KB / 66 KB"),

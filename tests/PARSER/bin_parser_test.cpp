@@ -3,12 +3,15 @@
 // each corrupt size ends the run with "Corrupt binary script [path] !".
 #include "parser_fixture.h"
 #include "support/fatal_trap.h"
+#include "tools/script_writer/script_writer.h"
 
 #include "hubrik.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -51,6 +54,20 @@ std::string Float(float f)
     uint32_t bits;
     std::memcpy(&bits, &f, 4);
     return U32(bits);
+}
+
+// "" when `got` is `expected`, else where and how they first differ (buffers of 1 KB print badly).
+std::string FirstDifference(const std::string& expected, const std::string& got)
+{
+    if (expected == got)
+        return "";
+    size_t at = 0;
+    while (at < expected.size() && at < got.size() && expected[at] == got[at])
+        ++at;
+    if (at == expected.size() || at == got.size())
+        return "lengths " + std::to_string(got.size()) + " and " + std::to_string(expected.size());
+    return "byte " + std::to_string(at) + " is " + std::to_string((unsigned char)got[at]) + ", expected " +
+           std::to_string((unsigned char)expected[at]);
 }
 
 using BinaryForm = ParserTest;
@@ -141,6 +158,100 @@ TEST_F(BinaryForm, StringAndDataAreCutToTheCallersBuffer)
     char d[4];
     ASSERT_EQ(1, p->GetData("data", d, sizeof d, 1));
     EXPECT_EQ(0, std::memcmp("0123", d, 4));
+}
+
+// A view is the value GetData reads, in place, found in file order or out of it; a missing key
+// leaves the outputs alone, and the text form, whose values are digits, has no view to give.
+TEST_F(BinaryForm, DataViewsAreTheValuesInPlace)
+{
+    const std::string script =
+        BinaryScript(KeyRecord("first", KEY_TYPE_DATA, "0123456789") + KeyRecord("empty", KEY_TYPE_DATA, "") +
+                     KeyRecord("number", KEY_TYPE_INT, U32(7)) +
+                     KeyRecord("last", KEY_TYPE_DATA, std::string("\0ab\xFF", 4)));
+    struct s_ROW
+    {
+        const char* key;
+        std::string value;
+    };
+    const s_ROW inOrder[] = {{"first", "0123456789"}, {"empty", ""}, {"last", std::string("\0ab\xFF", 4)}};
+    const s_ROW outOfOrder[] = {{"last", std::string("\0ab\xFF", 4)}, {"first", "0123456789"}, {"empty", ""}};
+    for (const auto* rows : {inOrder, outOfOrder})
+    {
+        auto p = OpenBinary(script);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(rows[i].key);
+            const unsigned char* data = nullptr;
+            int length = -1;
+            ASSERT_EQ(1, p->GetDataView(rows[i].key, &data, &length, 1));
+            EXPECT_EQ(rows[i].value, std::string(reinterpret_cast<const char*>(data), size_t(length)));
+            void* read = nullptr;
+            ASSERT_EQ(1, p->GetDataAlloc(rows[i].key, &read, 1, 1));
+            EXPECT_EQ(0, std::memcmp(read, data, size_t(length)));
+            ZV_FREE(read);
+        }
+        const unsigned char* untouched = nullptr;
+        int length = -1;
+        EXPECT_EQ(0, p->GetDataView("number", &untouched, &length, 0)); // another type
+        EXPECT_EQ(0, p->GetDataView("none", &untouched, &length, 0));
+        EXPECT_EQ(nullptr, untouched);
+        EXPECT_EQ(-1, length);
+        EXPECT_FATAL(p->GetDataView("none", &untouched, &length, 1), "Required key not found ! [none]");
+    }
+    c_SCRIPT_WRITER w;
+    w.AddData("first", "01", 2);
+    auto text = Open(w.Text(), PARSER_TEXT);
+    const unsigned char* data = nullptr;
+    int length = 0;
+    EXPECT_FATAL(text->GetDataView("first", &data, &length, 1), "format != PARSER_TEXT");
+}
+
+// Every byte of a caller's buffer after a string or data read, for buffers of 1, 2, 7, 8 and 1024
+// bytes and values from empty to longer than each: the value cut to fit, zeros to the buffer's
+// end, and nothing past it touched, whatever the buffer held before. Each key is read twice, in
+// file order and then again out of order, as the two ways a lookup can find it.
+TEST_F(BinaryForm, CallersBuffersHoldTheCutValueThenZerosToTheirEnd)
+{
+    const int sizes[] = {1, 2, 7, 8, 1024};
+    const size_t lengths[] = {0, 1, 2, 6, 7, 8, 9, 1023, 1024, 1025};
+    const size_t GUARD = 16;
+    const unsigned char STALE = 0xA5;
+    auto value = [](size_t length)
+    {
+        std::string v;
+        for (size_t i = 0; i < length; ++i)
+            v += (char)('a' + i % 26);
+        return v;
+    };
+    std::string records;
+    for (size_t length : lengths)
+        records += KeyRecord("s" + std::to_string(length), KEY_TYPE_STRING, value(length)) +
+                   KeyRecord("d" + std::to_string(length), KEY_TYPE_DATA, value(length));
+    for (int size : sizes)
+    {
+        auto p = OpenBinary(BinaryScript(records));
+        for (const char* pass : {"in file order", "again"})
+            for (size_t length : lengths)
+            {
+                SCOPED_TRACE(std::string(pass) + ", buffer " + std::to_string(size) + ", value " +
+                             std::to_string(length));
+                for (bool string : {true, false})
+                {
+                    std::string buffer((size_t)size + GUARD, (char)STALE);
+                    const std::string key = (string ? "s" : "d") + std::to_string(length);
+                    if (string)
+                        ASSERT_EQ(1, p->GetString(key.c_str(), buffer.data(), size, 1));
+                    else
+                        ASSERT_EQ(1, p->GetData(key.c_str(), buffer.data(), size, 1));
+                    // A string keeps room for its zero; data fills the buffer.
+                    const size_t kept = std::min(length, string ? (size_t)size - 1 : (size_t)size);
+                    std::string expected = value(kept);
+                    expected.resize((size_t)size, '\0');
+                    expected.append(GUARD, (char)STALE);
+                    EXPECT_EQ("", FirstDifference(expected, buffer)) << (string ? "GetString" : "GetData");
+                }
+            }
+    }
 }
 
 TEST_F(BinaryForm, AllocatedBuffersHoldTheWholeValue)

@@ -66,6 +66,10 @@ void zvRemoveLogSink(int id);
 // NULL turns the file off.
 void zvSetLogFile(const char* path);
 
+// A debug-heap block like __malloc_debug's but not cleared, for a caller that overwrites all
+// `size` bytes before anything reads them; freed with __free_debug.
+void* zvMallocUncleared(int size, int line, const char* file);
+
 // Number of debug-heap blocks and bytes now allocated (tests use it for leak checks).
 size_t zvHeapBlocks(void);
 size_t zvHeapBytes(void);
@@ -152,6 +156,8 @@ template <class N> inline int zvHeapSize(N size, int line, const char* file)
         __fucked_error("__malloc_debug: size [%llu] does not fit !", static_cast<unsigned long long>(size));
 }
 #define ZV_MALLOC(size) __malloc_debug(zvHeapSize(+(size), __LINE__, __FILE__), __LINE__, __FILE__)
+#define ZV_MALLOC_UNCLEARED(size)                                                                            \
+    zvMallocUncleared(zvHeapSize(+(size), __LINE__, __FILE__), __LINE__, __FILE__)
 #define ZV_FREE(block) __free_debug((block), __LINE__, __FILE__)
 
 #pragma GCC visibility pop

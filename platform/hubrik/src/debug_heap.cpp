@@ -41,26 +41,14 @@ c_HEAP& TheHeap()
     __zv__debug__file_set__(file);
     __fucked_error(format, arg);
 }
-} // namespace
 
-extern "C" void* __malloc_debug(int size, int line, const char* file)
+// Records `block` (from calloc or malloc, NULL when that failed) in the heap's table; fatal when
+// either the block or its record could not be had.
+void* RecordBlock(void* block, int size, int line, const char* file)
 {
-    if (size < 0)
+    if (block)
     {
-        __zv__debug__line_set__(line);
-        __zv__debug__file_set__(file);
-        __fucked_error("__malloc_debug: negative size [%i] !", size);
-    }
-    // calloc(0) may return NULL; one byte keeps every block a distinct, valid address.
-    void* block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
-    if (!block)
-    {
-        __zv__debug__line_set__(line);
-        __zv__debug__file_set__(file);
-        __fucked_error("__malloc_debug: out of memory for [%i] bytes !", size);
-    }
-    c_HEAP& heap = TheHeap();
-    {
+        c_HEAP& heap = TheHeap();
         std::lock_guard<std::mutex> guard(heap.lock);
         try
         {
@@ -76,6 +64,30 @@ extern "C" void* __malloc_debug(int size, int line, const char* file)
     __zv__debug__line_set__(line);
     __zv__debug__file_set__(file);
     __fucked_error("__malloc_debug: out of memory for [%i] bytes !", size);
+}
+
+// The size checked and made at least one byte: malloc and calloc of 0 may return NULL, and one byte
+// keeps every block a distinct, valid address.
+size_t BlockBytes(int size, int line, const char* file)
+{
+    if (size < 0)
+    {
+        __zv__debug__line_set__(line);
+        __zv__debug__file_set__(file);
+        __fucked_error("__malloc_debug: negative size [%i] !", size);
+    }
+    return size > 0 ? static_cast<size_t>(size) : 1;
+}
+} // namespace
+
+extern "C" void* __malloc_debug(int size, int line, const char* file)
+{
+    return RecordBlock(std::calloc(1, BlockBytes(size, line, file)), size, line, file);
+}
+
+void* zvMallocUncleared(int size, int line, const char* file)
+{
+    return RecordBlock(std::malloc(BlockBytes(size, line, file)), size, line, file);
 }
 
 extern "C" void __free_debug(void* block, int line, const char* file)

@@ -29,6 +29,28 @@ TEST(DebugHeap, BlocksAreZeroedCountedAndReleased)
     EXPECT_EQ(bytes, zvHeapBytes());
 }
 
+// The uncleared block is recorded like a cleared one: counted, reported, freed once, its size
+// checked; only its contents are left as they are.
+TEST(DebugHeap, UnclearedBlocksAreCountedReleasedAndChecked)
+{
+    size_t blocks = zvHeapBlocks(), bytes = zvHeapBytes();
+    void* p = ZV_MALLOC_UNCLEARED(100);
+    void* empty = ZV_MALLOC_UNCLEARED(0);
+    EXPECT_NE(nullptr, empty);
+    EXPECT_NE(p, empty);
+    EXPECT_EQ(blocks + 2, zvHeapBlocks());
+    EXPECT_EQ(bytes + 100, zvHeapBytes());
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t));
+    std::memset(p, 0x5A, 100); // all of it is the caller's
+    ZV_FREE(p);
+    ZV_FREE(empty);
+    EXPECT_EQ(blocks, zvHeapBlocks());
+    EXPECT_EQ(bytes, zvHeapBytes());
+    FatalTrap trap;
+    EXPECT_THROW(ZV_FREE(p), ZvFatal);
+    EXPECT_FATAL(ZV_MALLOC_UNCLEARED(-1), "__malloc_debug: negative size [-1] !");
+}
+
 TEST(DebugHeap, ZeroSizeGivesADistinctBlock)
 {
     void* a = ZV_MALLOC(0);

@@ -178,6 +178,40 @@ TEST_F(VertexMemory, BlockBuffersComeCleared)
     }
 }
 
+// AllocToFill takes the same buffers as Alloc, in the same first-fit order, but leaves them as the
+// memory holds them; Alloc after it still clears.
+TEST_F(VertexMemory, BuffersToFillComeUnclearedFromTheSamePlaces)
+{
+    Make(HW_TYPE_NVIDIA);
+    struct s_ROW
+    {
+        _c_ALLOC_PLACE place;
+        int size;
+    };
+    for (const s_ROW& row :
+         {s_ROW{ALLOC_AGP, 3000}, s_ROW{ALLOC_VRAM, 1024}, s_ROW{ALLOC_RAM, 2047}, s_ROW{ALLOC_RAM, 1}})
+    {
+        SCOPED_TRACE(::testing::Message() << "place " << row.place << ", " << row.size << " bytes");
+        char* p = Alloc(row.size, row.place);
+        std::memset(p, 0x5A, size_t(row.size));
+        allocator->Free(p);
+        char* q = static_cast<char*>(allocator->AllocToFill(row.size, row.place));
+        ASSERT_EQ(p, q);
+        EXPECT_EQ(std::string(size_t(row.size), '\x5A'), std::string(q, size_t(row.size)));
+        allocator->Free(q);
+        char* r = Alloc(row.size, row.place);
+        ASSERT_EQ(p, r);
+        EXPECT_EQ(std::string(size_t(row.size), '\0'), std::string(r, size_t(row.size)));
+        allocator->Free(r);
+    }
+    const size_t before = zvHeapBlocks();
+    char* heap = static_cast<char*>(allocator->AllocToFill(4096, ALLOC_RAM)); // a debug-heap block
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(heap) % 16);
+    EXPECT_EQ(before + 1, zvHeapBlocks());
+    allocator->Free(heap);
+    EXPECT_EQ(before, zvHeapBlocks());
+}
+
 TEST_F(VertexMemory, FullAgpAndVideoMemoryWarnAndUseTheHeap)
 {
     Make(HW_TYPE_NVIDIA);

@@ -211,6 +211,130 @@ TEST_F(OcttreeTest, BrokenFilesAreFatalNamingTheFile)
     EXPECT_NE(nullptr, eight->child[7]);
 }
 
+namespace
+{
+// What a caller can read of every mesh of a tree, in traversal order, byte for byte.
+std::vector<std::string> MeshBytes(const c_OCTTREE_NODE* node)
+{
+    std::vector<std::string> out;
+    std::function<void(const c_OCTTREE_NODE*)> walk = [&](const c_OCTTREE_NODE* n)
+    {
+        if (n->leafList)
+            for (c_ENTITY* e : *n->leafList)
+            {
+                const c_MESH* m = e->Mesh;
+                const size_t table = 16 * size_t(m->NumOfVertexes);
+                std::string bytes;
+                for (const float* t : {m->VertexesTab, m->ColorsTab, m->MappingsTab, m->NormalsTab})
+                    bytes.append(reinterpret_cast<const char*>(t), table);
+                bytes.append(reinterpret_cast<const char*>(m->FacesTab), 4 * size_t(m->NumOfFaces));
+                bytes.append(reinterpret_cast<const char*>(&m->BBoxMin), sizeof m->BBoxMin);
+                bytes.append(reinterpret_cast<const char*>(&m->BBoxMax), sizeof m->BBoxMax);
+                bytes += char(m->Opaque);
+                bytes += char(m->BBoxDirty);
+                bytes += char(m->ColorsDirty);
+                out.push_back(bytes);
+            }
+        for (const c_OCTTREE_NODE* c : n->child)
+            if (c)
+                walk(c);
+    };
+    walk(node);
+    return out;
+}
+
+// Fills every table of every mesh of the tree with `byte`; returns the table addresses.
+std::vector<const void*> Poison(const c_OCTTREE_NODE* node, unsigned char byte)
+{
+    std::vector<const void*> tables;
+    std::function<void(const c_OCTTREE_NODE*)> walk = [&](const c_OCTTREE_NODE* n)
+    {
+        if (n->leafList)
+            for (c_ENTITY* e : *n->leafList)
+            {
+                c_MESH* m = e->Mesh;
+                for (float* t : {m->VertexesTab, m->ColorsTab, m->MappingsTab, m->NormalsTab})
+                {
+                    std::memset(t, byte, 16 * size_t(m->NumOfVertexes));
+                    tables.push_back(t);
+                }
+                std::memset(m->FacesTab, byte, 4 * size_t(m->NumOfFaces));
+                tables.push_back(m->FacesTab);
+            }
+        for (const c_OCTTREE_NODE* c : n->child)
+            if (c)
+                walk(c);
+    };
+    walk(node);
+    return tables;
+}
+
+// Restores the pre-settings a test changed, however it ends.
+struct s_PRESETTINGS_GUARD
+{
+    c_VANTEL_PRESETTINGS saved = vantelPreSettings;
+    ~s_PRESETTINGS_GUARD() { vantelPreSettings = saved; }
+};
+} // namespace
+
+// The mesh tables are not cleared before the file fills them: a level loaded over memory that held
+// other bytes reads the same, byte for byte, as one loaded first. On the NVIDIA type the AGP blocks
+// and temporary buffers are first fit, so the second load lands on exactly the poisoned tables;
+// the heap of the generic type gives back what it likes. Small leaves have face tables in the
+// temporary buffers (below 2 KB), large ones on the heap.
+TEST_F(OcttreeTest, TablesReadTheSameOverMemoryThatHeldOtherBytes)
+{
+    struct s_ROW
+    {
+        const char* name;
+        int rendererType;
+        int leafTriangles;
+    };
+    const s_ROW rows[] = {
+        {"generic, heap tables", HW_TYPE_GENERIC, 512},
+        {"NVIDIA, AGP blocks and temporary face tables", HW_TYPE_NVIDIA, 64},
+        {"NVIDIA, AGP blocks and heap face tables", HW_TYPE_NVIDIA, 512},
+    };
+    s_PRESETTINGS_GUARD guard;
+    for (const s_ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vantelPreSettings.rendererType = row.rendererType;
+        vantelPreSettings.nvVertexArrayRange = 1;
+        manager.reset();
+        engine = std::make_unique<c_RENDER_ENGINE>(&services);
+        manager = std::make_unique<c_MATERIALS_MENAGER>(engine.get());
+        services.manager = manager.get();
+        std::strcpy(engine->LevelDirectory, "lvl/");
+
+        levelgen::s_OCTREE_LEVEL spec;
+        spec.level = "lvl/room";
+        spec.leafTriangles = row.leafTriangles;
+        levelgen::WriteOctreeLevel(dir.Path(), spec);
+        const std::string bytes = ReadFileBytes(dir.File("data/scenes/lvl/room.oct"));
+        auto first = Load(bytes);
+        const std::vector<std::string> expected = MeshBytes(first.get());
+        ASSERT_GT(expected.size(), 2u);
+        const std::vector<const void*> poisoned = Poison(first.get(), 0xA5);
+        first.reset();
+
+        auto second = Load(bytes);
+        const std::vector<const void*> reused = Poison(second.get(), 0xA5);
+        if (row.rendererType == HW_TYPE_NVIDIA)
+        {
+            EXPECT_EQ(poisoned, reused) << "the second load took the same tables";
+        }
+        second.reset();
+        second = Load(bytes); // over the poisoned tables once more, now compared
+        const std::vector<std::string> got = MeshBytes(second.get());
+        ASSERT_EQ(expected.size(), got.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(expected[i] == got[i]) << "mesh " << i << " differs";
+    }
+    manager.reset();
+    engine.reset();
+}
+
 TEST_F(OcttreeTest, MaterialPathsAreBounded)
 {
     s_MESH_SPEC m;

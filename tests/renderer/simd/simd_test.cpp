@@ -345,6 +345,49 @@ TEST(PlainBox, StrictComparisonsKeepTheFirstOfEqualValuesAndSkipNaN)
     EXPECT_EQ(-1e8f, hi.w);
 }
 
+namespace
+{
+// The box walked one vector at a time from the first, as the strict rule above reads.
+void WalkedBox(const c_VECTOR* v, int count, c_VECTOR* lo, c_VECTOR* hi)
+{
+    *lo = c_VECTOR(1e8f, 1e8f, 1e8f, 1e8f);
+    *hi = c_VECTOR(-1e8f, -1e8f, -1e8f, -1e8f);
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+        {
+            const float p = (&v[i].x)[k];
+            (&lo->x)[k] = p < (&lo->x)[k] ? p : (&lo->x)[k];
+            (&hi->x)[k] = p > (&hi->x)[k] ? p : (&hi->x)[k];
+        }
+}
+} // namespace
+
+// Counts around the four runs the box is split into (empty, one short of, exactly and one over a
+// multiple of four), values that tie across runs (zeros of both signs, the same number), NaN,
+// infinities and the starting values themselves: the result matches the walk bit for bit.
+TEST(PlainBox, MatchesTheWalkFromTheFirstVectorBitForBit)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float specials[] = {nan, 0.0f, -0.0f, inf, -inf, 1e8f, -1e8f, 2e8f, -2e8f, 3.0f, -3.0f};
+    std::mt19937 random(7);
+    for (int count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 64, 101, 1000})
+        for (int mix = 0; mix < 40; ++mix)
+        {
+            std::vector<c_VECTOR> v(size_t(count) + 1);
+            for (c_VECTOR& p : v)
+                for (int k = 0; k < 4; ++k)
+                    (&p.x)[k] = mix % 2 ? specials[random() % std::size(specials)]
+                                        : float(int(random() % 7) - 3); // many ties
+            c_VECTOR lo, hi, walkedLo, walkedHi;
+            ComputeBoxOfVectors(v.data(), count, &lo, &hi);
+            WalkedBox(v.data(), count, &walkedLo, &walkedHi);
+            walkedLo.w = 1e8f;
+            walkedHi.w = -1e8f;
+            ASSERT_TRUE(SameBits(&lo, &walkedLo, 1) && SameBits(&hi, &walkedHi, 1))
+                << count << " vectors, mix " << mix;
+        }
+}
+
 TEST_F(Simd, ExpandQuadsFillsWholeQuadsOnly)
 {
     const c_VECTOR c0(-1, -1, 0, 0.5f), c1(1, -1, 0, 0.5f), c2(1, 1, 0, 0.5f), c3(-1, 1, 0, 0.5f);
