@@ -4,6 +4,7 @@
 #include "kestra_3ds_walk.h"
 
 #include "hubrik.h"
+#include "kestra_3ds_bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,10 +167,10 @@ int Faces(c_READER_3DS& r)
     for (uint16_t i = 0; i < count; ++i, at += 8)
     {
         Face3ds& f = m->faces.emplace_back();
-        f.a = c_READER_3DS::U16At(at);
-        f.b = c_READER_3DS::U16At(at + 2);
-        f.c = c_READER_3DS::U16At(at + 4);
-        const uint16_t flags = c_READER_3DS::U16At(at + 6);
+        f.a = U16At(at);
+        f.b = U16At(at + 2);
+        f.c = U16At(at + 4);
+        const uint16_t flags = U16At(at + 6);
         if (f.a >= vertexCount || f.b >= vertexCount || f.c >= vertexCount)
             return S3DS_CORRUPTED;
         r.facesUse = std::max<size_t>({r.facesUse, f.a + 1u, f.b + 1u, f.c + 1u});

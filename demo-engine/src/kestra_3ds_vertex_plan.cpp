@@ -5,7 +5,7 @@
 // the same roundings as one dot product (and one division or sum) per row.
 #include "kestra_3ds_vertex_plan.h"
 
-#include "kestra_3ds_walk.h"
+#include "kestra_3ds_bytes.h"
 
 #include <limits>
 #include <xmmintrin.h>
@@ -176,7 +176,7 @@ void c_VERTEX_PLANS::Write(c_PLAN& plan, const c_MAT34* view)
     const uint8_t* at = plan.positions;
     for (uint16_t i = 0; i < plan.count; ++i, at += 12)
     {
-        __m128 p = Vec(c_READER_3DS::VecAt(at));
+        __m128 p = Vec(VecAt(at));
         for (const c_AXES& a : plan.axes)
             p = _mm_div_ps(Rows(a.column, _mm_sub_ps(p, Vec(a.origin))), _mm_loadu_ps(a.length));
         if (i == 0)
@@ -203,8 +203,8 @@ void c_VERTEX_PLANS::Write(c_PLAN& plan, const c_MAT34* view)
         if (map > 0)
         {
             const uint8_t* uv = plan.maps[map - 1].at + (size_t)i * 8;
-            v.u = c_READER_3DS::F32At(uv);
-            v.v = c_READER_3DS::F32At(uv + 4);
+            v.u = F32At(uv);
+            v.v = F32At(uv + 4);
         }
     }
     if (plan.count > 0)

@@ -65,16 +65,6 @@ struct c_READER_3DS
         pos += n;
         return at;
     }
-    static uint16_t U16At(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-    static float F32At(const uint8_t* p)
-    {
-        const uint32_t u = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-        float v;
-        std::memcpy(&v, &u, 4);
-        return v;
-    }
-    // Three floats at p with the second and third exchanged.
-    static c_VEC3 VecAt(const uint8_t* p) { return c_VEC3{F32At(p), F32At(p + 8), F32At(p + 4)}; }
     bool F32(float& v)
     {
         uint32_t u;
