@@ -56,8 +56,10 @@ bool ReadWhole(int fd, void* data, size_t size)
     return true;
 }
 
-[[noreturn]] void RunChild(int answerFd, pid_t owner, const c_PROGRAM_SETUP& setup)
+[[noreturn]] void RunChild(int answerFd, pid_t owner, const c_PROGRAM_SETUP& setup,
+                           const struct sigaction& childSignal)
 {
+    sigaction(SIGCHLD, &childSignal, nullptr); // the dialog runs as it would in the program
     // The dialog has no use once the program is gone (a window manager's kill, a test's).
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != owner)
@@ -76,17 +78,23 @@ int RunSetupDialogApart(c_PROGRAM_SETUP* setup, int* saveRequested)
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return RunSetupDialog(setup, saveRequested);
     const pid_t owner = getpid();
+    // A program started with SIGCHLD ignored (exec keeps that) would have the helper reaped
+    // unseen, its exit status lost: the default holds until the helper is waited for.
+    struct sigaction byDefault = {}, childSignal;
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &byDefault, &childSignal);
     std::fflush(nullptr); // what stdio holds is written once, not once by each process
     const pid_t child = fork();
     if (child == 0)
     {
         close(pipeFds[0]);
-        RunChild(pipeFds[1], owner, *setup);
+        RunChild(pipeFds[1], owner, *setup, childSignal);
     }
     close(pipeFds[1]);
     if (child < 0)
     {
         close(pipeFds[0]);
+        sigaction(SIGCHLD, &childSignal, nullptr);
         return RunSetupDialog(setup, saveRequested);
     }
     c_DIALOG_ANSWER answer;
@@ -96,6 +104,7 @@ int RunSetupDialogApart(c_PROGRAM_SETUP* setup, int* saveRequested)
     while (waitpid(child, &status, 0) < 0 && errno == EINTR)
     {
     }
+    sigaction(SIGCHLD, &childSignal, nullptr);
     if (answered && WIFEXITED(status) && WEXITSTATUS(status) == 0)
     {
         *setup = answer.setup;

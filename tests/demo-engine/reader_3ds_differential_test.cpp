@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,10 +186,151 @@ std::vector<s_INPUT> BaseInputs()
     return inputs;
 }
 
+// Hostile values and chunks: NaNs, infinities and signed zeros among the vertices, pivots that
+// overflow, axes at and over the limit, mappings of three lengths, a keyframer node naming no
+// object, an object without a mesh, and a morph between hidden meshes.
+void AddHostileInputs(std::vector<s_INPUT>& inputs)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const c_TDS_SCENE rich = RichScene();
+    const std::vector<std::vector<c_TDS_V3>> vertexSets = {
+        {{nan, 0, 1}, {1, nan, -0.f}, {-1, 2, 0}, {0.f, -0.f, nan}},
+        {{nan, nan, nan}, {nan, nan, nan}, {-inf, inf, 3}, {inf, -inf, -3}},
+        {{-0.f, 0.f, -0.f}, {0.f, -0.f, 0.f}, {-0.f, -0.f, 0.f}, {inf, nan, -inf}},
+        {{3e38f, -3e38f, 1e-45f}, {-3e38f, 3e38f, -1e-45f}, {1, 1, 1}, {nan, -inf, 2}},
+    };
+    for (size_t i = 0; i < vertexSets.size(); ++i)
+    {
+        c_TDS_SCENE s = rich;
+        for (size_t v = 0; v < s.meshes[0].vertices.size(); ++v)
+            s.meshes[0].vertices[v] = vertexSets[i][v % vertexSets[i].size()];
+        inputs.push_back({"values_" + std::to_string(i), TdsWrite(s)});
+    }
+    const struct
+    {
+        const char* name;
+        c_TDS_V3 pivot;
+    } pivots[] = {{"pivot_overflow", {3e38f, -3e38f, 1e30f}}, {"pivot_nan", {nan, 0, -inf}}};
+    for (const auto& p : pivots)
+    {
+        c_TDS_SCENE s = rich;
+        s.meshes[0].pivot = p.pivot;
+        s.meshes[0].vertices[0] = {-3e38f, 3e38f, nan};
+        inputs.push_back({p.name, TdsWrite(s)});
+    }
+    // Sets of local axes at the limit and one over it, a set with NaN and infinite rows, and sets
+    // before a later vertex list that still count.
+    for (int sets : {4, 5})
+        inputs.push_back({"axes_" + std::to_string(sets),
+                          WithMeshChunks(rich,
+                                         [&](c_TDS_CHUNK&, std::vector<c_TDS_CHUNK>& tri)
+                                         {
+                                             const c_TDS_CHUNK axes = *ChildOf(tri, 0x4160);
+                                             for (int i = 1; i < sets; ++i)
+                                                 tri.push_back(axes);
+                                         })});
+    inputs.push_back(
+        {"axes_values",
+         WithMeshChunks(
+             rich,
+             [&](c_TDS_CHUNK&, std::vector<c_TDS_CHUNK>& tri)
+             {
+                 for (c_TDS_CHUNK& c : tri)
+                     if (c.id == 0x4160)
+                     {
+                         c.data.clear();
+                         for (float f : {nan, 1.f, 0.f, 0.f, inf, 0.f, 0.f, 0.f, -0.f, 1.f, nan, 2.f})
+                             c.F32(f);
+                     }
+             })});
+    inputs.push_back({"axes_then_vertices", WithMeshChunks(rich,
+                                                           [&](c_TDS_CHUNK&, std::vector<c_TDS_CHUNK>& tri)
+                                                           {
+                                                               const c_TDS_CHUNK axes = *ChildOf(tri, 0x4160);
+                                                               const c_TDS_CHUNK list = *ChildOf(tri, 0x4110);
+                                                               tri.push_back(axes);
+                                                               tri.push_back(axes);
+                                                               tri.push_back(list);
+                                                               tri.push_back(axes);
+                                                           })});
+    // Mappings of five pairs, of every vertex and of three, after the faces.
+    inputs.push_back({"mappings_three", WithMeshChunks(rich,
+                                                       [&](c_TDS_CHUNK&, std::vector<c_TDS_CHUNK>& tri)
+                                                       {
+                                                           const c_TDS_CHUNK whole = *ChildOf(tri, 0x4140);
+                                                           for (uint16_t n : {5, 0xFFFF, 3})
+                                                           {
+                                                               c_TDS_CHUNK copy = whole;
+                                                               if (n != 0xFFFF)
+                                                               {
+                                                                   copy.data.resize(2 + n * 8);
+                                                                   copy.data[0] = (uint8_t)n;
+                                                                   copy.data[1] = 0;
+                                                                   for (size_t b = 2; b < copy.data.size();
+                                                                        ++b)
+                                                                       copy.data[b] ^= 0x40;
+                                                               }
+                                                               tri.push_back(copy);
+                                                           }
+                                                       })});
+    // The first keyframer node names an object the file lacks; an object holds a name only.
+    {
+        c_TDS_CHUNK main = TdsMainChunk(rich);
+        for (c_TDS_CHUNK& part : main.children)
+        {
+            if (part.id == 0x3D3D)
+                part.Add(std::move(c_TDS_CHUNK(0x4000).Str("Empty")));
+            if (part.id != 0xB000)
+                continue;
+            for (c_TDS_CHUNK& node : part.children)
+                if (node.id == 0xB002)
+                {
+                    for (c_TDS_CHUNK& c : node.children)
+                        if (c.id == 0xB010)
+                        {
+                            const std::vector<uint8_t> tail(std::find(c.data.begin(), c.data.end(), 0) + 1,
+                                                            c.data.end());
+                            c.data.clear();
+                            c.Str("Nobody");
+                            c.data.insert(c.data.end(), tail.begin(), tail.end());
+                        }
+                    break;
+                }
+        }
+        inputs.push_back({"missing_objects", main.Bytes()});
+    }
+    // A morph between two hidden meshes, one of them the mesh itself.
+    {
+        c_TDS_SCENE s = rich;
+        s.meshes[2].morphTargets = {"Ring01", "Morph01"};
+        s.meshes[2].hidden = true;
+        inputs.push_back({"morph_hidden", TdsWrite(s)});
+    }
+}
+
+// The most vertices a list can count, the last of them used by a face, mapped and turned.
+s_INPUT MostVertices()
+{
+    c_TDS_SCENE s = RichScene();
+    c_TDS_MESH& m = s.meshes[0];
+    m.vertices.resize(0xFFFF);
+    m.mapping.resize(0xFFFF);
+    for (size_t i = 0; i < m.vertices.size(); ++i)
+    {
+        const float f = (float)i;
+        m.vertices[i] = {f * 0.5f, -f, 1e4f - f};
+        m.mapping[i] = {f / 65535.0f, 1 - f / 65535.0f};
+    }
+    m.faces = {{0, 1, 2}, {0xFFFC, 0xFFFD, 0xFFFE}};
+    return {"vertices_most", TdsWrite(s)};
+}
+
 // Cuts and byte changes of every base input, from a fixed generator so the corpus never changes.
 std::vector<s_INPUT> Corpus()
 {
     std::vector<s_INPUT> corpus = BaseInputs();
+    AddHostileInputs(corpus);
     std::minstd_rand random(4321); // the standard's engine: the same numbers everywhere
     for (size_t b = 0, bases = corpus.size(); b < bases; ++b)
     {
@@ -205,6 +347,7 @@ std::vector<s_INPUT> Corpus()
             corpus.push_back({base.name + "_mut" + std::to_string(i), bytes});
         }
     }
+    corpus.push_back(MostVertices()); // too large to be cut and changed 80 times
     return corpus;
 }
 
@@ -216,8 +359,11 @@ class c_DUMP
         std::string hex = what;
         for (int i = 0; i < n; ++i)
         {
-            uint32_t u;
-            std::memcpy(&u, &f[i], 4);
+            // Every NaN as the one quiet NaN: which of two NaN operands a sum or product passes on,
+            // and so its sign, is the compiler's choice of operand order, and nothing reads it.
+            uint32_t u = 0x7fc00000;
+            if (f[i] == f[i])
+                std::memcpy(&u, &f[i], 4);
             char word[10];
             std::snprintf(word, sizeof word, " %08x", u);
             hex += word;
