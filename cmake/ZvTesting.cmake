@@ -24,7 +24,7 @@ endif()
 # environment of ZV_TEST_ENVIRONMENT, whatever the caller's holds.
 function(zv_add_gtest name)
     cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
-    set(properties LABELS "${ARG_LABELS}")
+    set(properties "")
     if(ARG_RESOURCE_LOCK)
         list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
     endif()
@@ -42,12 +42,14 @@ function(zv_add_gtest name)
         WORKING_DIRECTORY ${workdir}
         PROPERTIES ${properties}
         DISCOVERY_TIMEOUT 60)
-    # gtest_discover_tests splits a list among its PROPERTIES into words, so the environment goes on
-    # the discovered tests (the list ${name}_TESTS) in a script CTest reads after them.
+    # gtest_discover_tests splits a list among its PROPERTIES into words, so the environment and
+    # the labels (either may be a list) go on the discovered tests (the list ${name}_TESTS) in a
+    # script CTest reads after them.
     set(environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
     file(WRITE ${environment} "if(${name}_TESTS)\n"
                               "    set_tests_properties(\${${name}_TESTS}\n"
-                              "        PROPERTIES ENVIRONMENT [==[${ZV_TEST_ENVIRONMENT}]==])\n"
+                              "        PROPERTIES ENVIRONMENT [==[${ZV_TEST_ENVIRONMENT}]==]\n"
+                              "                   LABELS [==[${ARG_LABELS}]==])\n"
                               "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
 endfunction()
