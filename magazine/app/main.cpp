@@ -1,10 +1,9 @@
-// Orvel: the magazine program. The allocator's settings, the check of the data folders, the setup
-// (dialog over "Orvel.cfg"), the intro when asked, then the window, the load sequence, the stages
-// and the teardown; the allocation report at the end.
+// Orvel: the magazine program. The check of the data folders, the setup (dialog over "Orvel.cfg"),
+// the intro when asked, then the window, the load sequence, the stages and the teardown; the
+// allocation report at the end.
 #include "magazine/app/data_folders.h"
 #include "magazine/app/engine_setup_run.h"
 #include "magazine/app/engine_stuff.h"
-#include "magazine/app/heap_settings.h"
 
 #include "hubrik.h"
 #include "ostrel.h"
@@ -22,7 +21,6 @@ c_PROGRAM_SETUP ProgramSetup;
 
 int main(int, char**)
 {
-    KeepLargeBlocksMapped();
     const std::time_t now = std::time(nullptr);
     ZV_LOG("AppExecution begins at:\n\n%s\n", std::ctime(&now));
     RequireDataFolders();
