@@ -5,6 +5,7 @@
 #include "magazine/article/image.h"
 #include "magazine/search/search_markup.h"
 #include "magazine/input/keyboard.h"
+#include "shared/whole_io.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,20 +36,6 @@ bool IsUnlinkableName(const std::string& name)
 {
     return std::any_of(name.begin(), name.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 32 || c == '\\'; });
-}
-
-// Writes the whole text; false when the descriptor refuses part of it.
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Walks `folder` and every folder below it that the resolver lets the walk enter, each once;
@@ -320,7 +307,7 @@ const char* c_SEARCH_ENGINE::GetResult()
         out += "<#LINK:[CAPTION:<" + MarkupCaption(rel) + ">][ACTION:<ART:" + MarkupStringValue(rel) +
                ">]#>File:[" + MarkupText(path) + "]<#ENDL:#>\n";
     }
-    const bool written = WriteAll(fd, out);
+    const bool written = WriteWhole(fd, out.data(), out.size());
     if (close(fd) != 0 || !written)
         ZV_LOG("WARNING::Cannot write [%s] whole", resultName);
     return resultName;

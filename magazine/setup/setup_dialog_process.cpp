@@ -2,6 +2,7 @@
 
 #include "hubrik.h"
 #include "magazine/setup/setup_dialog_gtk.h"
+#include "shared/whole_io.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,38 +24,6 @@ struct c_DIALOG_ANSWER
     int save;              // "Save setup" was pressed
 };
 static_assert(std::is_trivially_copyable_v<c_DIALOG_ANSWER>);
-
-bool WriteWhole(int fd, const void* data, size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-bool ReadWhole(int fd, void* data, size_t size)
-{
-    char* p = static_cast<char*>(data);
-    while (size > 0)
-    {
-        const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false; // the child ended before it answered
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 [[noreturn]] void RunChild(int answerFd, pid_t owner, const c_PROGRAM_SETUP& setup,
                            const struct sigaction& childSignal)
