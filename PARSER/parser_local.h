@@ -29,14 +29,32 @@ long ScriptFileSize(FILE* file);
 // The whole script file of a parser in read mode, read once at opening, with a read position.
 // Both forms look values up in it; offsets past the end read as EOF. Its memory is a plain heap
 // block, not cleared first: the read fills what is used.
+//
+// An image read on demand holds the file's bytes in pieces of PIECE_BYTES, each read the first
+// time Need asks for a byte of it: a reader that walks a large file from its start then copies
+// values out of the caches the read just filled. Its file stays open while the image lives.
 class c_SCRIPT_IMAGE
 {
   public:
+    enum
+    {
+        PIECE_BYTES = 1 << 18
+    };
+
     // Reads `size` bytes of `f` from its start; fewer when the file is shorter.
     c_SCRIPT_IMAGE(FILE* f, long size);
+    // Room for the `size` bytes of `f`, none read yet.
+    static std::unique_ptr<c_SCRIPT_IMAGE> OnDemand(FILE* f, long size);
 
     const unsigned char* Data() const { return bytes.get(); }
     long Size() const { return count; }
+    // Reads the bytes [at, at + length) that are not in the image yet (those before Size());
+    // a file that no longer holds them is a short read, fatal without a message.
+    void Need(long at, long length) const
+    {
+        if (file && length > 0)
+            ReadPieces(at, at + length);
+    }
     void Seek(long at) { pos = at; }
     int Get()
     {
@@ -56,6 +74,7 @@ class c_SCRIPT_IMAGE
         if ((unsigned long)pos >= (unsigned long)count)
             return 0;
         const size_t there = (size_t)(count - pos) < size ? (size_t)(count - pos) : size;
+        Need(pos, (long)there);
         std::memcpy(out, bytes.get() + pos, there);
         pos += (long)there;
         return there;
@@ -66,9 +85,14 @@ class c_SCRIPT_IMAGE
     {
         void operator()(unsigned char* block) const { std::free(block); }
     };
+    c_SCRIPT_IMAGE() = default;
+    void ReadPieces(long at, long end) const;
+
     std::unique_ptr<unsigned char, s_FREE> bytes;
     long count = 0;
     long pos = 0;
+    FILE* file = nullptr;                 // read on demand: the file, else null
+    mutable std::vector<bool> piecesRead; // read on demand: one per piece
 };
 
 // Names of one block's keys, each standing for the first key of that name (and tag), in a table
