@@ -131,7 +131,8 @@ struct s_RECORD
 inline int CheckRecord(const c_SCRIPT_IMAGE& image, long at, long end, s_RECORD& r)
 {
     const unsigned char* data = image.Data();
-    image.Need(at, 1 + KEY_HEADER);
+    if (!image.Have(at, 1 + KEY_HEADER))
+        return FAIL_UNNAMED; // a file cut short since it was opened: a short read
     r.kind = at < image.Size() ? data[at] : -1;
     const long room = end - at - 1; // bytes after the kind byte that belong to the parent
     const int header = r.kind == KIND_KEY ? KEY_HEADER : r.kind == KIND_BLOCK ? BLOCK_HEADER : 0;
@@ -149,7 +150,8 @@ inline int CheckRecord(const c_SCRIPT_IMAGE& image, long at, long end, s_RECORD&
         const int32_t keyLength = DecodeI32(data + at + 6);
         if (keyLength < 0 || keyLength > r.size - KEY_HEADER)
             return FAIL_CORRUPT;
-        image.Need(at + 1 + KEY_HEADER, keyLength); // the name, for the lookups
+        if (!image.Have(at + 1 + KEY_HEADER, keyLength)) // the name, for the lookups
+            return FAIL_UNNAMED;
     }
     return 0;
 }
@@ -205,7 +207,8 @@ inline const unsigned char* NextKeyInOrder(const c_SCRIPT_IMAGE& image, c_BIN_BL
     const long at = b.walked, room = b.start + b.length - at - 1;
     if (room < KEY_HEADER)
         return nullptr;
-    image.Need(at, 1 + KEY_HEADER + (long)length);
+    if (!image.Have(at, 1 + KEY_HEADER + (long)length))
+        return nullptr; // the index meets the short read
     const unsigned char* record = image.Data() + at;
     if (record[0] != KIND_KEY || record[5] != type)
         return nullptr;

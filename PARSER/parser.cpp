@@ -100,7 +100,7 @@ std::unique_ptr<c_SCRIPT_IMAGE> c_SCRIPT_IMAGE::OnDemand(FILE* f, long size)
     return image;
 }
 
-void c_SCRIPT_IMAGE::ReadPieces(long at, long end) const
+bool c_SCRIPT_IMAGE::ReadPieces(long at, long end) const
 {
     if (end > count)
         end = count;
@@ -111,9 +111,10 @@ void c_SCRIPT_IMAGE::ReadPieces(long at, long end) const
         const long from = piece * PIECE_BYTES, bytesThere = std::min((long)PIECE_BYTES, count - from);
         if (std::fseek(file, from, SEEK_SET) != 0 ||
             std::fread(bytes.get() + from, 1, (size_t)bytesThere, file) != (size_t)bytesThere)
-            ZV_FATAL_NOMSG();
+            return false;
         piecesRead[(size_t)piece] = true;
     }
+    return true;
 }
 
 uint32_t c_NAME_TABLE::Hash(const void* name, size_t length, int tag)

@@ -38,7 +38,7 @@ class c_SCRIPT_IMAGE
   public:
     enum
     {
-        PIECE_BYTES = 1 << 18
+        PIECE_BYTES = 1 << 17
     };
 
     // Reads `size` bytes of `f` from its start; fewer when the file is shorter.
@@ -48,12 +48,20 @@ class c_SCRIPT_IMAGE
 
     const unsigned char* Data() const { return bytes.get(); }
     long Size() const { return count; }
-    // Reads the bytes [at, at + length) that are not in the image yet (those before Size());
-    // a file that no longer holds them is a short read, fatal without a message.
+    // Reads the bytes [at, at + length) that are not in the image yet (those before Size()):
+    // false when the file no longer holds them.
+    bool Have(long at, long length) const
+    {
+        return !file || length <= 0 ||
+               (at < count && at / PIECE_BYTES == (at + length - 1) / PIECE_BYTES &&
+                piecesRead[(size_t)(at / PIECE_BYTES)]) ||
+               ReadPieces(at, at + length);
+    }
+    // Have, where a file that no longer holds the bytes is a short read, fatal without a message.
     void Need(long at, long length) const
     {
-        if (file && length > 0)
-            ReadPieces(at, at + length);
+        if (!Have(at, length))
+            ZV_FATAL_NOMSG();
     }
     void Seek(long at) { pos = at; }
     int Get()
@@ -86,7 +94,7 @@ class c_SCRIPT_IMAGE
         void operator()(unsigned char* block) const { std::free(block); }
     };
     c_SCRIPT_IMAGE() = default;
-    void ReadPieces(long at, long end) const;
+    bool ReadPieces(long at, long end) const;
 
     std::unique_ptr<unsigned char, s_FREE> bytes;
     long count = 0;
