@@ -26,13 +26,12 @@ FILE* OpenScriptFile(const char* path, int mode, int line, const char* sourceFil
 // Length of an open file in bytes; the file position is put back at the start.
 long ScriptFileSize(FILE* file);
 
-// The whole script file of a parser in read mode, read once at opening, with a read position.
-// Both forms look values up in it; offsets past the end read as EOF. Its memory is a plain heap
-// block, not cleared first: the read fills what is used.
-//
-// An image read on demand holds the file's bytes in pieces of PIECE_BYTES, each read the first
-// time Need asks for a byte of it: a reader that walks a large file from its start then copies
-// values out of the caches the read just filled. Its file stays open while the image lives.
+// The script file of a parser in read mode, with a read position. Both forms look values up in
+// it; offsets past the end read as EOF. Its memory is a plain heap block, not cleared first: the
+// reads fill what is used. The text form reads the whole file at opening. An image read on demand
+// (the binary form) reads the file in pieces of PIECE_BYTES, each the first time Have or Need asks
+// for a byte of it, so a reader that walks a large file copies its values out of the caches the
+// read just filled; its file stays open while the image lives, and a byte once read stays.
 class c_SCRIPT_IMAGE
 {
   public:
