@@ -5,12 +5,13 @@
 // the first large picture, atlas or driver texture is freed the next ones come from the heap. When
 // they are freed the heap keeps the pages of the holes they leave, and over a run the resident size
 // climbs with the heap's extent while the bytes in use stay level. Trimming returns those pages
-// without moving a block; the threshold itself is left to glibc (a fixed one changes the driver's
-// allocation pattern, and llvmpipe's rasterizer threads then faulted).
+// without moving a block. The threshold itself is left to glibc: with a fixed one, llvmpipe's
+// rasterizer threads read a null pointer in their own per-draw state in about one short run in five.
 #pragma once
 
 #include <functional>
 
+// Holes freed since the last trim stay resident until the next one; a trim takes a few ms.
 constexpr unsigned long HEAP_TRIM_INTERVAL_MS = 2000;
 
 // glibc's malloc_trim(0): every free page of every arena, the heap's top included.
