@@ -84,6 +84,7 @@ c_SCRIPT_IMAGE::c_SCRIPT_IMAGE(FILE* f, long size)
         ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
     std::fseek(f, 0, SEEK_SET);
     count = (long)std::fread(bytes.get(), 1, (size_t)size, f);
+    readBefore = count;
 }
 
 std::unique_ptr<c_SCRIPT_IMAGE> c_SCRIPT_IMAGE::OnDemand(FILE* f, long size)
@@ -104,6 +105,8 @@ bool c_SCRIPT_IMAGE::ReadPieces(long at, long end) const
 {
     if (end > count)
         end = count;
+    if (!file || at >= end)
+        return true;
     for (long piece = at / PIECE_BYTES; piece * PIECE_BYTES < end; ++piece)
     {
         if (piecesRead[(size_t)piece])
@@ -114,6 +117,8 @@ bool c_SCRIPT_IMAGE::ReadPieces(long at, long end) const
             return false;
         piecesRead[(size_t)piece] = true;
     }
+    while (readBefore < count && piecesRead[(size_t)(readBefore / PIECE_BYTES)])
+        readBefore = std::min(count, readBefore + (long)PIECE_BYTES);
     return true;
 }
 

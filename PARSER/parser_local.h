@@ -49,13 +49,7 @@ class c_SCRIPT_IMAGE
     long Size() const { return count; }
     // Reads the bytes [at, at + length) that are not in the image yet (those before Size()):
     // false when the file no longer holds them.
-    bool Have(long at, long length) const
-    {
-        return !file || length <= 0 ||
-               (at < count && at / PIECE_BYTES == (at + length - 1) / PIECE_BYTES &&
-                piecesRead[(size_t)(at / PIECE_BYTES)]) ||
-               ReadPieces(at, at + length);
-    }
+    bool Have(long at, long length) const { return at + length <= readBefore || ReadPieces(at, at + length); }
     // Have, where a file that no longer holds the bytes is a short read, fatal without a message.
     void Need(long at, long length) const
     {
@@ -100,6 +94,7 @@ class c_SCRIPT_IMAGE
     long pos = 0;
     FILE* file = nullptr;                 // read on demand: the file, else null
     mutable std::vector<bool> piecesRead; // read on demand: one per piece
+    mutable long readBefore = 0;          // every byte before this offset is in the image
 };
 
 // Names of one block's keys, each standing for the first key of that name (and tag), in a table
