@@ -117,7 +117,7 @@ enum
 {
     FAIL_CORRUPT = 1, // "Corrupt binary script [path] !"
     FAIL_UNNAMED = 2, // no message: an unknown record kind or a short read
-    BLOCK_TAG = 0     // the tag of block tokens in a block's index (key types are 17 to 23)
+    BLOCK_TAG = 256   // the tag of block tokens in a block's index: no key's type byte has it
 };
 
 struct s_RECORD
