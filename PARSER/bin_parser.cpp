@@ -522,9 +522,8 @@ int c_BIN_FORM::GetDataView(c_SCRIPT_PARSER& p, const char* key, const unsigned 
     const unsigned char* value = FindKey(p, key, KEY_TYPE_DATA, &valueLength);
     if (!value)
         return NotFound(key, required);
-    // The record was checked to lie inside its block, so the value lies inside the image.
-    if (valueLength < 0)
-        ZV_FATAL_NOMSG();
+    // The record was checked to lie inside its block, its name inside the record: the value lies
+    // inside the image, of a length of 0 or more.
     *data = value;
     *length = valueLength;
     return 1;
