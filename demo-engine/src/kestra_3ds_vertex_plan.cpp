@@ -94,8 +94,11 @@ constexpr size_t BLOCK = 128; // vertex records made at a time
 // The vertices of one mesh through AXES sets of axes, placed in view when VIEW; `maps` are the
 // plan's mappings, counts strictly falling.
 template <int AXES, bool VIEW, class MAPS>
-void Fill(c_STEPS& s, const uint8_t* positions, uint16_t count, const MAPS& maps, std::vector<Vertex3ds>& out)
+void Fill(c_STEPS& steps, const uint8_t* positions, uint16_t count, const MAPS& maps,
+          std::vector<Vertex3ds>& out)
 {
+    // A copy no store into the records can reach, so it stays in registers.
+    const c_STEPS s = steps;
     __m128 lo = s.lo, hi = s.hi;
     // Once the box holds numbers it keeps them, and one instruction per side widens it the same
     // way: the minimum keeps the box's on a NaN or a tie; the maximum meets a NaN as minus
@@ -120,8 +123,17 @@ void Fill(c_STEPS& s, const uint8_t* positions, uint16_t count, const MAPS& maps
             const size_t block = std::min<size_t>(BLOCK, end - i);
             out.resize(i + block);
             float* record = reinterpret_cast<float*>(out.data() + i);
+            // The next block's memory is fetched while this one is worked.
+            const char* ahead = reinterpret_cast<const char*>(out.data() + i + block);
+            const char* const aheadEnd =
+                reinterpret_cast<const char*>(out.data() + std::min<size_t>(i + 2 * block, count));
             for (const size_t blockEnd = i + block; i < blockEnd; ++i, at += 12, record += 14)
             {
+                if (ahead < aheadEnd)
+                {
+                    __builtin_prefetch(ahead, 1);
+                    ahead += 64;
+                }
                 __m128 p = Vec(VecAt(at));
                 for (int k = 0; k < AXES; ++k)
                 {
@@ -157,8 +169,8 @@ void Fill(c_STEPS& s, const uint8_t* positions, uint16_t count, const MAPS& maps
             }
         }
     }
-    s.lo = lo;
-    s.hi = hi;
+    steps.lo = lo;
+    steps.hi = hi;
 }
 
 template <bool VIEW, class MAPS>
