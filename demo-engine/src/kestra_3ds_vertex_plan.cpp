@@ -86,6 +86,7 @@ struct c_STEPS
     bool reduced = false;
     __m128 pivot;
     __m128 view[3], translation;
+    __m128 zero = _mm_setzero_ps();
     __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
 };
 
@@ -127,6 +128,9 @@ void Fill(c_STEPS& steps, const uint8_t* positions, uint16_t count, const MAPS& 
             const char* ahead = reinterpret_cast<const char*>(out.data() + i + block);
             const char* const aheadEnd =
                 reinterpret_cast<const char*>(out.data() + std::min<size_t>(i + 2 * block, count));
+            // The positions first, then their view placement: two short chains of dependent
+            // steps a vertex, which the processor overlaps across vertices better than one long one.
+            float* const first = record;
             for (const size_t blockEnd = i + block; i < blockEnd; ++i, at += 12, record += 14)
             {
                 if (ahead < aheadEnd)
@@ -155,11 +159,11 @@ void Fill(c_STEPS& steps, const uint8_t* positions, uint16_t count, const MAPS& 
                 }
                 if (s.reduced)
                     p = _mm_sub_ps(p, s.pivot);
-                const __m128 placed = VIEW ? _mm_add_ps(Rows(s.view, p), s.translation) : _mm_setzero_ps();
-                const __m128 zw = _mm_shuffle_ps(p, placed, _MM_SHUFFLE(0, 0, 2, 2));
-                _mm_storeu_ps(record, _mm_shuffle_ps(p, zw, _MM_SHUFFLE(2, 0, 1, 0)));
-                const __m128 yz = _mm_shuffle_ps(placed, placed, _MM_SHUFFLE(2, 1, 2, 1));
-                _mm_storel_pi(reinterpret_cast<__m64*>(record + 4), yz);
+                // The fourth lane lands on the view x, placed below or zero.
+                _mm_storeu_ps(record,
+                              VIEW ? p
+                                   : _mm_shuffle_ps(p, _mm_shuffle_ps(p, s.zero, _MM_SHUFFLE(0, 0, 2, 2)),
+                                                    _MM_SHUFFLE(2, 0, 1, 0)));
                 if (uv)
                 {
                     _mm_storel_pi(reinterpret_cast<__m64*>(record + 12),
@@ -167,6 +171,13 @@ void Fill(c_STEPS& steps, const uint8_t* positions, uint16_t count, const MAPS& 
                     uv += 8;
                 }
             }
+            if constexpr (VIEW)
+                for (float* r = first; r != record; r += 14)
+                {
+                    const __m128 placed = _mm_add_ps(Rows(s.view, _mm_loadu_ps(r)), s.translation);
+                    _mm_storel_pi(reinterpret_cast<__m64*>(r + 3), placed);
+                    _mm_store_ss(r + 5, _mm_movehl_ps(placed, placed));
+                }
         }
     }
     steps.lo = lo;
