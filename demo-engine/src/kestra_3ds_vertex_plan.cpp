@@ -86,7 +86,6 @@ struct c_STEPS
     bool reduced = false;
     __m128 pivot;
     __m128 view[3], translation;
-    __m128 zero = _mm_setzero_ps();
     __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
 };
 
@@ -106,6 +105,7 @@ void Fill(c_STEPS& steps, const uint8_t* positions, uint16_t count, const MAPS& 
     // infinity, which never wins (a box of minus infinity stays the same bits).
     bool numbers = false;
     const __m128 MINUS_INFINITY = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    const __m128 ZERO = _mm_setzero_ps();
     const uint8_t* at = positions;
     // Spans of vertices that take the same map: from the last (shortest) map on, vertex i takes
     // the first one longer than i, and none past the longest.
@@ -119,7 +119,7 @@ void Fill(c_STEPS& steps, const uint8_t* positions, uint16_t count, const MAPS& 
         while (i < end)
         {
             // The records are made zeroed a block at a time, which the cache holds while they are
-            // filled: the first eight floats are the position and the view position, the last two
+            // filled: the first six floats are the position and the view position, the last two
             // u, v, copied as the file stores them (little-endian, as this processor is).
             const size_t block = std::min<size_t>(BLOCK, end - i);
             out.resize(i + block);
@@ -162,7 +162,7 @@ void Fill(c_STEPS& steps, const uint8_t* positions, uint16_t count, const MAPS& 
                 // The fourth lane lands on the view x, placed below or zero.
                 _mm_storeu_ps(record,
                               VIEW ? p
-                                   : _mm_shuffle_ps(p, _mm_shuffle_ps(p, s.zero, _MM_SHUFFLE(0, 0, 2, 2)),
+                                   : _mm_shuffle_ps(p, _mm_shuffle_ps(p, ZERO, _MM_SHUFFLE(0, 0, 2, 2)),
                                                     _MM_SHUFFLE(2, 0, 1, 0)));
                 if (uv)
                 {
@@ -294,7 +294,7 @@ void c_VERTEX_PLANS::Write(c_PLAN& plan, const c_MAT34* view)
     std::vector<Vertex3ds>& out = m.vertices;
     out.clear();
     out.reserve(plan.count);
-    c_STEPS steps;
+    c_STEPS steps{};
     for (size_t k = 0; k < plan.axes.size(); ++k)
     {
         const c_AXES& a = plan.axes[k];
