@@ -1,5 +1,6 @@
 #include "magazine/app/frame_loop.h"
 
+#include "magazine/app/heap_trimmer.h"
 #include "magazine/input/sdl_input.h"
 #include "magazine/app/stages.h"
 #include "magazine/input/pointer_input.h"
@@ -12,9 +13,12 @@
 void RunFrameLoop(c_STAGES& stages, const std::function<unsigned long()>& now)
 {
     bool quitEvent = false;
+    c_HEAP_TRIMMER heapTrimmer;
     while (!stages.quitRequested && !quitEvent)
     {
-        stages.StageFrame(now(), LastKey);
+        const unsigned long t = now();
+        stages.StageFrame(t, LastKey);
+        heapTrimmer.Frame(t);
         if (LastMouseButton != GetButtonWheelUp() && LastMouseButton != GetButtonWheelDown())
             LastMouseButton = 0;
         const char* error = SDL_GetError();

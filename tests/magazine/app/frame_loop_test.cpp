@@ -1,8 +1,9 @@
 // The frame loop over SDL's dummy video driver and real SDL events: a key pressed and released
 // between two frames reaches the next frame, a quit event ends the loop though events follow it,
-// the stages' quit ends it, the click is cleared after a frame and the wheel is not, and an SDL
-// error text is logged and cleared.
+// the stages' quit ends it, the click is cleared after a frame and the wheel is not, an SDL error
+// text is logged and cleared, and the pages of a free hole in the C heap go back to the system.
 #include "magazine/app/frame_loop.h"
+#include "magazine/app/heap_trimmer.h"
 #include "magazine/app/stages.h"
 #include "magazine/input/pointer_input.h"
 #include "magazine/input/key_input.h"
@@ -15,11 +16,33 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
+void* volatile g_keep; // keeps the compiler from dropping an allocation it can see is unused
+
+// Resident pages of [begin, end), both page-aligned; a page no longer mapped is not resident.
+size_t ResidentPages(char* begin, char* end)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    size_t resident = 0;
+    for (char* p = begin; p < end; p += page)
+    {
+        unsigned char flag = 0;
+        if (mincore(p, page, &flag) == 0)
+            resident += flag & 1;
+    }
+    return resident;
+}
+
 void Push(Uint8 type, int code)
 {
     SDL_Event e = SdlKey(type, code);
@@ -136,5 +159,37 @@ TEST_F(FrameLoopTest, AnSdlErrorIsLoggedAndCleared)
     Run();
     EXPECT_EQ(1, log.CountContaining("SDL: [no gamma ramp] "));
     EXPECT_STREQ("", SDL_GetError());
+}
+
+TEST_F(FrameLoopTest, APassOfTheTrimIntervalHandsAFreeHeapHoleBack)
+{
+    // A freed 4 MB mapped block raises glibc's mapping threshold, so the 2 MB block after it comes
+    // from the heap; the block above it keeps it off the heap's top once it is freed.
+    g_keep = std::malloc(4 << 20);
+    std::free(g_keep);
+    const size_t bytes = 2 << 20;
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    char* block = static_cast<char*>(std::malloc(bytes));
+    ASSERT_EQ(mappedBefore, mallinfo2().hblkhd) << "the block was mapped on its own, not taken from the heap";
+    char* guard = static_cast<char*>(std::malloc(1 << 20));
+    ASSERT_GT(guard, block) << "the hole should lie below another block of the heap";
+    std::memset(block, 1, bytes);
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + page) & ~(page - 1));
+    char* last = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1));
+    const size_t pages = size_t(last - first) / page;
+    std::free(block);
+    ASSERT_GT(ResidentPages(first, last), pages * 9 / 10) << "the hole's pages should still be resident";
+
+    hooks.step = [&](int frame)
+    {
+        if (frame == 1)
+            stages.quitRequested = 1;
+    };
+    unsigned long t = 0;
+    RunFrameLoop(stages, [&] { return t += HEAP_TRIM_INTERVAL_MS; });
+    // A few pages may be touched again by what the loop allocates after the trim.
+    EXPECT_LT(ResidentPages(first, last), pages / 10);
+    std::free(guard);
 }
 } // namespace
