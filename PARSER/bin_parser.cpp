@@ -117,7 +117,7 @@ enum
 {
     FAIL_CORRUPT = 1, // "Corrupt binary script [path] !"
     FAIL_UNNAMED = 2, // no message: an unknown record kind or a short read
-    BLOCK_TAG = 0     // the tag of block tokens in a block's index (key types are 17 to 23)
+    BLOCK_TAG = 256   // the tag of block tokens in a block's index: no key's type byte has it
 };
 
 struct s_RECORD
@@ -530,9 +530,8 @@ int c_BIN_FORM::GetDataView(c_SCRIPT_PARSER& p, const char* key, const unsigned 
     const unsigned char* value = FindKey(p, key, KEY_TYPE_DATA, &valueLength);
     if (!value)
         return NotFound(key, required);
-    // The record was checked to lie inside its block, so the value lies inside the image.
-    if (valueLength < 0)
-        ZV_FATAL_NOMSG();
+    // The record was checked to lie inside its block, its name inside the record: the value lies
+    // inside the image, of a length of 0 or more.
     *data = value;
     *length = valueLength;
     return 1;

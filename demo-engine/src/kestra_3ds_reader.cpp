@@ -160,22 +160,28 @@ int Faces(c_READER_3DS& r)
     const uint8_t* at = r.Take((size_t)count * 8);
     if (!at)
         return S3DS_CORRUPTED;
-    m->faces.clear();
-    m->faces.reserve(count);
+    std::vector<Face3ds>& faces = m->faces;
+    faces.clear();
+    faces.reserve(count);
     r.facesUse = 0;
     const size_t vertexCount = r.vertices.VertexCount();
+    uint16_t highest = 0;
     for (uint16_t i = 0; i < count; ++i, at += 8)
     {
-        Face3ds& f = m->faces.emplace_back();
-        f.a = U16At(at);
-        f.b = U16At(at + 2);
-        f.c = U16At(at + 4);
-        const uint16_t flags = U16At(at + 6);
-        if (f.a >= vertexCount || f.b >= vertexCount || f.c >= vertexCount)
+        const uint16_t a = U16At(at), b = U16At(at + 2), c = U16At(at + 4), flags = U16At(at + 6);
+        const uint16_t top = std::max({a, b, c});
+        if (top >= vertexCount)
             return S3DS_CORRUPTED;
-        r.facesUse = std::max<size_t>({r.facesUse, f.a + 1u, f.b + 1u, f.c + 1u});
-        f.flags = (uint8_t)(((flags & 8) ? 1 : 0) | ((flags & 16) ? 2 : 0));
+        highest = std::max(highest, top);
+        Face3ds& f = faces.emplace_back();
+        f.a = a;
+        f.b = b;
+        f.c = c;
+        // Bits 3 and 4 of the file's word are the u and v wrap flags 1 and 2.
+        f.flags = (uint8_t)((flags >> 3) & 3);
     }
+    if (count > 0)
+        r.facesUse = highest + 1u;
     return 0;
 }
 
@@ -183,19 +189,22 @@ int MaterialGroup(c_READER_3DS& r)
 {
     Mesh3ds* m = Current<Mesh3ds>(r, OBJ_MESH);
     uint16_t count;
-    if (!m || !r.String() || !r.U16(count) || (size_t)count * 2 > r.limit - r.pos)
+    const uint8_t* list = nullptr;
+    if (!m || !r.String() || !r.U16(count) || !(list = r.Take((size_t)count * 2)))
         return S3DS_CORRUPTED;
     auto* mat = static_cast<Material3ds*>(r.scene->FindByName(r.name, OBJ_MATERIAL));
     if (!mat)
         return S3DS_NOT_FOUND;
-    for (uint16_t i = 0; i < count; ++i)
+    Face3ds* const faces = m->faces.data();
+    const size_t faceCount = m->faces.size();
+    const int id = mat->id;
+    for (uint16_t i = 0; i < count; ++i, list += 2)
     {
-        uint16_t face = 0;
-        r.U16(face);
-        if (face >= m->faces.size())
+        const uint16_t face = U16At(list);
+        if (face >= faceCount)
             return S3DS_CORRUPTED;
-        m->faces[face].material = mat;
-        m->faces[face].materialId = mat->id;
+        faces[face].material = mat;
+        faces[face].materialId = id;
     }
     return 0;
 }

@@ -7,8 +7,10 @@
 
 #include "kestra_3ds_bytes.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace
 {
@@ -46,11 +48,11 @@ inline __m128 Splat(__m128 v, int lane)
 }
 
 // Per lane i: column[0][i] * p.x + column[1][i] * p.y + column[2][i] * p.z.
-inline __m128 Rows(const float column[3][4], __m128 p)
+inline __m128 Rows(const __m128 column[3], __m128 p)
 {
-    __m128 sum = _mm_mul_ps(_mm_loadu_ps(column[0]), Splat(p, 0));
-    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(column[1]), Splat(p, 1)));
-    return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(column[2]), Splat(p, 2)));
+    __m128 sum = _mm_mul_ps(column[0], Splat(p, 0));
+    sum = _mm_add_ps(sum, _mm_mul_ps(column[1], Splat(p, 1)));
+    return _mm_add_ps(sum, _mm_mul_ps(column[2], Splat(p, 2)));
 }
 
 inline __m128 Vec(c_VEC3 v)
@@ -63,6 +65,143 @@ inline c_VEC3 Lanes(__m128 v)
     alignas(16) float f[4];
     _mm_store_ps(f, v);
     return c_VEC3{f[0], f[1], f[2]};
+}
+
+static_assert(sizeof(Vertex3ds) == 14 * sizeof(float) &&
+                  offsetof(Vertex3ds, viewPosition) == 3 * sizeof(float) &&
+                  offsetof(Vertex3ds, u) == 12 * sizeof(float) &&
+                  offsetof(Vertex3ds, v) == 13 * sizeof(float),
+              "the write pass stores a vertex record as floats");
+
+// A set of local axes as Rows takes it, each axis dotted with itself, and the origin.
+struct c_AXES_LANES
+{
+    __m128 column[3], length, origin;
+};
+
+// What a mesh's vertices go through, loaded once; the box comes back in lo, hi.
+struct c_STEPS
+{
+    c_AXES_LANES axes[c_VERTEX_PLANS::MAX_AXES];
+    bool reduced = false;
+    __m128 pivot;
+    __m128 view[3], translation;
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+};
+
+constexpr size_t BLOCK = 128; // vertex records made at a time
+
+// The vertices of one mesh through AXES sets of axes, placed in view when VIEW; `maps` are the
+// plan's mappings, counts strictly falling.
+template <int AXES, bool VIEW, class MAPS>
+void Fill(c_STEPS& steps, const uint8_t* positions, uint16_t count, const MAPS& maps,
+          std::vector<Vertex3ds>& out)
+{
+    // A copy no store into the records can reach, so it stays in registers.
+    const c_STEPS s = steps;
+    __m128 lo = s.lo, hi = s.hi;
+    // Once the box holds numbers it keeps them, and one instruction per side widens it the same
+    // way: the minimum keeps the box's on a NaN or a tie; the maximum meets a NaN as minus
+    // infinity, which never wins (a box of minus infinity stays the same bits).
+    bool numbers = false;
+    const __m128 MINUS_INFINITY = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    const __m128 ZERO = _mm_setzero_ps();
+    const uint8_t* at = positions;
+    // Spans of vertices that take the same map: from the last (shortest) map on, vertex i takes
+    // the first one longer than i, and none past the longest.
+    size_t map = maps.size();
+    for (size_t i = 0; i < count;)
+    {
+        while (map > 0 && maps[map - 1].count <= i)
+            --map;
+        const uint8_t* uv = map > 0 ? maps[map - 1].at + i * 8 : nullptr;
+        const size_t end = map > 0 ? std::min<size_t>(maps[map - 1].count, count) : count;
+        while (i < end)
+        {
+            // The records are made zeroed a block at a time, which the cache holds while they are
+            // filled: the first six floats are the position and the view position, the last two
+            // u, v, copied as the file stores them (little-endian, as this processor is).
+            const size_t block = std::min<size_t>(BLOCK, end - i);
+            out.resize(i + block);
+            float* record = reinterpret_cast<float*>(out.data() + i);
+            // The next block's memory is fetched while this one is worked.
+            const char* ahead = reinterpret_cast<const char*>(out.data() + i + block);
+            const char* const aheadEnd =
+                reinterpret_cast<const char*>(out.data() + std::min<size_t>(i + 2 * block, count));
+            // The positions first, then their view placement: two short chains of dependent
+            // steps a vertex, which the processor overlaps across vertices better than one long one.
+            float* const first = record;
+            for (const size_t blockEnd = i + block; i < blockEnd; ++i, at += 12, record += 14)
+            {
+                if (ahead < aheadEnd)
+                {
+                    __builtin_prefetch(ahead, 1);
+                    ahead += 64;
+                }
+                __m128 p = Vec(VecAt(at));
+                for (int k = 0; k < AXES; ++k)
+                {
+                    const c_AXES_LANES& a = s.axes[k];
+                    p = _mm_div_ps(Rows(a.column, _mm_sub_ps(p, a.origin)), a.length);
+                }
+                if (i == 0)
+                    lo = hi = p;
+                if (numbers)
+                {
+                    lo = _mm_min_ps(p, lo);
+                    hi = _mm_max_ps(hi, Select(_mm_cmpunord_ps(p, p), MINUS_INFINITY, p));
+                }
+                else
+                {
+                    lo = WidenMin(lo, p);
+                    hi = WidenMax(hi, p);
+                    numbers = (_mm_movemask_ps(_mm_cmpunord_ps(lo, hi)) & 7) == 0;
+                }
+                if (s.reduced)
+                    p = _mm_sub_ps(p, s.pivot);
+                // The fourth lane lands on the view x, placed below or zero.
+                _mm_storeu_ps(record,
+                              VIEW ? p
+                                   : _mm_shuffle_ps(p, _mm_shuffle_ps(p, ZERO, _MM_SHUFFLE(0, 0, 2, 2)),
+                                                    _MM_SHUFFLE(2, 0, 1, 0)));
+                if (uv)
+                {
+                    _mm_storel_pi(reinterpret_cast<__m64*>(record + 12),
+                                  _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv))));
+                    uv += 8;
+                }
+            }
+            if constexpr (VIEW)
+                for (float* r = first; r != record; r += 14)
+                {
+                    const __m128 placed = _mm_add_ps(Rows(s.view, _mm_loadu_ps(r)), s.translation);
+                    _mm_storel_pi(reinterpret_cast<__m64*>(r + 3), placed);
+                    _mm_store_ss(r + 5, _mm_movehl_ps(placed, placed));
+                }
+        }
+    }
+    steps.lo = lo;
+    steps.hi = hi;
+}
+
+template <bool VIEW, class MAPS>
+void FillAnyAxes(int axes, c_STEPS& s, const uint8_t* positions, uint16_t count, const MAPS& maps,
+                 std::vector<Vertex3ds>& out)
+{
+    static_assert(c_VERTEX_PLANS::MAX_AXES == 4);
+    switch (axes)
+    {
+    case 0:
+        return Fill<0, VIEW>(s, positions, count, maps, out);
+    case 1:
+        return Fill<1, VIEW>(s, positions, count, maps, out);
+    case 2:
+        return Fill<2, VIEW>(s, positions, count, maps, out);
+    case 3:
+        return Fill<3, VIEW>(s, positions, count, maps, out);
+    default:
+        return Fill<4, VIEW>(s, positions, count, maps, out);
+    }
 }
 } // namespace
 
@@ -155,62 +294,36 @@ void c_VERTEX_PLANS::Write(c_PLAN& plan, const c_MAT34* view)
     std::vector<Vertex3ds>& out = m.vertices;
     out.clear();
     out.reserve(plan.count);
-    alignas(16) float viewColumn[3][4] = {};
-    __m128 translation = _mm_setzero_ps();
+    c_STEPS steps{};
+    for (size_t k = 0; k < plan.axes.size(); ++k)
+    {
+        const c_AXES& a = plan.axes[k];
+        for (int j = 0; j < 3; ++j)
+            steps.axes[k].column[j] = _mm_load_ps(a.column[j]);
+        steps.axes[k].length = _mm_load_ps(a.length);
+        steps.axes[k].origin = Vec(a.origin);
+    }
     if (view)
     {
+        alignas(16) float viewColumn[3][4] = {};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 viewColumn[j][i] = view->m[i][j];
-        translation = _mm_setr_ps(view->m[0][3], view->m[1][3], view->m[2][3], 0);
+        for (int j = 0; j < 3; ++j)
+            steps.view[j] = _mm_load_ps(viewColumn[j]);
+        steps.translation = _mm_setr_ps(view->m[0][3], view->m[1][3], view->m[2][3], 0);
     }
-    const __m128 pivot = Vec(plan.pivot);
-    __m128 lo = _mm_setzero_ps(), hi = lo;
-    // Once the box holds numbers it keeps them, and one instruction per side widens it the same
-    // way: the minimum keeps the box's on a NaN or a tie; the maximum meets a NaN as minus
-    // infinity, which never wins (a box of minus infinity stays the same bits).
-    bool numbers = false;
-    const __m128 MINUS_INFINITY = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-    // The maps from the last (shortest) on: vertex i takes the first one longer than i.
-    size_t map = plan.maps.size();
-    const uint8_t* at = plan.positions;
-    for (uint16_t i = 0; i < plan.count; ++i, at += 12)
-    {
-        __m128 p = Vec(VecAt(at));
-        for (const c_AXES& a : plan.axes)
-            p = _mm_div_ps(Rows(a.column, _mm_sub_ps(p, Vec(a.origin))), _mm_loadu_ps(a.length));
-        if (i == 0)
-            lo = hi = p;
-        if (numbers)
-        {
-            lo = _mm_min_ps(p, lo);
-            hi = _mm_max_ps(hi, Select(_mm_cmpunord_ps(p, p), MINUS_INFINITY, p));
-        }
-        else
-        {
-            lo = WidenMin(lo, p);
-            hi = WidenMax(hi, p);
-            numbers = (_mm_movemask_ps(_mm_cmpunord_ps(lo, hi)) & 7) == 0;
-        }
-        if (plan.reduced)
-            p = _mm_sub_ps(p, pivot);
-        Vertex3ds& v = out.emplace_back();
-        v.position = Lanes(p);
-        if (view)
-            v.viewPosition = Lanes(_mm_add_ps(Rows(viewColumn, p), translation));
-        while (map > 0 && plan.maps[map - 1].count <= i)
-            --map;
-        if (map > 0)
-        {
-            const uint8_t* uv = plan.maps[map - 1].at + (size_t)i * 8;
-            v.u = F32At(uv);
-            v.v = F32At(uv + 4);
-        }
-    }
+    steps.reduced = plan.reduced;
+    steps.pivot = Vec(plan.pivot);
+    const int axes = (int)plan.axes.size();
+    if (view)
+        FillAnyAxes<true>(axes, steps, plan.positions, plan.count, plan.maps, out);
+    else
+        FillAnyAxes<false>(axes, steps, plan.positions, plan.count, plan.maps, out);
     if (plan.count > 0)
     {
-        m.boxMin = Lanes(lo);
-        m.boxMax = Lanes(hi);
+        m.boxMin = Lanes(steps.lo);
+        m.boxMax = Lanes(steps.hi);
     }
     // The file's bytes are not needed again.
     plan.axes = {};

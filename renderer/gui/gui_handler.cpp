@@ -193,9 +193,25 @@ c_GUI_TEXTURE* c_GUI_HANDLER::BeginBlit(unsigned handle, float alpha, int additi
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(1, 1, 1, alpha);
     }
+    // At full alpha the colour is opaque white in both modes, and modulating by it leaves every
+    // texel as it is: replacing gives the same fragments for less shading work. Any other texture
+    // environment left by 3D drawing is kept as it is.
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    replacing = alpha >= 1.0f && mode == GL_MODULATE;
+    if (replacing)
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     t->texture->Bind();
     BeginClip();
     return t;
+}
+
+void c_GUI_HANDLER::EndBlit()
+{
+    EndClip();
+    if (replacing)
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    replacing = 0;
 }
 
 void c_GUI_HANDLER::Blit(float x0, float y0, float x1, float y1, float alpha, int additive, unsigned handle)
@@ -212,7 +228,7 @@ void c_GUI_HANDLER::Blit(float x0, float y0, float x1, float y1, float alpha, in
     glTexCoord2f(0, 1);
     glVertex2f(x0, y1);
     glEnd();
-    EndClip();
+    EndBlit();
 }
 
 void c_GUI_HANDLER::BlitFree(const float c[16], float alpha, int additive, unsigned handle)
@@ -226,7 +242,7 @@ void c_GUI_HANDLER::BlitFree(const float c[16], float alpha, int additive, unsig
         glVertex2f(c[i * 4], c[i * 4 + 1]);
     }
     glEnd();
-    EndClip();
+    EndBlit();
 }
 
 void c_GUI_HANDLER::BlitSwirl(float x0, float y0, float x1, float y1, float alpha, int additive,
@@ -255,7 +271,7 @@ void c_GUI_HANDLER::BlitSwirl(float x0, float y0, float x1, float y1, float alph
             corner(i, j + 1);
         }
     glEnd();
-    EndClip();
+    EndBlit();
 }
 
 void c_GUI_HANDLER::DrawLine(float x0, float y0, float x1, float y1, unsigned long colour, int additive,

@@ -60,11 +60,14 @@ class c_GUI_HANDLER
     c_GUI_TEXTURE* Find(unsigned handle) const;
     // Setup2D, blending and the texture bound, scissor on when clipping; NULL when nothing draws.
     c_GUI_TEXTURE* BeginBlit(unsigned handle, float alpha, int additive);
+    // Scissor off when clipping, the texture environment back to modulate when the blit replaced.
+    void EndBlit();
     void BeginClip() const;
     void EndClip() const;
 
     c_LINKED_LIST<c_GUI_TEXTURE> textures; // in load order
     c_HANDLE_REGISTRY<c_GUI_TEXTURE> handles;
+    int replacing = 0; // the blit under way draws its texels with GL_REPLACE
 };
 
 // name up to and including its last '/' or '\' (empty when none, or when it is the first

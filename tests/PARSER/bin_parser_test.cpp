@@ -144,6 +144,26 @@ TEST_F(BinaryForm, KeysOfChildBlocksAreNotFoundFromTheParent)
     EXPECT_EQ(0, p->GetInt("after", &value, 0));
 }
 
+// A key's type is any byte of the file: a key record of type 0 whose name is a token's four bytes
+// is still a key, which the search for that token's block passes.
+TEST_F(BinaryForm, AKeyRecordIsNeverTakenForABlock)
+{
+    for (int token : {0, 7})
+    {
+        SCOPED_TRACE(token);
+        const std::string key = KeyRecord(U32((uint32_t)token), 0, U32(5));
+        auto alone = OpenBinary(BinaryScript(key));
+        EXPECT_EQ(0, alone->HasBlock(token));
+        EXPECT_EQ(0, alone->EnterBlock(token));
+        auto before =
+            OpenBinary(BinaryScript(key + BlockRecord(token, KeyRecord("x", KEY_TYPE_INT, U32(3)))));
+        int x = 0;
+        ASSERT_EQ(1, before->EnterBlock(token));
+        EXPECT_EQ(1, before->GetInt("x", &x, 0));
+        EXPECT_EQ(3, x);
+    }
+}
+
 TEST_F(BinaryForm, StringAndDataAreCutToTheCallersBuffer)
 {
     auto p = OpenBinary(BinaryScript(KeyRecord("long", KEY_TYPE_STRING, "abcdefghijklmnopqrst") +

@@ -281,6 +281,43 @@ TEST(Kestra3dsReader, BrokenChunksAreReportedNeverWalkedForever)
     EXPECT_STREQ("Scene System: Unsupported version", Scene3dsErrorText(S3DS_BAD_VERSION));
 }
 
+// A mesh's chunk with one more vertex list of N vertices after its faces.
+template <uint16_t N> void AddListOf(c_TDS_CHUNK& mesh)
+{
+    c_TDS_CHUNK list(0x4110);
+    list.U16(N);
+    for (uint16_t i = 0; i < N; ++i)
+        list.Vec(i, 1, 2);
+    mesh.Add(std::move(list));
+}
+
+// The faces of the box use its vertices 0 to 23: a later list must still hold vertex 23.
+TEST(Kestra3dsReader, ALaterVertexListHoldsEveryVertexTheFacesUse)
+{
+    const c_TDS_SCENE s = OneBox();
+    Scene3ds good;
+    ASSERT_EQ(0, Parse(TdsWrite(s), good));
+    ASSERT_EQ(24u, Find<Mesh3ds>(good, "Box01", OBJ_MESH)->vertices.size());
+    const struct
+    {
+        const char* what;
+        void (*edit)(c_TDS_CHUNK&);
+        int code;
+        size_t vertices;
+    } cases[] = {{"one vertex short", AddListOf<23>, S3DS_CORRUPTED, 0},
+                 {"exactly the vertices the faces use", AddListOf<24>, 0, 24},
+                 {"one vertex more", AddListOf<25>, 0, 25}};
+    for (const auto& c : cases)
+    {
+        Scene3ds scene;
+        ASSERT_EQ(c.code, Parse(Broken(s, 0x4100, c.edit), scene)) << c.what;
+        if (c.code == 0)
+        {
+            EXPECT_EQ(c.vertices, Find<Mesh3ds>(scene, "Box01", OBJ_MESH)->vertices.size()) << c.what;
+        }
+    }
+}
+
 TEST(Kestra3dsReader, UnknownChunksAreSkippedAtAnyDepthAndAFileWithoutObjectsIsNotLoaded)
 {
     c_TDS_SCENE s = OneBox();

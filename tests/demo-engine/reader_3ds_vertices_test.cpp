@@ -111,14 +111,15 @@ void Apply(const s_CHUNK& c, s_MODEL& m)
 }
 
 // A scene of one mesh "M" whose triangle mesh holds `chunks` in order (and no faces), its node
-// pivot and a position track moving it.
-std::vector<uint8_t> SceneOf(const std::vector<s_CHUNK>& chunks, c_TDS_V3 pivot = {})
+// pivot and a position track moving it; a hidden mesh is not placed by the first frame.
+std::vector<uint8_t> SceneOf(const std::vector<s_CHUNK>& chunks, c_TDS_V3 pivot = {}, bool hidden = false)
 {
     c_TDS_SCENE s;
     s.endFrame = 100;
     c_TDS_MESH mesh;
     mesh.name = "M";
     mesh.pivot = pivot;
+    mesh.hidden = hidden;
     mesh.position.keys = {c_TDS_KEY{0, {1, -2, 3, 0}}, c_TDS_KEY{100, {4, 5, 6, 0}}};
     mesh.rotation.keys = {c_TDS_KEY{0, {0.7f, 0.3f, 0.9f, -0.2f}}};
     mesh.scale.keys = {c_TDS_KEY{0, {1.5f, 0.25f, 3, 0}}};
@@ -312,5 +313,73 @@ TEST(Kestra3dsVertices, TheFirstFrameIsPlacedAsAnUpdateOfItPlacesIt)
                 << at << " is placed";
         }
     }
+}
+
+// The same number, or both NaNs: nothing reads a NaN's sign or payload.
+void ExpectSameValue(c_VEC3 expected, c_VEC3 got, const std::string& what)
+{
+    const float e[] = {expected.x, expected.y, expected.z}, g[] = {got.x, got.y, got.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!(std::isnan(e[k]) && std::isnan(g[k])))
+        {
+            EXPECT_EQ(Bits(e[k]), Bits(g[k]))
+                << what << " component " << k << ": " << e[k] << " against " << g[k];
+        }
+    }
+}
+
+// Lists and mappings whose lengths fall on either side of the 128 records the load builds at a
+// time, with infinities that make NaNs through the axes: every field of every record, for a mesh
+// the first frame places and for a hidden one it leaves unplaced.
+TEST(Kestra3dsVertices, EveryFieldOfEveryRecordAcrossBlocks)
+{
+    const float INF = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        int vertices;
+        int mapped; // -1: no mapping
+    } cases[] = {{1, -1},    {127, 127}, {128, 128}, {129, 128}, {129, 129}, {256, 127},
+                 {257, 256}, {257, 1},   {300, 129}, {385, 0},   {385, -1}};
+    for (const auto& c : cases)
+        for (bool hidden : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(c.vertices) + " vertices, " + std::to_string(c.mapped) + " mapped" +
+                         (hidden ? ", hidden" : ""));
+            std::vector<c_TDS_V3> list = Some(c.vertices, 0.75f);
+            for (int at : {0, 127, 128, 256})
+                if (at < c.vertices)
+                    list[at] = c_TDS_V3{at % 2 ? -INF : INF, 1, 2};
+            std::vector<s_CHUNK> chunks = {Vertices(list), Axes(SKEW)};
+            if (c.mapped >= 0)
+                chunks.push_back(Mapping(Uv(c.mapped, 3)));
+            const c_TDS_V3 pivot{0.5f, -1.25f, 2};
+            s_MODEL model;
+            for (const s_CHUNK& chunk : chunks)
+                Apply(chunk, model);
+            const std::vector<uint8_t> file = SceneOf(chunks, pivot, hidden);
+            Scene3ds scene;
+            ASSERT_EQ(0, Scene3dsParse(file.data(), file.size(), scene));
+            const Mesh3ds& mesh = TheMesh(scene);
+            const std::vector<Vertex3ds> loaded = mesh.vertices;
+            ASSERT_EQ(model.positions.size(), loaded.size());
+            if (!hidden)
+            {
+                ASSERT_EQ(0, SceneUpdate(scene, nullptr)); // places the same vertices the plain way
+            }
+            for (size_t i = 0; i < loaded.size(); ++i)
+            {
+                const std::string at = "vertex " + std::to_string(i);
+                const c_VEC3 p = model.positions[i];
+                ExpectSameValue(c_VEC3{p.x - pivot.x, p.y - pivot.y, p.z - pivot.z}, loaded[i].position,
+                                at + " position");
+                ExpectSameValue(hidden ? c_VEC3{} : mesh.vertices[i].viewPosition, loaded[i].viewPosition,
+                                at + " view position");
+                ExpectSameBits(c_VEC3{}, loaded[i].normal, at + " normal");
+                ExpectSameBits(c_VEC3{}, loaded[i].viewNormal, at + " view normal");
+                EXPECT_EQ(Bits(model.uv[i][0]), Bits(loaded[i].u)) << at;
+                EXPECT_EQ(Bits(model.uv[i][1]), Bits(loaded[i].v)) << at;
+            }
+        }
 }
 } // namespace

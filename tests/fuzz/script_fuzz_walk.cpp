@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -41,7 +42,25 @@ const char* ScriptPath()
 const char* const KEYS[] = {"k", "a", "__TokenID__", "Name", "m", "s"};
 const int TOKENS[] = {-1, 0, 1, 2};
 
-void ReadEveryGetter(c_SCRIPT_PARSER& p)
+// The binary form's view of a DATA value must be what the copying getter gives, every byte of it
+// inside the file's image (the sanitizer sees each one read).
+void CheckDataView(c_SCRIPT_PARSER& p, const char* key)
+{
+    const unsigned char* view = nullptr;
+    int viewLength = -1, size = -1;
+    const int found = p.GetDataView(key, &view, &viewLength, 0);
+    if (p.GetDataSize(key, &size, 0) != found || (found && size != viewLength))
+        std::abort();
+    if (!found)
+        return;
+    void* copy = nullptr;
+    p.GetDataAlloc(key, &copy, 1, 1);
+    const std::unique_ptr<void, DebugFree> own(copy);
+    if (viewLength > 0 && std::memcmp(view, copy, (size_t)viewLength) != 0)
+        std::abort();
+}
+
+void ReadEveryGetter(c_SCRIPT_PARSER& p, int format)
 {
     for (const char* key : KEYS)
     {
@@ -66,12 +85,14 @@ void ReadEveryGetter(c_SCRIPT_PARSER& p)
         ownString.reset(sa);
         p.GetDataAlloc(key, &da, 16, 0);
         ownData.reset(da);
+        if (format == PARSER_BINARY)
+            CheckDataView(p, key);
     }
 }
 
-void Walk(c_SCRIPT_PARSER& p, int depth)
+void Walk(c_SCRIPT_PARSER& p, int depth, int format)
 {
-    ReadEveryGetter(p);
+    ReadEveryGetter(p, format);
     if (depth >= 3)
         return;
     for (int token : TOKENS)
@@ -79,7 +100,7 @@ void Walk(c_SCRIPT_PARSER& p, int depth)
         p.HasBlock(token);
         if (p.EnterBlock(token))
         {
-            Walk(p, depth + 1);
+            Walk(p, depth + 1, format);
             p.LeaveBlock();
         }
     }
@@ -102,7 +123,7 @@ void ScriptFuzzRun(const uint8_t* data, size_t size, int format)
     try
     {
         c_SCRIPT_PARSER p(path, PARSER_READ, format);
-        Walk(p, 0);
+        Walk(p, 0, format);
     }
     catch (const FuzzFatal&)
     {

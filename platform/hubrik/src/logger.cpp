@@ -58,7 +58,7 @@ void WriteLogLine(const char* text, const char* file, int line)
     c_LOG_STATE& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.enabled && !s.file)
-        s.file = std::fopen(s.path.c_str(), "a");
+        s.file = std::fopen(s.path.c_str(), "ae"); // not held by the programs the magazine starts
     if (s.file)
     {
         std::fprintf(s.file, "[%s:%i] %s\n", BaseName(file), line, text);

@@ -1,10 +1,13 @@
 #include "hubrik.h"
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
+#include "support/shell_output.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 TEST(Fatal, HandlerReceivesMessageFileAndLine)
 {
@@ -106,4 +109,20 @@ TEST(Logger, WritesTheLogFileLineByLine)
     std::fclose(f);
     EXPECT_NE(nullptr, std::strstr(a, "first 1"));
     EXPECT_NE(nullptr, std::strstr(b, "second"));
+}
+
+// The log stays open for the whole run, while the program starts others (a link's command, the
+// setup dialog's helpers): none of them may hold it.
+TEST(Logger, ProgramsStartedDoNotInheritTheLogFile)
+{
+    TempDir dir;
+    const std::string log = std::filesystem::canonical(dir.Path()).string() + "/inherited.log";
+    zvSetLogFile(log.c_str());
+    ZV_LOG("open");
+    // The files behind every descriptor of a shell started now.
+    const std::string held = ShellOutput("for fd in /proc/$$/fd/*; do readlink \"$fd\"; done");
+    zvSetLogFile(nullptr);
+    ASSERT_NE(std::string::npos, ReadFileBytes(log).find("open")); // the log was open
+    ASSERT_NE(std::string::npos, held.find("pipe:")) << held;      // the listing ran
+    EXPECT_EQ(std::string::npos, held.find(log)) << held;
 }

@@ -1,12 +1,14 @@
 // The GUI handler on a real context through the exports: sharing by name and options, the alpha
 // map beside a picture, unknown handles, the clipping window, plain, free-quad and swirled blits
-// cut by it, and lines. Screenshot: gui_blits.png.
+// cut by it, lines, and full-alpha blits against the plain modulation. Screenshot: gui_blits.png.
 #include "renderer/gui/gui_handler.h"
 #include "renderer/driver/texmap.h"
 
 #include "tests/renderer/library/library_fixture.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -228,5 +230,67 @@ TEST_F(GuiGlTest, BlitsAndLinesAreCutByTheClippingWindow)
     Vantel_DrawGuiLine(0, 0.5f, 1, 0.5f, 0xFFFF0000, 0, 2);
     Vantel_DrawGuiLine(0.5f, 0, 0.5f, 1, 0x8000FF00, 0, 4);
     zvgl::SaveScreenshot("gui_blits.png");
+}
+// A blit at full alpha draws its texels without the colour, which is opaque white then: on a table
+// of pictures, alphas and blend modes, for each kind of blit scaled off the pixel grid over a
+// backdrop that every blend shows, the pixels are those of the colour modulating the texels (the
+// combiner's modulate, which a blit leaves as it finds it), and modulate is the texture
+// environment again after the blit, as the text drawn next relies on.
+TEST_F(GuiGlTest, FullAlphaBlitsDrawThePixelsOfThePlainModulation)
+{
+    struct s_CASE
+    {
+        const char* name;
+        int blackTransparent;
+        float alpha;
+        int additive;
+    };
+    const s_CASE cases[] = {
+        {"gui/plain.png", 0, 1.0f, 0},                                // opaque: drawn without blending
+        {"gui/plain.png", 0, 1.0f, 1}, {"gui/plain.png", 1, 1.0f, 0}, // black transparent
+        {"gui/pic.png", 0, 1.0f, 0},                                  // alpha map: translucent
+        {"gui/pic.png", 0, 1.0f, 1},   {"gui/pic.png", 0, 2.0f, 0},   // the colour is clamped to white
+        {"gui/pic.png", 0, 0.5f, 0},   {"gui/pic.png", 0, 0.5f, 1},   // below full alpha
+    };
+    using c_DRAW = std::function<void(unsigned long, float, int)>;
+    const std::pair<const char*, c_DRAW> kinds[] = {
+        {"blit", [](unsigned long h, float alpha, int additive)
+         { Vantel_BlittGuiTexture(0.1f, 0.15f, 0.85f, 0.9f, alpha, additive, h); }},
+        {"free",
+         [](unsigned long h, float alpha, int additive)
+         {
+             Vantel_BlittGuiTextureFree(0.05f, 0.1f, 0, 0, 0.9f, 0.2f, 1, 0, 0.8f, 0.95f, 1, 1, 0.15f, 0.85f,
+                                        0, 1, alpha, additive, h);
+         }},
+        {"swirl", [](unsigned long h, float alpha, int additive)
+         { Vantel_BlittGuiTextureSwirl(0.1f, 0.1f, 0.9f, 0.9f, alpha, additive, h, 1.5f, 8, 8); }},
+    };
+    auto backdrop = []
+    {
+        glClearColor(0.2f, 0.55f, 0.8f, 0.6f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return zvgl::ReadPixels(0, 0, zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE);
+    };
+    for (const s_CASE& c : cases)
+        for (const auto& [kind, draw] : kinds)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << " black " << c.blackTransparent << " alpha "
+                                            << c.alpha << " additive " << c.additive << " " << kind);
+            const unsigned long h = Load(c.name, c.blackTransparent, 1, 0);
+            const std::vector<uint32_t> below = backdrop();
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            draw(h, c.alpha, c.additive);
+            const std::vector<uint32_t> plain = zvgl::ReadPixels(0, 0, zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            ASSERT_NE(below, plain) << "the picture is drawn";
+
+            backdrop();
+            draw(h, c.alpha, c.additive);
+            EXPECT_EQ(plain, zvgl::ReadPixels(0, 0, zvgl::WINDOW_SIZE, zvgl::WINDOW_SIZE));
+            GLint mode = 0;
+            glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+            EXPECT_EQ(GL_MODULATE, mode);
+            Vantel_DeleteGUITexture(h);
+        }
 }
 } // namespace
