@@ -131,6 +131,8 @@ struct s_RECORD
 inline int CheckRecord(const c_SCRIPT_IMAGE& image, long at, long end, s_RECORD& r)
 {
     const unsigned char* data = image.Data();
+    if (!image.Have(at, 1 + KEY_HEADER))
+        return FAIL_UNNAMED; // a file cut short since it was opened: a short read
     r.kind = at < image.Size() ? data[at] : -1;
     const long room = end - at - 1; // bytes after the kind byte that belong to the parent
     const int header = r.kind == KIND_KEY ? KEY_HEADER : r.kind == KIND_BLOCK ? BLOCK_HEADER : 0;
@@ -148,6 +150,8 @@ inline int CheckRecord(const c_SCRIPT_IMAGE& image, long at, long end, s_RECORD&
         const int32_t keyLength = DecodeI32(data + at + 6);
         if (keyLength < 0 || keyLength > r.size - KEY_HEADER)
             return FAIL_CORRUPT;
+        if (!image.Have(at + 1 + KEY_HEADER, keyLength)) // the name, for the lookups
+            return FAIL_UNNAMED;
     }
     return 0;
 }
@@ -197,13 +201,15 @@ inline uint64_t KeySignature(const unsigned char* record)
 
 // The key record after the last one found in `b` when it is the key `key` of `length` characters
 // with `type`, the first of its name, and plainly fits its block; else null, and the index decides.
-inline const unsigned char* NextKeyInOrder(const unsigned char* data, c_BIN_BLOCK& b, const char* key,
+inline const unsigned char* NextKeyInOrder(const c_SCRIPT_IMAGE& image, c_BIN_BLOCK& b, const char* key,
                                            size_t length, int type)
 {
     const long at = b.walked, room = b.start + b.length - at - 1;
     if (room < KEY_HEADER)
         return nullptr;
-    const unsigned char* record = data + at;
+    if (!image.Have(at, 1 + KEY_HEADER + (long)length))
+        return nullptr; // the index meets the short read
+    const unsigned char* record = image.Data() + at;
     if (record[0] != KIND_KEY || record[5] != type)
         return nullptr;
     const int32_t size = DecodeI32(record + 1);
@@ -330,7 +336,7 @@ inline const unsigned char* c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const 
     if (length > MAX_KEY_LENGTH)
         ZV_FATAL_NOMSG();
     c_BIN_BLOCK& b = *p.binOpen[(size_t)p.depth - 1];
-    const unsigned char* record = b.indexed ? nullptr : NextKeyInOrder(p.image->Data(), b, key, length, type);
+    const unsigned char* record = b.indexed ? nullptr : NextKeyInOrder(*p.image, b, key, length, type);
     if (!record)
     {
         record = FindIndexed(p, b, key, length, type);
@@ -338,7 +344,9 @@ inline const unsigned char* c_BIN_FORM::FindKey(const c_SCRIPT_PARSER& p, const 
             return nullptr;
     }
     *valueLength = DecodeI32(record + 1) - KEY_HEADER - (int)length;
-    return record + 1 + KEY_HEADER + length;
+    const unsigned char* value = record + 1 + KEY_HEADER + length;
+    p.image->Need(value - p.image->Data(), *valueLength);
+    return value;
 }
 
 // FindKey for a value of fixed size `bytes`: its first byte, or null when the key is not there.
@@ -359,7 +367,7 @@ void c_BIN_FORM::Open(c_SCRIPT_PARSER& p)
     FILE* f = p.file.get();
     if (p.mode == PARSER_READ)
     {
-        p.image = std::make_unique<c_SCRIPT_IMAGE>(f, ScriptFileSize(f));
+        p.image = c_SCRIPT_IMAGE::OnDemand(f, ScriptFileSize(f));
         p.fileSize = p.image->Size();
         if (ReadU32(*p.image) != MAGIC)
             ZV_FATAL_NOMSG();

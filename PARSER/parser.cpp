@@ -3,6 +3,7 @@
 // form's back end (tex_parser.cpp, bin_parser.cpp).
 #include "PARSER/parser_local.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdarg>
@@ -83,6 +84,42 @@ c_SCRIPT_IMAGE::c_SCRIPT_IMAGE(FILE* f, long size)
         ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
     std::fseek(f, 0, SEEK_SET);
     count = (long)std::fread(bytes.get(), 1, (size_t)size, f);
+    readBefore = count;
+}
+
+std::unique_ptr<c_SCRIPT_IMAGE> c_SCRIPT_IMAGE::OnDemand(FILE* f, long size)
+{
+    std::unique_ptr<c_SCRIPT_IMAGE> image(new c_SCRIPT_IMAGE);
+    if (size <= 0)
+        return image;
+    image->bytes.reset(static_cast<unsigned char*>(std::malloc((size_t)size)));
+    if (!image->bytes)
+        ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
+    image->count = size;
+    image->file = f;
+    image->piecesRead.assign((size_t)((size + PIECE_BYTES - 1) / PIECE_BYTES), false);
+    return image;
+}
+
+bool c_SCRIPT_IMAGE::ReadPieces(long at, long end) const
+{
+    if (end > count)
+        end = count;
+    if (!file || at >= end)
+        return true;
+    for (long piece = at / PIECE_BYTES; piece * PIECE_BYTES < end; ++piece)
+    {
+        if (piecesRead[(size_t)piece])
+            continue;
+        const long from = piece * PIECE_BYTES, bytesThere = std::min((long)PIECE_BYTES, count - from);
+        if (std::fseek(file, from, SEEK_SET) != 0 ||
+            std::fread(bytes.get() + from, 1, (size_t)bytesThere, file) != (size_t)bytesThere)
+            return false;
+        piecesRead[(size_t)piece] = true;
+    }
+    while (readBefore < count && piecesRead[(size_t)(readBefore / PIECE_BYTES)])
+        readBefore = std::min(count, readBefore + (long)PIECE_BYTES);
+    return true;
 }
 
 uint32_t c_NAME_TABLE::Hash(const void* name, size_t length, int tag)

@@ -26,17 +26,36 @@ FILE* OpenScriptFile(const char* path, int mode, int line, const char* sourceFil
 // Length of an open file in bytes; the file position is put back at the start.
 long ScriptFileSize(FILE* file);
 
-// The whole script file of a parser in read mode, read once at opening, with a read position.
-// Both forms look values up in it; offsets past the end read as EOF. Its memory is a plain heap
-// block, not cleared first: the read fills what is used.
+// The script file of a parser in read mode, with a read position. Both forms look values up in
+// it; offsets past the end read as EOF. Its memory is a plain heap block, not cleared first: the
+// reads fill what is used. The text form reads the whole file at opening. An image read on demand
+// (the binary form) reads the file in pieces of PIECE_BYTES, each the first time Have or Need asks
+// for a byte of it, so a reader that walks a large file copies its values out of the caches the
+// read just filled; its file stays open while the image lives, and a byte once read stays.
 class c_SCRIPT_IMAGE
 {
   public:
+    enum
+    {
+        PIECE_BYTES = 1 << 17
+    };
+
     // Reads `size` bytes of `f` from its start; fewer when the file is shorter.
     c_SCRIPT_IMAGE(FILE* f, long size);
+    // Room for the `size` bytes of `f`, none read yet.
+    static std::unique_ptr<c_SCRIPT_IMAGE> OnDemand(FILE* f, long size);
 
     const unsigned char* Data() const { return bytes.get(); }
     long Size() const { return count; }
+    // Reads the bytes [at, at + length) that are not in the image yet (those before Size()):
+    // false when the file no longer holds them.
+    bool Have(long at, long length) const { return at + length <= readBefore || ReadPieces(at, at + length); }
+    // Have, where a file that no longer holds the bytes is a short read, fatal without a message.
+    void Need(long at, long length) const
+    {
+        if (!Have(at, length))
+            ZV_FATAL_NOMSG();
+    }
     void Seek(long at) { pos = at; }
     int Get()
     {
@@ -56,6 +75,7 @@ class c_SCRIPT_IMAGE
         if ((unsigned long)pos >= (unsigned long)count)
             return 0;
         const size_t there = (size_t)(count - pos) < size ? (size_t)(count - pos) : size;
+        Need(pos, (long)there);
         std::memcpy(out, bytes.get() + pos, there);
         pos += (long)there;
         return there;
@@ -66,9 +86,15 @@ class c_SCRIPT_IMAGE
     {
         void operator()(unsigned char* block) const { std::free(block); }
     };
+    c_SCRIPT_IMAGE() = default;
+    bool ReadPieces(long at, long end) const;
+
     std::unique_ptr<unsigned char, s_FREE> bytes;
     long count = 0;
     long pos = 0;
+    FILE* file = nullptr;                 // read on demand: the file, else null
+    mutable std::vector<bool> piecesRead; // read on demand: one per piece
+    mutable long readBefore = 0;          // every byte before this offset is in the image
 };
 
 // Names of one block's keys, each standing for the first key of that name (and tag), in a table

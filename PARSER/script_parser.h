@@ -135,7 +135,7 @@ class c_SCRIPT_PARSER
     int mode;                    // _c_PARSER_MODE
     int format;                  // _c_PARSER_FORMAT
     std::unique_ptr<FILE, s_FILE_CLOSER> file; // null when there is none
-    std::unique_ptr<c_SCRIPT_IMAGE> image;     // read mode: the whole file, read once
+    std::unique_ptr<c_SCRIPT_IMAGE> image;     // read mode: the file's bytes, each read once
     // Read mode, text: the index of every open block (entry depth - 1 is the current block's) and
     // the outermost level of the file, which holds them all.
     std::unique_ptr<c_TEX_BLOCK> texFile;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -510,5 +511,142 @@ TEST_F(BinaryForm, CannotCreateIsFatalWithThePath)
     const std::string path = dir.File("no/such/folder/w.bin");
     EXPECT_FATAL(c_SCRIPT_PARSER(path.c_str(), PARSER_WRITE, PARSER_BINARY),
                  "Cannot open [" + path + "] for parsing !");
+}
+// How a test reads a DATA value back: into a buffer of its exact size (one byte for an empty
+// value), into one a byte longer, into a new buffer, or as a view.
+enum e_READ
+{
+    READ_EXACT,
+    READ_LONGER,
+    READ_ALLOC,
+    READ_VIEW
+};
+
+// The value of `key` read the way `how` says; a longer buffer must end in a zero.
+std::string ReadValue(c_SCRIPT_PARSER& p, const std::string& key, size_t length, e_READ how)
+{
+    if (how == READ_VIEW)
+    {
+        const unsigned char* data = nullptr;
+        int got = -1;
+        EXPECT_EQ(1, p.GetDataView(key.c_str(), &data, &got, 1));
+        return std::string(reinterpret_cast<const char*>(data), size_t(got));
+    }
+    if (how == READ_ALLOC)
+    {
+        void* read = nullptr;
+        EXPECT_EQ(1, p.GetDataAlloc(key.c_str(), &read, 1, 1));
+        const std::string bytes(static_cast<const char*>(read), length);
+        ZV_FREE(read);
+        return bytes;
+    }
+    std::vector<char> buffer(std::max<size_t>(length, 1) + (how == READ_LONGER ? 1 : 0), '?');
+    EXPECT_EQ(1, p.GetData(key.c_str(), buffer.data(), int(buffer.size()), 1));
+    if (how == READ_LONGER)
+    {
+        EXPECT_EQ('\0', buffer.back()) << key;
+    }
+    return std::string(buffer.data(), length);
+}
+
+// A large script is read as its lookups reach it, not whole at opening: every value, wherever its
+// record starts and ends, reads back whole in any order of lookups (the key after all the blocks
+// first, blocks and keys backwards, every way of reading), and views stay valid to the end.
+TEST_F(BinaryForm, LargeFilesGiveEveryValueInAnyOrderOfLookups)
+{
+    const size_t lengths[] = {0,     1,     7,      4095,   4096,   4097,   65535,
+                              65536, 65537, 131071, 131072, 131073, 262145, 300001};
+    const int BLOCKS = 4, KEYS = int(std::size(lengths));
+    std::vector<std::string> values; // block * KEYS + key
+    uint32_t seed = 1;
+    c_SCRIPT_WRITER w;
+    for (int block = 0; block < BLOCKS; ++block)
+    {
+        w.EnterBlock(block);
+        for (int key = 0; key < KEYS; ++key)
+        {
+            std::string bytes(lengths[size_t(key + 3 * block) % std::size(lengths)], '\0');
+            for (char& c : bytes)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                c = char(seed >> 24);
+            }
+            w.AddData("value" + std::to_string(key), bytes.data(), bytes.size());
+            values.push_back(bytes);
+        }
+        w.AddInt("block", block);
+        w.LeaveBlock();
+    }
+    w.AddString("last", "end");
+    std::string bytes = w.Binary();
+    const std::string path = WriteScript(bytes);
+    // Heap memory that held the file's bytes may become a parser's image: scribbled over, it
+    // cannot hold what a read left out by chance.
+    std::fill(bytes.begin(), bytes.end(), '\x5A');
+    ASSERT_GT(std::filesystem::file_size(path), 3u << 20);
+
+    struct s_ORDER
+    {
+        const char* name;
+        bool backwards;
+        e_READ first; // the first key's way of reading; the others take the next ways in turn
+    };
+    const s_ORDER orders[] = {{"file order", false, READ_EXACT},
+                              {"backwards", true, READ_VIEW},
+                              {"file order", false, READ_ALLOC},
+                              {"backwards", true, READ_LONGER}};
+    for (const s_ORDER& order : orders)
+    {
+        SCOPED_TRACE(std::string(order.name) + ", first read " + std::to_string(order.first));
+        c_SCRIPT_PARSER p(path.c_str(), PARSER_READ, PARSER_BINARY);
+        char last[8] = "";
+        ASSERT_EQ(1, p.GetString("last", last, sizeof last, 1));
+        EXPECT_STREQ("end", last);
+        std::vector<std::pair<int, std::string>> views; // value index, view
+        int step = 0;
+        for (int b = 0; b < BLOCKS; ++b)
+        {
+            const int block = order.backwards ? BLOCKS - 1 - b : b;
+            ASSERT_EQ(1, p.EnterBlock(block));
+            int number = -1;
+            ASSERT_EQ(1, p.GetInt("block", &number, 1)); // past every value of the block
+            EXPECT_EQ(block, number);
+            for (int k = 0; k < KEYS; ++k)
+            {
+                const int key = order.backwards ? KEYS - 1 - k : k, at = block * KEYS + key;
+                const e_READ how = e_READ((order.first + step++) % 4);
+                const std::string got =
+                    ReadValue(p, "value" + std::to_string(key), values[size_t(at)].size(), how);
+                EXPECT_TRUE(got == values[size_t(at)])
+                    << "block " << block << " key " << key << " read " << how << ": "
+                    << FirstDifference(values[size_t(at)], got);
+                if (how == READ_VIEW)
+                    views.emplace_back(at, got);
+            }
+            p.LeaveBlock();
+        }
+        for (const auto& [at, view] : views)
+            EXPECT_TRUE(view == values[size_t(at)]) << "view of value " << at;
+    }
+}
+
+// A file cut short after it was opened: what was read before stays readable, and the first
+// lookup that needs a byte the file no longer holds is a short read, fatal without a message.
+TEST_F(BinaryForm, FileCutAfterOpeningFailsAtTheFirstReadPastItsEnd)
+{
+    const std::string big(3 << 20, 'x');
+    c_SCRIPT_WRITER w;
+    w.AddInt("first", 5);
+    w.AddData("big", big.data(), big.size());
+    w.AddInt("after", 6);
+    const std::string path = WriteScript(w.Binary());
+    c_SCRIPT_PARSER p(path.c_str(), PARSER_READ, PARSER_BINARY);
+    int value = 0;
+    ASSERT_EQ(1, p.GetInt("first", &value, 1));
+    std::filesystem::resize_file(path, 1000);
+    value = 0;
+    EXPECT_EQ(1, p.GetInt("first", &value, 1));
+    EXPECT_EQ(5, value);
+    EXPECT_FATAL(p.GetInt("after", &value, 1), WhileReading());
 }
 } // namespace
