@@ -749,6 +749,39 @@ TEST_F(BinaryForm, RecordsAcrossThePiecesOfTheFileReadWhole)
     }
 }
 
+// A file that grew after it was opened is read to the length it had then: the last piece, shorter
+// than the others, fills the image to its end and no further, and the bytes added are not seen.
+TEST_F(BinaryForm, AFileGrownAfterOpeningIsReadToItsLengthThen)
+{
+    std::string big(1 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 251);
+    c_SCRIPT_WRITER w;
+    w.AddInt("first", 5);
+    w.AddData("big", big.data(), big.size());
+    w.AddString("last", "end");
+    const std::string script = w.Binary();
+    const std::string path = WriteScript(script);
+    c_SCRIPT_PARSER p(path.c_str(), PARSER_READ, PARSER_BINARY);
+    int value = 0;
+    ASSERT_EQ(1, p.GetInt("first", &value, 1));
+    {
+        FILE* f = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(nullptr, f);
+        const std::string more(3 << 20, '\x01');
+        ASSERT_EQ(more.size(), std::fwrite(more.data(), 1, more.size(), f));
+        std::fclose(f);
+    }
+    char last[8] = "";
+    ASSERT_EQ(1, p.GetString("last", last, sizeof last, 1)); // the index walks to the file's last bytes
+    EXPECT_STREQ("end", last);
+    const unsigned char* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(1, p.GetDataView("big", &data, &length, 1));
+    ASSERT_EQ(big.size(), size_t(length));
+    EXPECT_EQ("", FirstDifference(big, std::string(reinterpret_cast<const char*>(data), big.size())));
+}
+
 // A file cut short after it was opened: what was read before stays readable, and the first
 // lookup that needs a byte the file no longer holds is a short read, fatal without a message.
 TEST_F(BinaryForm, FileCutAfterOpeningFailsAtTheFirstReadPastItsEnd)
