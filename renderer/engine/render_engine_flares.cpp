@@ -2,6 +2,7 @@
 // visibility from the depth buffer and its fade) and the hand-over of visible flares to the render
 // pool in render stage 6. Fades run on the engine's frame time: one second in, one second out.
 #include "renderer/engine/render_engine.h"
+#include "shared/ms_clock.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,8 +22,9 @@ unsigned MarkBefore(unsigned now, unsigned ms)
 // FadeMark; fading in shows t, fading out 1 - t.
 void StepFade(c_FLARE* flare, int visible, unsigned now)
 {
-    const unsigned elapsed = now >= flare->FadeMark ? now - flare->FadeMark : 0;
-    float t = elapsed * 0.001f;
+    // Across the frame time's wrap too; a mark just ahead of now (1 at time 0) counts as no time.
+    const int32_t elapsed = zvMsBetween(flare->FadeMark, now);
+    float t = elapsed > 0 ? static_cast<float>(elapsed) * 0.001f : 0.0f;
     if (t > 1.0f)
         t = 1.0f;
     if (flare->FadeMark == 0)
