@@ -19,3 +19,9 @@ constexpr int32_t zvMsBetween(uint32_t from, uint32_t to)
 {
     return static_cast<int32_t>(to - from);
 }
+
+// The time `ms` after `time`, wrapping as the clock does.
+constexpr uint32_t zvMsAfter(uint32_t time, uint32_t ms)
+{
+    return time + ms;
+}
