@@ -22,9 +22,11 @@ unsigned MarkBefore(unsigned now, unsigned ms)
 // FadeMark; fading in shows t, fading out 1 - t.
 void StepFade(c_FLARE* flare, int visible, unsigned now)
 {
-    // Across the frame time's wrap too; a mark just ahead of now (1 at time 0) counts as no time.
-    const int32_t elapsed = zvMsBetween(flare->FadeMark, now);
-    float t = elapsed > 0 ? static_cast<float>(elapsed) * 0.001f : 0.0f;
+    // Across the frame time's wrap too; a mark ahead of now (1 at time 0, or a time that went
+    // back) counts as no time.
+    const int wrapped = now < flare->FadeMark && zvMsBetween(flare->FadeMark, now) > 0;
+    const unsigned elapsed = now >= flare->FadeMark || wrapped ? zvMsSince(flare->FadeMark, now) : 0;
+    float t = elapsed * 0.001f;
     if (t > 1.0f)
         t = 1.0f;
     if (flare->FadeMark == 0)

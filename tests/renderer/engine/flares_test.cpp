@@ -125,6 +125,19 @@ TEST_F(FlareTest, FadesRunTheSameAcrossTheClockWrap)
     }
 }
 
+// Without a wrap between them the time since the mark is the plain difference, however long; a
+// frame time behind the mark holds the fade.
+TEST_F(FlareTest, ALongStepEndsTheFadeAndAStepBackHoldsIt)
+{
+    At(1000, 1);
+    EXPECT_NEAR(0.5f, At(1500, 1), 1e-3f);
+    EXPECT_NEAR(0.5f, At(1200, 1), 1e-3f) << "behind the last frame, not behind the mark";
+    EXPECT_NEAR(0.5f, At(900, 1), 1e-3f) << "behind the mark";
+    EXPECT_EQ(FLARE_FADE_IN, flare->FadeState);
+    EXPECT_FLOAT_EQ(1.0f, At(1000u + 3000000000u, 1)) << "34.7 days on";
+    EXPECT_EQ(FLARE_STEADY, flare->FadeState);
+}
+
 TEST_F(FlareTest, SquareFacesTheCameraAndOnlyLitFlaresAreDrawn)
 {
     At(1000, 1);
