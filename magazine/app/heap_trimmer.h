@@ -22,11 +22,12 @@ class c_HEAP_TRIMMER
   public:
     explicit c_HEAP_TRIMMER(std::function<void()> trim = ReleaseFreeHeapPages);
 
-    // One frame at `nowMs`; the first frame starts the interval, trims none.
+    // One frame at `nowMs`; the first frame starts the interval, trims none, and so does a frame
+    // whose clock is behind the last one's.
     void Frame(unsigned long nowMs);
 
   private:
     std::function<void()> trim;
     bool started = false;
-    unsigned long lastMs = 0; // time of the last trim, or of the first frame
+    unsigned long lastMs = 0; // time of the last trim, or of the frame that started the interval
 };

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -544,14 +546,18 @@ enum e_READ
     READ_VIEW
 };
 
-// The value of `key` read the way `how` says; a longer buffer must end in a zero.
-std::string ReadValue(c_SCRIPT_PARSER& p, const std::string& key, size_t length, e_READ how)
+// The value of `key` read the way `how` says; a longer buffer must end in a zero. A view's place
+// goes to `view` when there is one, to be read again later.
+std::string ReadValue(c_SCRIPT_PARSER& p, const std::string& key, size_t length, e_READ how,
+                      const unsigned char** view = nullptr)
 {
     if (how == READ_VIEW)
     {
         const unsigned char* data = nullptr;
         int got = -1;
         EXPECT_EQ(1, p.GetDataView(key.c_str(), &data, &got, 1));
+        if (view)
+            *view = data;
         return std::string(reinterpret_cast<const char*>(data), size_t(got));
     }
     if (how == READ_ALLOC)
@@ -624,7 +630,7 @@ TEST_F(BinaryForm, LargeFilesGiveEveryValueInAnyOrderOfLookups)
         char last[8] = "";
         ASSERT_EQ(1, p.GetString("last", last, sizeof last, 1));
         EXPECT_STREQ("end", last);
-        std::vector<std::pair<int, std::string>> views; // value index, view
+        std::vector<std::pair<int, const unsigned char*>> views; // value index, view
         int step = 0;
         for (int b = 0; b < BLOCKS; ++b)
         {
@@ -637,19 +643,165 @@ TEST_F(BinaryForm, LargeFilesGiveEveryValueInAnyOrderOfLookups)
             {
                 const int key = order.backwards ? KEYS - 1 - k : k, at = block * KEYS + key;
                 const e_READ how = e_READ((order.first + step++) % 4);
+                const unsigned char* view = nullptr;
                 const std::string got =
-                    ReadValue(p, "value" + std::to_string(key), values[size_t(at)].size(), how);
+                    ReadValue(p, "value" + std::to_string(key), values[size_t(at)].size(), how, &view);
                 EXPECT_TRUE(got == values[size_t(at)])
                     << "block " << block << " key " << key << " read " << how << ": "
                     << FirstDifference(values[size_t(at)], got);
-                if (how == READ_VIEW)
-                    views.emplace_back(at, got);
+                if (view)
+                    views.emplace_back(at, view);
             }
             p.LeaveBlock();
         }
+        // The views read again after every later piece was read.
         for (const auto& [at, view] : views)
-            EXPECT_TRUE(view == values[size_t(at)]) << "view of value " << at;
+        {
+            const std::string& value = values[size_t(at)];
+            EXPECT_EQ("",
+                      FirstDifference(value, std::string(reinterpret_cast<const char*>(view), value.size())))
+                << "view of value " << at;
+        }
     }
+}
+
+// A heap block of `bytes` filled with 0x5A and freed, for the next block of that size to be.
+void ScribbleFreedHeap(size_t bytes)
+{
+    // Through a volatile pointer, so that the compiler keeps the block, its filling and its release.
+    char* volatile block = static_cast<char*>(std::malloc(bytes));
+    ASSERT_NE(nullptr, block);
+    std::memset(block, 0x5A, bytes);
+    std::free(block);
+}
+
+// Records that start a few bytes before every multiple of 64 KB, so that whatever power of two
+// from 64 KB up the parser reads its file in, each byte of a key's header, of its name, of its
+// value and of a block's header lies across a piece's edge in one row or another. Every value
+// reads back whole whether the walk in file order, the index or a read of the later block first
+// reaches the pieces, and the views stay valid to the end.
+TEST_F(BinaryForm, RecordsAcrossThePiecesOfTheFileReadWhole)
+{
+    const long STEP = 1 << 16;
+    const int KEYS = 16; // in each of the two blocks
+    const long NAME = 4, KEY = 1 + 9 + NAME, BLOCK = 1 + 8;
+    uint32_t seed = 7;
+    for (long shift : {1, 2, 5, 6, 7, 9, 10, 11, 13, 14, 15, 100})
+    {
+        SCOPED_TRACE("records " + std::to_string(shift) + " bytes before the edges");
+        // The first place at or after `from` that lies `shift` bytes before a multiple of STEP.
+        auto target = [&](long from) { return (from + shift + STEP - 1) / STEP * STEP - shift; };
+        std::vector<std::string> values; // block * KEYS + key
+        // A block's key records from `at` on, each ending where the next must start.
+        auto keys = [&](long at)
+        {
+            std::string records;
+            for (int k = 0; k < KEYS; ++k)
+            {
+                std::string value(size_t(target(at + KEY + 1) - at - KEY), '\0');
+                for (char& c : value)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    c = char(seed >> 24);
+                }
+                char name[NAME + 1];
+                std::snprintf(name, sizeof name, "v%03d", k);
+                records += KeyRecord(name, KEY_TYPE_DATA, value);
+                values.push_back(value);
+                at += KEY + long(value.size());
+            }
+            return records;
+        };
+        const long ROOT_CONTENTS = 4 + BLOCK, first = ROOT_CONTENTS + BLOCK;
+        const std::string block0 = BlockRecord(0, keys(first));
+        const long second = ROOT_CONTENTS + long(block0.size());
+        ASSERT_EQ(second, target(second)) << "the second block's header starts at an edge too";
+        const std::string script = BinaryScript(block0 + BlockRecord(1, keys(second + BLOCK)) +
+                                                KeyRecord("after", KEY_TYPE_INT, U32(9)));
+        ASSERT_GT(script.size(), size_t((2 * KEYS - 1) * STEP));
+        ASSERT_EQ('\x01', script[size_t(target(first + 1))]) << "a key record at an edge";
+        const std::string path = WriteScript(script);
+
+        struct s_ORDER
+        {
+            const char* name;
+            int blocks[2];
+            bool lastKeyFirst; // by the index: the last key, then the others backwards
+        };
+        const s_ORDER orders[] = {{"file order", {0, 1}, false},
+                                  {"the last key of each block first", {0, 1}, true},
+                                  {"the later block first", {1, 0}, false}};
+        for (const s_ORDER& order : orders)
+        {
+            SCOPED_TRACE(order.name);
+            // The heap block that the last parser's image or a copy of the script left may become
+            // this parser's image: scribbled over, it cannot hold the bytes of a piece left unread.
+            ScribbleFreedHeap(script.size());
+            c_SCRIPT_PARSER p(path.c_str(), PARSER_READ, PARSER_BINARY);
+            std::vector<std::pair<int, const unsigned char*>> views; // value index, view
+            int step = 0;
+            for (int block : order.blocks)
+            {
+                ASSERT_EQ(1, p.EnterBlock(block));
+                for (int k = 0; k < KEYS; ++k)
+                {
+                    const int key = order.lastKeyFirst ? KEYS - 1 - k : k, at = block * KEYS + key;
+                    char name[NAME + 1];
+                    std::snprintf(name, sizeof name, "v%03d", key);
+                    const unsigned char* view = nullptr;
+                    const std::string& value = values[size_t(at)];
+                    const std::string got = ReadValue(p, name, value.size(), e_READ(step++ % 4), &view);
+                    EXPECT_EQ("", FirstDifference(value, got)) << "block " << block << " key " << key;
+                    if (view)
+                        views.emplace_back(at, view);
+                }
+                p.LeaveBlock();
+            }
+            int after = 0;
+            EXPECT_EQ(1, p.GetInt("after", &after, 1));
+            EXPECT_EQ(9, after);
+            for (const auto& [at, view] : views)
+            {
+                const std::string& value = values[size_t(at)];
+                EXPECT_EQ("", FirstDifference(value,
+                                              std::string(reinterpret_cast<const char*>(view), value.size())))
+                    << "view of value " << at;
+            }
+        }
+    }
+}
+
+// A file that grew after it was opened is read to the length it had then: the last piece, shorter
+// than the others, fills the image to its end and no further, and the bytes added are not seen.
+TEST_F(BinaryForm, AFileGrownAfterOpeningIsReadToItsLengthThen)
+{
+    std::string big(1 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 251);
+    c_SCRIPT_WRITER w;
+    w.AddInt("first", 5);
+    w.AddData("big", big.data(), big.size());
+    w.AddString("last", "end");
+    const std::string script = w.Binary();
+    const std::string path = WriteScript(script);
+    c_SCRIPT_PARSER p(path.c_str(), PARSER_READ, PARSER_BINARY);
+    int value = 0;
+    ASSERT_EQ(1, p.GetInt("first", &value, 1));
+    {
+        FILE* f = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(nullptr, f);
+        const std::string more(3 << 20, '\x01');
+        ASSERT_EQ(more.size(), std::fwrite(more.data(), 1, more.size(), f));
+        std::fclose(f);
+    }
+    char last[8] = "";
+    ASSERT_EQ(1, p.GetString("last", last, sizeof last, 1)); // the index walks to the file's last bytes
+    EXPECT_STREQ("end", last);
+    const unsigned char* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(1, p.GetDataView("big", &data, &length, 1));
+    ASSERT_EQ(big.size(), size_t(length));
+    EXPECT_EQ("", FirstDifference(big, std::string(reinterpret_cast<const char*>(data), big.size())));
 }
 
 // A file cut short after it was opened: what was read before stays readable, and the first

@@ -187,6 +187,8 @@ TEST(Kestra3dsVertices, ChunksInAnyOrderGiveWhatApplyingEachAsReadGives)
         {"a list alone", {Vertices(Some(7, 0))}},
         {"a list, its mapping and one set of axes", {Vertices(Some(9, 1)), Mapping(Uv(9, 1)), Axes(TURN)}},
         {"axes before the mapping", {Vertices(Some(9, 1)), Axes(SKEW), Mapping(Uv(9, 2))}},
+        {"two sets of axes in order", {Vertices(Some(6, 2)), Axes(SKEW), Axes(TURN)}},
+        {"three sets of axes in order", {Vertices(Some(130, 2)), Axes(TURN), Axes(SKEW), Axes(TURN)}},
         {"four sets of axes in order",
          {Vertices(Some(6, 2)), Axes(TURN), Axes(SKEW), Axes(ZERO_ROW), Axes(SKEW)}},
         {"a shorter mapping after a longer one",
