@@ -91,6 +91,7 @@ void c_ENGINE_STUFF::LoadEngineStuff()
     env.renderer = &renderSeam;
     env.resolution = s.Resolution;
     env.softCursor = s.SoftCursor;
+    // The clock's 32 bits as an int, negative after 24.8 days: the engine measures across that.
     env.now = [this] { return int(Now()); };
     env.launcher = &launcher;
     CreateTextEngine(s.TwoColumns, s.AlphaFadeTime, s.MouseFadeTime, music, env);

@@ -3,6 +3,7 @@
 
 #include "magazine/article/article_owner.h"
 #include "magazine/input/pointer_input.h"
+#include "shared/ms_clock.h"
 
 #include "hubrik.h"
 
@@ -47,7 +48,7 @@ void c_MOUSE::Update(uint32_t time, int takes)
         }
     if (MouseX != lastX || MouseY != lastY || leftClick || rightClick || wheelUp || wheelDown)
         activityTime = time;
-    active = static_cast<int64_t>(time) - static_cast<int64_t>(activityTime) <= fadeTime ? 1 : 0;
+    active = static_cast<int64_t>(zvMsSince(activityTime, time)) <= fadeTime ? 1 : 0;
     lastX = MouseX;
     lastY = MouseY;
 }

@@ -3,6 +3,7 @@
 #include "magazine/scenes/outro_scene.h"
 #include "magazine/scenes/scene_seam.h"
 #include "magazine/music/music_engine.h"
+#include "shared/ms_clock.h"
 
 #include "hubrik.h"
 
@@ -72,7 +73,8 @@ int c_OUTRO::Frame(unsigned long ms, int lastKey, int* quitRequested)
     if (lastKey == KEY_ESCAPE && quitRequested)
         *quitRequested = 1;
     // Divided, not multiplied by 0.001f: whole seconds stay exact at the phase limits.
-    float seconds = float(ms - offset - start) / 1000.0f;
+    // On the clock's 32 bits, so that a phase running across its wrap keeps its length.
+    float seconds = float(zvMsSince(start + offset, ms)) / 1000.0f;
 
     if (finalFade)
     {
@@ -102,7 +104,7 @@ int c_OUTRO::Frame(unsigned long ms, int lastKey, int* quitRequested)
     const float last = current ? current->GetLastFrame() : 0.0f;
     if (frame >= last)
     {
-        offset = ms - start;
+        offset = zvMsSince(start, ms);
         seconds = 0.0f;
         ++index;
     }

@@ -193,7 +193,8 @@ int c_TEXT_ENGINE::TextEngineFrame(int)
 
 float c_TEXT_ENGINE::Fade(int start, int t) const
 {
-    return std::clamp(static_cast<float>(t - start) / static_cast<float>(AlphaFadeTime), 0.0f, 1.0f);
+    return std::clamp(static_cast<float>(zvMsBetween(start, t)) / static_cast<float>(AlphaFadeTime), 0.0f,
+                      1.0f);
 }
 
 void c_TEXT_ENGINE::EnterState(e_TEXT_ENGINE_STATE state)
@@ -354,7 +355,7 @@ void c_TEXT_ENGINE::DrawNotice()
     if (!Notice[0])
         return;
     const int t = Now();
-    const int fadeStart = NoticeStart + NOTICE_TIME;
+    const int fadeStart = static_cast<int>(zvMsAfter(NoticeStart, NOTICE_TIME));
     if (FadeOver(fadeStart, t))
     {
         Notice[0] = '\0';

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "shared/list.h"
+#include "shared/ms_clock.h"
 #include "magazine/game/game_hooks.h"
 #include "magazine/game/game_owner.h"
 #include "magazine/panels/panel_owner.h"
@@ -147,10 +148,11 @@ class c_TEXT_ENGINE : public c_PANEL_OWNER, public c_GAME_OWNER
     };
 
     int Now() const { return now(); }
-    // a = (t - start) / AlphaFadeTime clamped to 0..1. A state takes t once a frame for both, so
-    // the frame that ends a fade is the one drawn with a = 1.
+    // a = (t - start) / AlphaFadeTime clamped to 0..1, the difference taken on the clock's 32 bits
+    // (the times turn negative after 24.8 days). A state takes t once a frame for both, so the
+    // frame that ends a fade is the one drawn with a = 1.
     float Fade(int start, int t) const;
-    int FadeOver(int start, int t) const { return t - start > AlphaFadeTime; }
+    int FadeOver(int start, int t) const { return zvMsBetween(start, t) > AlphaFadeTime; }
     void EnterState(e_TEXT_ENGINE_STATE state);
     // The frame's pointer and key update: a state that does not act on a press lets it wait, in
     // its order, for one that does.

@@ -2,6 +2,7 @@
 // visibility from the depth buffer and its fade) and the hand-over of visible flares to the render
 // pool in render stage 6. Fades run on the engine's frame time: one second in, one second out.
 #include "renderer/engine/render_engine.h"
+#include "shared/ms_clock.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,7 +22,10 @@ unsigned MarkBefore(unsigned now, unsigned ms)
 // FadeMark; fading in shows t, fading out 1 - t.
 void StepFade(c_FLARE* flare, int visible, unsigned now)
 {
-    const unsigned elapsed = now >= flare->FadeMark ? now - flare->FadeMark : 0;
+    // Across the frame time's wrap too; a mark ahead of now (1 at time 0, or a time that went
+    // back) counts as no time.
+    const int wrapped = now < flare->FadeMark && zvMsBetween(flare->FadeMark, now) > 0;
+    const unsigned elapsed = now >= flare->FadeMark || wrapped ? zvMsSince(flare->FadeMark, now) : 0;
     float t = elapsed * 0.001f;
     if (t > 1.0f)
         t = 1.0f;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace
 {
 struct MouseTest : ::testing::Test
@@ -124,4 +126,40 @@ TEST_F(MouseTest, APressOfAButtonNotTakenWaitsAndClearAllEndsEveryLatch)
     mouse.Update(40);
     mouse.ClearAll();
     EXPECT_EQ(0, mouse.GetLeftClick() + mouse.GetRightClick() + mouse.GetWheelUp() + mouse.GetWheelDown());
+}
+
+// The frame times are 32-bit milliseconds that wrap to 0 after 49.7 days: the fade counts the
+// milliseconds since the last activity across the wrap as anywhere else.
+TEST_F(MouseTest, TheFadeCountsAcrossTheClockWrap)
+{
+    constexpr uint32_t END = UINT32_MAX; // the last millisecond before the clock starts again at 0
+    const struct
+    {
+        const char* what;
+        struct
+        {
+            uint32_t time;
+            int moved;  // the pointer moves before this update
+            int active; // expected after it
+        } steps[4];
+    } cases[] = {
+        {"idle before the wrap stays idle after it",
+         {{END - 2000, 1, 1}, {END - 1000, 0, 0}, {5, 0, 0}, {400, 0, 0}}},
+        {"a move just before the wrap fades fadeTime later",
+         {{END - 99, 1, 1}, {END, 0, 1}, {400, 0, 1}, {401, 0, 0}}},
+        {"a move at the wrap", {{END - 600, 1, 1}, {0, 1, 1}, {500, 0, 1}, {501, 0, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c_MOUSE mouse(&owner, 500);
+        for (const auto& s : c.steps)
+        {
+            SCOPED_TRACE(s.time);
+            if (s.moved)
+                ++MouseX;
+            mouse.Update(s.time);
+            EXPECT_EQ(s.active, mouse.IsActive());
+        }
+    }
 }

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -257,5 +259,52 @@ TEST_F(OutroSequenceTest, TheModulePlaysOnTheFirstFrame)
     outro.Frame(10, 0, &quit);
     outro.Frame(20, 0, &quit);
     EXPECT_EQ(Lines({"Play outro.xm 1"}), played);
+}
+
+// The program's milliseconds are SDL's 32-bit ticks and wrap to 0 after 49.7 days: an outro that
+// runs across the wrap shows each scene and cover as long as one that does not.
+TEST_F(OutroSequenceTest, RunsTheSameAcrossTheClockWrap)
+{
+    // Every change of phase (scene index, end cover, final fade, the end), with the milliseconds
+    // since the outro's first frame, over frames 10 ms apart from `first` on.
+    const auto phases = [this](unsigned long first)
+    {
+        c_OUTRO outro(seam, nullptr);
+        outro.Load();
+        Lines changes;
+        std::string last;
+        int quit = 0;
+        for (uint32_t since = 0; since <= 30000; since += 10)
+        {
+            const int ended = outro.Frame(uint32_t(first + since), 0, &quit);
+            const std::string phase = ended ? "ended"
+                                            : "scene " + std::to_string(outro.index) + " cover " +
+                                                  std::to_string(outro.endCoverShown) + " fade " +
+                                                  std::to_string(outro.finalFade);
+            if (phase != last)
+                changes.push_back(std::to_string(since) + ": " + phase);
+            last = phase;
+            if (ended)
+                break;
+        }
+        return changes;
+    };
+    const Lines expected = phases(1000);
+    ASSERT_EQ("18020: ended", expected.back());
+    constexpr unsigned long WRAP = 1ul << 32;
+    const struct
+    {
+        const char* what;
+        unsigned long first;
+    } cases[] = {{"the wrap in the first scene", WRAP - 500},
+                 {"the wrap in the last scene", WRAP - 5500},
+                 {"the wrap while the end cover shows alone", WRAP - 8000},
+                 {"the wrap during the final fade", WRAP - 15000},
+                 {"the first frame at the last millisecond", WRAP - 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(expected, phases(c.first));
+    }
 }
 } // namespace

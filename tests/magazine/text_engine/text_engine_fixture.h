@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -68,7 +69,7 @@ class TextEngineTest : public ::testing::Test
         env.now = [this]
         {
             const int now = clock;
-            clock += tickPerRead;
+            clock = After(clock, tickPerRead);
             return now;
         };
         env.launcher = &launcher;
@@ -82,10 +83,15 @@ class TextEngineTest : public ::testing::Test
         Make(alphaFadeTime);
         Frame();
     }
+    // `ms` after `time` on the program's clock: 32 bits that wrap, read as an int.
+    static int After(int time, int ms)
+    {
+        return static_cast<int>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
+    }
     // One frame `step` ms after the last, then the next batch of events begins; the frame's result.
     int Frame(int step = 1)
     {
-        clock += step;
+        clock = After(clock, step);
         const int result = engine->TextEngineFrame(clock);
         BeginSdlEventBatch();
         return result;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -223,6 +224,63 @@ TEST_F(TextEngineTest, TheFrameThatEndsAFadeIsDrawnFullyFadedInWhileTheClockMove
         }
         EXPECT_NE(c.state, engine->State);
         EXPECT_FLOAT_EQ(1.0f, last);
+    }
+}
+
+// The engine reads the program's 32-bit milliseconds as an int: they turn negative after 24.8 days
+// and wrap to 0 after 49.7. Fades and the notice last as long over either point as anywhere else.
+TEST_F(TextEngineTest, FadesAndTheNoticeLastAlikeWhereverTheClockStands)
+{
+    const struct
+    {
+        const char* what;
+        int start;
+    } clocks[] = {{"early in the run", 1000},
+                  {"turning negative", INT_MAX - 45},
+                  {"wrapping to 0", -46},
+                  {"a notice turning negative", INT_MAX - 3050}};
+    const struct
+    {
+        const char* action;
+        int state;
+    } fades[] = {{"EVENT:12", 2}, {"PIX:big.png", 12}, {"ART:next.art", 4}};
+    for (const auto& c : clocks)
+    {
+        SCOPED_TRACE(c.what);
+        for (const auto& f : fades)
+        {
+            SCOPED_TRACE(f.action);
+            engine.reset();
+            clock = c.start;
+            Make(100);
+            Frame(0);
+            Run(f.action);
+            ASSERT_EQ(f.state, engine->State);
+            int frames = 0;
+            while (engine->State == f.state && frames < 100)
+            {
+                Frame(10);
+                ++frames;
+            }
+            EXPECT_EQ(11, frames) << "the first frame past 100 ms ends the fade";
+        }
+        engine.reset();
+        clock = c.start;
+        Make(100);
+        Frame(0);
+        Run("ART:none.art");
+        const auto shown = [this]
+        {
+            renderer.calls.clear();
+            Frame(0);
+            const std::vector<std::string> texts = renderer.Texts();
+            return std::count(texts.begin(), texts.end(), "Missing article [none.art]") == 1;
+        };
+        EXPECT_TRUE(shown());
+        clock = After(clock, 3000 + 100);
+        EXPECT_TRUE(shown()) << "the last moment of its fade";
+        clock = After(clock, 1);
+        EXPECT_FALSE(shown());
     }
 }
 

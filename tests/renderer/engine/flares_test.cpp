@@ -2,6 +2,10 @@
 // depth test replaced by the fake's visibility answer.
 #include "engine_fixture.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 class FlareTest : public EngineTest
 {
   protected:
@@ -70,6 +74,68 @@ TEST_F(FlareTest, MarksNeverWrapEarlyInTheRunAndTheIntensityNeverJumps)
         last = now;
     }
     EXPECT_FLOAT_EQ(0.0f, last);
+}
+
+// The frame time is 32-bit milliseconds and wraps to 0 after 49.7 days: a fade that runs across
+// the wrap goes on as anywhere else, never holds until the clock comes round again.
+TEST_F(FlareTest, FadesRunTheSameAcrossTheClockWrap)
+{
+    // Shown, fully in, hidden, seen again while fading out, hidden again and gone.
+    const struct
+    {
+        unsigned since; // ms after the first update
+        int visible;
+    } steps[] = {{0, 1},    {300, 1},  {700, 1},  {1000, 1}, {1200, 1}, {1500, 0}, {1800, 0}, {2100, 1},
+                 {2300, 1}, {2600, 0}, {3000, 0}, {3400, 0}, {3600, 0}, {3700, 1}, {4000, 1}};
+    // Each step's intensity and fade state, for a run whose first update is at `first`.
+    const auto run = [&](unsigned first)
+    {
+        engine->UnspawnFlare(flare);
+        engine->SpawnFlare(flare); // the fade starts over
+        std::vector<std::pair<float, int>> seen;
+        for (const auto& s : steps)
+        {
+            const float intensity = At(first + s.since, s.visible);
+            seen.emplace_back(intensity, flare->FadeState);
+        }
+        return seen;
+    };
+    const auto expected = run(5000);
+    EXPECT_NEAR(0.7f, expected[2].first, 1e-3f);
+    EXPECT_NEAR(0.0f, expected[12].first, 1e-3f);
+    const struct
+    {
+        const char* what;
+        unsigned first;
+    } cases[] = {{"the wrap while fading in", UINT32_MAX - 499},
+                 {"the wrap while fading in again", UINT32_MAX - 2199},
+                 {"the wrap early in the fade-out", UINT32_MAX - 2799},
+                 {"the wrap late in the fade-out", UINT32_MAX - 3199}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto seen = run(c.first);
+        ASSERT_EQ(expected.size(), seen.size());
+        for (size_t i = 0; i < seen.size(); ++i)
+        {
+            SCOPED_TRACE(steps[i].since);
+            EXPECT_NEAR(expected[i].first, seen[i].first, 1e-3f);
+            EXPECT_EQ(expected[i].second, seen[i].second);
+        }
+    }
+}
+
+// Without a wrap between them the time since the mark is the plain difference, however long; a
+// frame time behind the mark holds the fade.
+TEST_F(FlareTest, ALongStepEndsTheFadeAndAStepBackHoldsIt)
+{
+    At(1000, 1);
+    EXPECT_NEAR(0.5f, At(1500, 1), 1e-3f);
+    EXPECT_NEAR(0.5f, At(1200, 1), 1e-3f) << "behind the last frame, not behind the mark";
+    EXPECT_NEAR(0.5f, At(900, 1), 1e-3f) << "behind the mark";
+    EXPECT_EQ(FLARE_FADE_IN, flare->FadeState);
+    EXPECT_FLOAT_EQ(1.0f, At(1000u + 3000000000u, 1)) << "34.7 days on";
+    EXPECT_EQ(FLARE_STEADY, flare->FadeState);
 }
 
 TEST_F(FlareTest, SquareFacesTheCameraAndOnlyLitFlaresAreDrawn)
