@@ -75,15 +75,24 @@ long ScriptFileSize(FILE* file)
     return size < 0 ? 0 : size;
 }
 
+void c_SCRIPT_IMAGE::Allocate(long size)
+{
+    if ((unsigned long)size > SIZE_MAX - LINE_BYTES)
+        ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
+    block.reset(static_cast<unsigned char*>(std::malloc((size_t)size + LINE_BYTES - 1)));
+    if (!block)
+        ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block.get());
+    bytes = block.get() + ((LINE_BYTES - at % LINE_BYTES) % LINE_BYTES);
+}
+
 c_SCRIPT_IMAGE::c_SCRIPT_IMAGE(FILE* f, long size)
 {
     if (size <= 0)
         return;
-    bytes.reset(static_cast<unsigned char*>(std::malloc((size_t)size)));
-    if (!bytes)
-        ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
+    Allocate(size);
     std::fseek(f, 0, SEEK_SET);
-    count = (long)std::fread(bytes.get(), 1, (size_t)size, f);
+    count = (long)std::fread(bytes, 1, (size_t)size, f);
     readBefore = count;
 }
 
@@ -92,9 +101,7 @@ std::unique_ptr<c_SCRIPT_IMAGE> c_SCRIPT_IMAGE::OnDemand(FILE* f, long size)
     std::unique_ptr<c_SCRIPT_IMAGE> image(new c_SCRIPT_IMAGE);
     if (size <= 0)
         return image;
-    image->bytes.reset(static_cast<unsigned char*>(std::malloc((size_t)size)));
-    if (!image->bytes)
-        ZV_FATAL("Out of memory for a script of [%ld] bytes !", size);
+    image->Allocate(size);
     image->count = size;
     image->file = f;
     image->piecesRead.assign((size_t)((size + PIECE_BYTES - 1) / PIECE_BYTES), false);
@@ -113,7 +120,7 @@ bool c_SCRIPT_IMAGE::ReadPieces(long at, long end) const
             continue;
         const long from = piece * PIECE_BYTES, bytesThere = std::min((long)PIECE_BYTES, count - from);
         if (std::fseek(file, from, SEEK_SET) != 0 ||
-            std::fread(bytes.get() + from, 1, (size_t)bytesThere, file) != (size_t)bytesThere)
+            std::fread(bytes + from, 1, (size_t)bytesThere, file) != (size_t)bytesThere)
             return false;
         piecesRead[(size_t)piece] = true;
     }

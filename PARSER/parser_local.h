@@ -28,10 +28,12 @@ long ScriptFileSize(FILE* file);
 
 // The script file of a parser in read mode, with a read position. Both forms look values up in
 // it; offsets past the end read as EOF. Its memory is a plain heap block, not cleared first: the
-// reads fill what is used. The text form reads the whole file at opening. An image read on demand
-// (the binary form) reads the file in pieces of PIECE_BYTES, each the first time Have or Need asks
-// for a byte of it, so a reader that walks a large file copies its values out of the caches the
-// read just filled; its file stays open while the image lives, and a byte once read stays.
+// reads fill what is used. It starts on a cache line, where the kernel copies a read markedly
+// faster than to malloc's alignment. The text form reads the whole file at opening. An image read
+// on demand (the binary form) reads the file in pieces of PIECE_BYTES, each the first time Have or
+// Need asks for a byte of it, so a reader that walks a large file copies its values out of the
+// caches the read just filled; its file stays open while the image lives, and a byte once read
+// stays.
 class c_SCRIPT_IMAGE
 {
   public:
@@ -45,7 +47,7 @@ class c_SCRIPT_IMAGE
     // Room for the `size` bytes of `f`, none read yet.
     static std::unique_ptr<c_SCRIPT_IMAGE> OnDemand(FILE* f, long size);
 
-    const unsigned char* Data() const { return bytes.get(); }
+    const unsigned char* Data() const { return bytes; }
     long Size() const { return count; }
     // Reads the bytes [at, at + length) that are not in the image yet (those before Size()):
     // false when the file no longer holds them.
@@ -61,13 +63,13 @@ class c_SCRIPT_IMAGE
     {
         if ((unsigned long)pos >= (unsigned long)count)
             return EOF;
-        return bytes.get()[pos++];
+        return bytes[pos++];
     }
     int Peek() const
     {
         if ((unsigned long)pos >= (unsigned long)count)
             return EOF;
-        return bytes.get()[pos];
+        return bytes[pos];
     }
     // Copies up to `size` bytes from the position on; returns how many there were.
     size_t Read(void* out, size_t size)
@@ -76,7 +78,7 @@ class c_SCRIPT_IMAGE
             return 0;
         const size_t there = (size_t)(count - pos) < size ? (size_t)(count - pos) : size;
         Need(pos, (long)there);
-        std::memcpy(out, bytes.get() + pos, there);
+        std::memcpy(out, bytes + pos, there);
         pos += (long)there;
         return there;
     }
@@ -86,10 +88,17 @@ class c_SCRIPT_IMAGE
     {
         void operator()(unsigned char* block) const { std::free(block); }
     };
+    enum
+    {
+        LINE_BYTES = 64 // alignment of the first byte
+    };
     c_SCRIPT_IMAGE() = default;
+    // Room for `size` bytes (more than 0): fatal when there is none.
+    void Allocate(long size);
     bool ReadPieces(long at, long end) const;
 
-    std::unique_ptr<unsigned char, s_FREE> bytes;
+    std::unique_ptr<unsigned char, s_FREE> block; // as malloc gave it
+    unsigned char* bytes = nullptr;               // the first byte, inside block
     long count = 0;
     long pos = 0;
     FILE* file = nullptr;                 // read on demand: the file, else null

@@ -229,6 +229,28 @@ TEST_F(BinaryForm, DataViewsAreTheValuesInPlace)
     EXPECT_FATAL(text->GetDataView("first", &data, &length, 1), "format != PARSER_TEXT");
 }
 
+// The file's image starts on a cache line (reads into it are copied faster there), so a value lies
+// at an address as far past a line as its offset in the file is: files from a few bytes to several
+// pieces, the value at every offset within a line.
+TEST_F(BinaryForm, TheImageStartsOnACacheLine)
+{
+    const size_t padding[] = {0, 100, 131072 - 40, 400000};
+    for (size_t pad : padding)
+        for (size_t keyLength = 1; keyLength <= 64; ++keyLength)
+        {
+            SCOPED_TRACE(testing::Message() << "padding " << pad << ", key of " << keyLength);
+            const std::string key(keyLength, 'k');
+            const std::string lead = pad ? KeyRecord("pad", KEY_TYPE_DATA, std::string(pad, 'p')) : "";
+            auto p = OpenBinary(BinaryScript(lead + KeyRecord(key, KEY_TYPE_DATA, "value")));
+            const size_t offset = MAGIC.size() + 9 + lead.size() + 10 + keyLength;
+            const unsigned char* data = nullptr;
+            int length = 0;
+            ASSERT_EQ(1, p->GetDataView(key.c_str(), &data, &length, 1));
+            ASSERT_EQ("value", std::string(reinterpret_cast<const char*>(data), size_t(length)));
+            EXPECT_EQ(offset % 64, reinterpret_cast<uintptr_t>(data) % 64);
+        }
+}
+
 // Every byte of a caller's buffer after a string or data read, for buffers of 1, 2, 7, 8 and 1024
 // bytes and values from empty to longer than each: the value cut to fit, zeros to the buffer's
 // end, and nothing past it touched, whatever the buffer held before. Each key is read twice, in

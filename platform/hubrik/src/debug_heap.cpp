@@ -23,10 +23,19 @@ struct c_BLOCK_RECORD
 
 struct c_HEAP
 {
+    using c_TABLE = std::unordered_map<void*, c_BLOCK_RECORD>;
+    enum
+    {
+        SPARE_RECORDS = 4096 // records of freed blocks kept for the next allocations
+    };
     std::mutex lock;
-    std::unordered_map<void*, c_BLOCK_RECORD> live;
+    c_TABLE live;
+    // Entries of freed blocks, reused so that recording a block costs no allocation of its own.
+    // Its room is taken once, so a free never allocates.
+    std::vector<c_TABLE::node_type> spare;
     size_t bytes = 0;
     uint64_t serial = 0;
+    c_HEAP() { spare.reserve(SPARE_RECORDS); }
 };
 
 c_HEAP& TheHeap()
@@ -52,7 +61,17 @@ void* RecordBlock(void* block, int size, int line, const char* file)
         std::lock_guard<std::mutex> guard(heap.lock);
         try
         {
-            heap.live[block] = {static_cast<size_t>(size), file, line, heap.serial++};
+            const c_BLOCK_RECORD record{static_cast<size_t>(size), file, line, heap.serial++};
+            if (heap.spare.empty())
+                heap.live.emplace(block, record);
+            else
+            {
+                c_HEAP::c_TABLE::node_type entry = std::move(heap.spare.back());
+                heap.spare.pop_back();
+                entry.key() = block;
+                entry.mapped() = record;
+                heap.live.insert(std::move(entry));
+            }
             heap.bytes += static_cast<size_t>(size);
             return block;
         }
@@ -101,7 +120,10 @@ extern "C" void __free_debug(void* block, int line, const char* file)
         if (it != heap.live.end())
         {
             heap.bytes -= it->second.size;
-            heap.live.erase(it);
+            if (heap.spare.size() < c_HEAP::SPARE_RECORDS)
+                heap.spare.push_back(heap.live.extract(it));
+            else
+                heap.live.erase(it);
             std::free(block);
             return;
         }

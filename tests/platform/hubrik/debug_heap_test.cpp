@@ -172,3 +172,47 @@ TEST(DebugHeap, FinalReportListsWhatIsLeft)
     EXPECT_EQ(1, log.CountContaining("size [33] from ["));
     EXPECT_EQ(1, log.CountContaining("debug_heap_test.cpp"));
 }
+
+// The records of freed blocks are used again for later blocks: each block still reports its own
+// size, source and place in the allocation order, and a block freed twice is still caught, when
+// the records come back from a few frees or from more than the heap keeps.
+TEST(DebugHeap, ReusedRecordsHoldTheirNewBlocks)
+{
+    for (int freed : {1, 3, 5000})
+    {
+        SCOPED_TRACE(freed);
+        const size_t blocks = zvHeapBlocks(), bytes = zvHeapBytes();
+        void* older = __malloc_debug(7, 11, "older.cpp");
+        std::vector<void*> gone;
+        for (int i = 0; i < freed; ++i)
+            gone.push_back(__malloc_debug(1000 + i, 22, "gone.cpp"));
+        for (void* p : gone)
+            __free_debug(p, 0, "gone.cpp");
+        void* newer[3];
+        for (int i = 0; i < 3; ++i)
+            newer[i] = zvMallocUncleared(50 + i, 33 + i, "newer.cpp");
+        EXPECT_EQ(blocks + 4, zvHeapBlocks());
+        EXPECT_EQ(bytes + 7 + 50 + 51 + 52, zvHeapBytes());
+
+        LogCapture log;
+        FinalAllocRaport();
+        std::vector<std::string> ours;
+        for (const std::string& line : log.Lines())
+            if (line.find("older.cpp") != std::string::npos || line.find("newer.cpp") != std::string::npos ||
+                line.find("gone.cpp") != std::string::npos)
+                ours.push_back(line.substr(line.find(" size [")));
+        const std::vector<std::string> expected = {
+            " size [7] from [older.cpp][11]", " size [50] from [newer.cpp][33]",
+            " size [51] from [newer.cpp][34]", " size [52] from [newer.cpp][35]"};
+        EXPECT_EQ(expected, ours);
+
+        __free_debug(newer[1], 0, "test");
+        FatalTrap trap;
+        EXPECT_THROW(__free_debug(newer[1], 0, "test"), ZvFatal);
+        __free_debug(newer[0], 0, "test");
+        __free_debug(newer[2], 0, "test");
+        __free_debug(older, 0, "test");
+        EXPECT_EQ(blocks, zvHeapBlocks());
+        EXPECT_EQ(bytes, zvHeapBytes());
+    }
+}
