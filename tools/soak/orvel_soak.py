@@ -22,8 +22,9 @@ of the mean of the second minute (RSS moves by a few MB as large fonts come and 
 (start time "Go!" to "Get ready ...", RSS at 1 min and at the end of the input, peak, slope) are
 printed and written to <out>/summary.txt; <out>/start_profile.txt gives each log line of the load
 with the time it showed after "Go!", input.csv every input step with its time, shot_*.png the
-window after the fade-in, at one minute and at the end. With gdb at hand the bytes malloc holds
-in use at one minute and at the end are read too (malloc_stats()), the live heap beside RSS. Exit status 0 when every check passed, 1
+window after the fade-in, at one minute and at the end. With gdb and glibc's debug symbols at hand
+the bytes malloc holds in use at one minute and at the end are read too (from the arenas, as
+malloc_stats() counts them), the live heap beside RSS. Exit status 0 when every check passed, 1
 otherwise, 2 on a set-up failure.
 
 To find what grows: --only key,click,wheel,search,game limits the kinds of input; --env NAME=VALUE
@@ -144,20 +145,27 @@ def screenshot(window, path):
         return False
 
 
-def malloc_in_use(pid, output):
-    """The bytes malloc holds for the program ("in use", mmap included), read by having gdb call
-    malloc_stats(), which prints into the program's output file; None without gdb."""
+def malloc_in_use(pid):
+    """The bytes malloc holds for the program ("in use", mmap included, as malloc_stats() counts
+    them), read by gdb from the arenas' memory without running anything inside the program
+    (heap_in_use.py says why); None without gdb and glibc's debug symbols, or when a thread stays
+    stopped inside malloc."""
     if not shutil.which("gdb"):
         return None
-    before = len(read_text(output))
-    try:
-        subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "call (void)malloc_stats()"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-    except subprocess.TimeoutExpired:
-        return None
-    found = re.findall(r"Total \(incl\. mmap\):\s*system bytes\s*=\s*(\d+)\s*in use bytes\s*=\s*(\d+)",
-                       read_text(output)[before:])
-    return int(found[-1][1]) if found else None
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "heap_in_use.py")
+    for _ in range(5):
+        try:
+            out = subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-x", script], capture_output=True,
+                                 text=True, timeout=60).stdout
+        except subprocess.TimeoutExpired:
+            return None
+        found = re.search(r"^heap in use: (\d+)$", out, re.M)
+        if found:
+            return int(found.group(1))
+        if not re.search(r"^heap busy$", out, re.M):
+            return None
+        time.sleep(0.2)
+    return None
 
 
 def read_text(path):
@@ -401,12 +409,12 @@ def main():
         steps += 1
         if shots and time.monotonic() - ready >= shots[0]:
             screenshot(window, os.path.join(out, f"shot_{int(shots.pop(0))}s.png"))
-            heap["1 min"] = malloc_in_use(proc.pid, os.path.join(run, "stdout.txt"))
+            heap["1 min"] = malloc_in_use(proc.pid)
     crashed = proc.poll() is not None
     input_end = time.monotonic() - ready
     if not crashed:
         screenshot(window, os.path.join(out, "shot_end.png"))
-        heap["end"] = malloc_in_use(proc.pid, os.path.join(run, "stdout.txt"))
+        heap["end"] = malloc_in_use(proc.pid)
     # Escape leaves from the reading state. The search box ends on Return, the game on its key and
     # the picture viewer on Backspace; an Escape pressed meanwhile stays latched for the reader.
     escapes = 0
@@ -468,7 +476,7 @@ def main():
         f"{rise:+.1f} MB",
         f"RssAnon (RSS without file pages such as the libraries' code) at 1 min {anon_minute / 1024:.1f} MB, "
         f"at the end of the input {anon_end / 1024:.1f} MB",
-        "malloc in use (live heap, gdb's malloc_stats): " + ", ".join(
+        "malloc in use (live heap, read by gdb from the arenas): " + ", ".join(
             f"{k} {v / 1048576:.1f} MB" if v else f"{k} not read" for k, v in heap.items()),
         f"exit status {status}; load average {' '.join(load)}",
     ]
