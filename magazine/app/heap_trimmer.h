@@ -5,8 +5,7 @@
 // the first large picture, atlas or driver texture is freed the next ones come from the heap. When
 // they are freed the heap keeps the pages of the holes they leave, and over a run the resident size
 // climbs with the heap's extent while the bytes in use stay level. Trimming returns those pages
-// without moving a block. The threshold itself is left to glibc: with a fixed one, llvmpipe's
-// rasterizer threads read a null pointer in their own per-draw state in about one short run in five.
+// without moving a block, and leaves glibc's threshold as it is.
 #pragma once
 
 #include <functional>

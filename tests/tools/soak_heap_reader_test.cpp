@@ -120,6 +120,29 @@ void ASecondArena()
     pthread_join(thread, nullptr);
 }
 
+// Whether gdb is here and may attach to a child of this process (Yama's ptrace scope or a
+// container's policy can forbid it).
+bool GdbMayAttach()
+{
+    int wake[2];
+    if (pipe(wake) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        char byte = 0;
+        _exit(read(wake[0], &byte, 1) == 1 ? 0 : 1);
+    }
+    const std::string out =
+        ShellOutput("gdb -p " + std::to_string(pid) + " -batch -nx -ex 'print 6*7' 2>/dev/null");
+    const bool attached = write(wake[1], "x", 1) == 1 && out.find("= 42") != std::string::npos;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(wake[0]);
+    close(wake[1]);
+    return attached;
+}
+
 bool UnderSanitizer()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -138,6 +161,8 @@ TEST(SoakHeapReader, ReadsWhatMallocCountsInUse)
 {
     if (UnderSanitizer())
         GTEST_SKIP() << "the sanitizer's allocator stands in for glibc's arenas";
+    if (!GdbMayAttach())
+        GTEST_SKIP() << "gdb cannot attach to a child process here";
     const struct
     {
         const char* name;
@@ -167,6 +192,8 @@ TEST(SoakHeapReader, LeavesTheStoppedThreadsRegistersAsTheyWere)
 {
     if (!HasUpperVectorRegisters())
         GTEST_SKIP() << "no AVX-512 here: the registers at risk do not exist";
+    if (!GdbMayAttach())
+        GTEST_SKIP() << "gdb cannot attach to a child process here";
     const s_READING r = ReadChild([] {});
     EXPECT_TRUE(r.registerKept);
 }
