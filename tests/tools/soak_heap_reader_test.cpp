@@ -73,7 +73,8 @@ s_READING ReadChild(const std::function<void()>& build)
     }
     s_READING r;
     EXPECT_EQ(ssize_t(sizeof r.own), read(toParent[0], &r.own, sizeof r.own));
-    r.read = ShellOutput("python3 -c 'import sys; sys.path.insert(0, \"" ZV_SOURCE_DIR "/tools/soak\"); "
+    // -B: no bytecode cache is written into the source tree.
+    r.read = ShellOutput("python3 -B -c 'import sys; sys.path.insert(0, \"" ZV_SOURCE_DIR "/tools/soak\"); "
                          "import orvel_soak; print(orvel_soak.malloc_in_use(" +
                          std::to_string(pid) + "))'");
     EXPECT_EQ(1, write(toChild[1], "x", 1));
