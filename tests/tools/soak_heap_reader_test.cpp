@@ -122,8 +122,8 @@ void ASecondArena()
 }
 
 // Whether gdb is here and may attach to a child of this process (Yama's ptrace scope or a
-// container's policy can forbid it).
-bool GdbMayAttach()
+// container's policy can forbid it); probed once for the run.
+bool ProbeGdbAttach()
 {
     int wake[2];
     if (pipe(wake) != 0)
@@ -142,6 +142,12 @@ bool GdbMayAttach()
     close(wake[0]);
     close(wake[1]);
     return attached;
+}
+
+bool GdbMayAttach()
+{
+    static const bool may = ProbeGdbAttach();
+    return may;
 }
 
 bool UnderSanitizer()

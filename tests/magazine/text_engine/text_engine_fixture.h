@@ -16,13 +16,13 @@
 #include "magazine/input/keyboard.h"
 #include "magazine/input/sdl_input.h"
 #include "magazine/text_engine/text_engine.h"
+#include "shared/ms_clock.h"
 #include "support/fake_renderer.h"
 #include "support/sdl_events.h"
 #include "tools/script_writer/script_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -84,10 +84,7 @@ class TextEngineTest : public ::testing::Test
         Frame();
     }
     // `ms` after `time` on the program's clock: 32 bits that wrap, read as an int.
-    static int After(int time, int ms)
-    {
-        return static_cast<int>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
-    }
+    static int After(int time, int ms) { return static_cast<int>(zvMsAfter(time, ms)); }
     // One frame `step` ms after the last, then the next batch of events begins; the frame's result.
     int Frame(int step = 1)
     {
