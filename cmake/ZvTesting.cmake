@@ -20,8 +20,9 @@ endif()
 # same lock never run at the same time (the display's keyboard focus, for one). RUN_SERIAL tests
 # run with no other test at all: those whose real key presses go to whichever window has the
 # focus, which any window another test opens may take.
-# Tests run in their own build folder, so files they write never land in the tree, and with the
-# environment of ZV_TEST_ENVIRONMENT, whatever the caller's holds.
+# Each test case runs in a folder of its own below the program's <name>.work folder, so files
+# they write never land in the tree and cases that CTest runs side by side never meet in one
+# folder, and with the environment of ZV_TEST_ENVIRONMENT, whatever the caller's holds.
 function(zv_add_gtest name)
     cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
     set(properties "")
@@ -44,12 +45,19 @@ function(zv_add_gtest name)
         DISCOVERY_TIMEOUT 60)
     # gtest_discover_tests splits a list among its PROPERTIES into words, so the environment and
     # the labels (either may be a list) go on the discovered tests (the list ${name}_TESTS) in a
-    # script CTest reads after them.
+    # script CTest reads after them. That script also gives each case its folder, named after the
+    # case without the parameter's comment ("Suite/Case.Name/Text  # GetParam() = 1").
     set(environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
     file(WRITE ${environment} "if(${name}_TESTS)\n"
                               "    set_tests_properties(\${${name}_TESTS}\n"
                               "        PROPERTIES ENVIRONMENT [==[${ZV_TEST_ENVIRONMENT}]==]\n"
                               "                   LABELS [==[${ARG_LABELS}]==])\n"
+                              "    foreach(test IN LISTS ${name}_TESTS)\n"
+                              "        string(REGEX REPLACE \"  # .*\" \"\" folder \"\${test}\")\n"
+                              "        string(REGEX REPLACE \"[^A-Za-z0-9_.-]\" \"_\" folder \"\${folder}\")\n"
+                              "        file(MAKE_DIRECTORY \"${workdir}/\${folder}\")\n"
+                              "        set_tests_properties(\"\${test}\" PROPERTIES WORKING_DIRECTORY \"${workdir}/\${folder}\")\n"
+                              "    endforeach()\n"
                               "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
 endfunction()

@@ -9,7 +9,6 @@
 
 #include "support/fatal_trap.h"
 #include "support/log_capture.h"
-#include "support/prepare_once.h"
 #include "support_gl/engine_pictures.h"
 #include "support_gl/gl_window.h"
 #include "tests/renderer/AdvFontApi/font_fixture.h"
@@ -50,11 +49,6 @@ inline void WriteLibraryData()
         << error;
 }
 
-inline void PrepareLibraryData()
-{
-    PrepareOnce("data/prepared", WriteLibraryData);
-}
-
 class LibraryGlTest : public GlTest
 {
   protected:
@@ -63,7 +57,7 @@ class LibraryGlTest : public GlTest
         GlTest::SetUp();
         if (HasFatalFailure())
             return;
-        PrepareLibraryData();
+        WriteLibraryData();
         if (HasFatalFailure())
             return;
         vantelPreSettings = c_VANTEL_PRESETTINGS();
