@@ -217,15 +217,8 @@ bool OrvelSession::Start(const char* audioDriver)
     }
     if (!Spawn(audioDriver))
         return false;
-    // A search ends empty when a window it looks at goes meanwhile (another run ending): ask again.
-    std::string dialog;
-    if (!WaitFor(
-            [&]
-            {
-                dialog =
-                    ShellOutput("xdotool search --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
-                return !dialog.empty();
-            }))
+    const std::string dialog = WaitForShownWindow("Tarvex-3d Engine Setup:");
+    if (dialog.empty())
         return false;
     // Real input events on a focused window: GTK ignores sent events.
     ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
@@ -280,13 +273,11 @@ bool OrvelSession::Spawn(const char* audioDriver)
 
 bool OrvelSession::SkipIntro() const
 {
-    const std::string intro = ShellOutput(
-        "timeout 120 xdotool search --sync --onlyvisible --name '^The Zunda: Intro$' | head -n 1");
+    const std::string intro = WaitForShownWindow("^The Zunda: Intro$");
     if (intro.empty())
         return false;
     ShellOutput("xdotool windowfocus --sync " + intro + " key Escape");
-    return WaitFor(
-        [&] { return ShellOutput("xdotool search --onlyvisible --name '^The Zunda: Intro$'").empty(); });
+    return WaitFor([&] { return ShownWindow("^The Zunda: Intro$").empty(); });
 }
 
 size_t OrvelSession::WaitForLog(const std::string& text, size_t from) const
@@ -305,8 +296,7 @@ const std::string& OrvelSession::WaitForMagazine()
 {
     // The last load line comes right before the first frame.
     if (WaitForLog("Get ready ...") != std::string::npos)
-        window =
-            ShellOutput("timeout 120 xdotool search --sync --onlyvisible --name '^Tarvex-3d$' | head -n 1");
+        window = WaitForShownWindow("^Tarvex-3d$");
     if (!window.empty())
         frames = std::make_unique<c_FRAME_COUNTER>(window);
     return window;
@@ -423,4 +413,21 @@ bool OrvelSession::WaitFor(const std::function<bool()>& condition, int seconds)
         usleep(50 * 1000);
     }
     return false;
+}
+
+std::string OrvelSession::ShownWindow(const std::string& pattern)
+{
+    return ShellOutput("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -n 1");
+}
+
+std::string OrvelSession::WaitForShownWindow(const std::string& pattern)
+{
+    std::string found;
+    WaitFor(
+        [&]
+        {
+            found = ShownWindow(pattern);
+            return !found.empty();
+        });
+    return found;
 }

@@ -89,6 +89,12 @@ class OrvelSession
 
     // Polls `condition` every 50 ms for up to `seconds`.
     static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);
+    // The xdotool id of the first shown window whose name matches the regular expression
+    // `pattern`, empty when none is. A search also comes back empty when a window it looks at goes
+    // meanwhile (xdotool ends on that X error), so callers ask again.
+    static std::string ShownWindow(const std::string& pattern);
+    // Asks ShownWindow until it finds one, for up to WaitFor's bound; empty when it never did.
+    static std::string WaitForShownWindow(const std::string& pattern);
 
   private:
     // Starts the program in `dir` with its output in "stdout.txt".

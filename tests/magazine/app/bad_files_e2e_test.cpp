@@ -156,8 +156,7 @@ bool DialogConfirmed()
     return OrvelSession::WaitFor(
         [&]
         {
-            const std::string dialog =
-                ShellOutput("xdotool search --onlyvisible --name 'Tarvex-3d Engine Setup:' | head -n 1");
+            const std::string dialog = OrvelSession::ShownWindow("Tarvex-3d Engine Setup:");
             empty = dialog.empty() ? empty + 1 : 0;
             if (!dialog.empty() && ++polls % 20 == 0)
                 ShellOutput("xdotool windowfocus --sync " + dialog + " key Return");
