@@ -4,16 +4,28 @@
 //                    calls, and an SDL surface that is never freed (run with SDL_AUDIODRIVER=dummy);
 //   leak_probe gl    through Mesa's GL driver, which the process loads for its display and unloads
 //                    when the display closes: a block made inside the debug callback that the
-//                    driver calls, and a visual that glXChooseVisual handed out and nobody freed.
+//                    driver calls, and a visual that glXChooseVisual handed out and nobody freed;
+//   leak_probe tls   one leak of our own, after placing the thread-local block of a library loaded
+//                    with dlopen (thread_local_module.h) right after the chunk header that starts a
+//                    heap page; it prints the block's offset in its page. Clang 14's LeakSanitizer,
+//                    when it records the block, takes that header for the C library's own header
+//                    of the block, and its scan at exit crashes on the bounds it read there.
 // LeakSanitizer must report every one of them. Exit status 2 or 3: what the leaks need failed.
 #include "support/loaded_modules.h"
+#include "thread_local_module.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <SDL/SDL.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -125,10 +137,42 @@ int GlLeaks()
     ClobberStack();
     return glMessages > 0 ? 0 : 3;
 }
+
+constexpr std::uintptr_t HEAP_PAGE = 4096;
+
+int ThreadLocalLeaks()
+{
+    void* module = dlopen(ZV_THREAD_LOCAL_MODULE, RTLD_NOW);
+    const auto block = module ? reinterpret_cast<void* (*)()>(dlsym(module, "ThreadLocalBlock")) : nullptr;
+    if (!block)
+        return 2;
+    // Chunks of one size come to this thread in address order, each after its header: once a chunk
+    // that ends a page is taken, the next one of the block's size (the block) starts the next page.
+    static void* taken[HEAP_PAGE / THREAD_LOCAL_BLOCK_SIZE];
+    size_t count = 0;
+    while (count < std::size(taken))
+    {
+        taken[count] = std::malloc(THREAD_LOCAL_BLOCK_SIZE);
+        if ((reinterpret_cast<std::uintptr_t>(taken[count++]) + THREAD_LOCAL_BLOCK_SIZE) % HEAP_PAGE == 0)
+            break;
+    }
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(block()) % HEAP_PAGE;
+    std::fprintf(stderr, "thread-local block at page offset %zu\n", size_t(offset));
+    for (size_t i = 0; i < count; ++i)
+        std::free(taken[i]);
+    OwnLeak();
+    ClobberStack();
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     KeepModulesLoaded();
-    return argc > 1 && std::strcmp(argv[1], "gl") == 0 ? GlLeaks() : SdlLeaks();
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "gl") == 0)
+        return GlLeaks();
+    if (std::strcmp(mode, "tls") == 0)
+        return ThreadLocalLeaks();
+    return SdlLeaks();
 }
