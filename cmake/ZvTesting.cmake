@@ -8,11 +8,16 @@ target_compile_definitions(ZvSourceDir INTERFACE ZV_SOURCE_DIR="${PROJECT_SOURCE
 # without .ci/with-display: SDL's dummy audio driver (a test that reads the sound picks the disk
 # driver itself), Mesa's software GL (llvmpipe, whatever graphics card the machine has) and no
 # session bus (libdbus would start one through the X display for every SDL process, a fork and a
-# leaked read buffer each). The sanitizer build's tests read the leak suppressions.
+# leaked read buffer each). The sanitizer build's tests read the leak suppressions and keep the leak
+# check from recording libraries' thread-local blocks (intercept_tls_get_addr=0): clang 14's check
+# reads a block's bounds from the 16 bytes before it, which are the allocator's chunk header when
+# the block starts a heap page (libLLVM's under Mesa, now and then), and its tracer then crashes at
+# exit. Everywhere else it finds no bounds and scans nothing there, so the option leaves its roots
+# as they were (tests/ci/leak_report_test.cpp makes such a block).
 set(ZV_TEST_ENVIRONMENT SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled:)
 if(ZV_SANITIZE)
     list(APPEND ZV_TEST_ENVIRONMENT
-         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0")
+         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0")
 endif()
 
 # zv_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [RESOURCE_LOCK ...] [RUN_SERIAL])
