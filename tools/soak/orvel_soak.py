@@ -119,8 +119,14 @@ def xdo(*args, timeout=30):
 
 
 def search_window(name_regex, seconds):
-    out = xdo("search", "--sync", "--onlyvisible", "--name", name_regex, timeout=seconds)
-    return out.splitlines()[0] if out else ""
+    """The first shown window matching `name_regex` within `seconds`, else "". A search comes back
+    empty when a window it walks past goes meanwhile (xdotool ends on that X error): ask again."""
+    deadline = time.monotonic() + seconds
+    while True:
+        out = xdo("search", "--onlyvisible", "--name", name_regex)
+        if out or time.monotonic() >= deadline:
+            return out.splitlines()[0] if out else ""
+        time.sleep(0.05)
 
 
 SHOT = """
