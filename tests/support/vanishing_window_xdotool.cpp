@@ -5,23 +5,16 @@
 
 VanishingWindowXdotool::VanishingWindowXdotool(const std::string& id)
 {
-    const std::string failed = dir.File("failed"), calls = dir.File("calls");
-    const std::string script = dir.Write("bin/xdotool", "#!/bin/bash\n"
-                                                        "echo \"$*\" >>'" +
-                                                            calls +
-                                                            "'\n"
-                                                            "if [ ! -e '" +
-                                                            failed +
-                                                            "' ]; then\n"
-                                                            "    : >'" +
-                                                            failed +
-                                                            "'\n"
-                                                            "    echo 'X Error of failed request:  BadWindow "
-                                                            "(invalid Window parameter)' >&2\n"
-                                                            "    exit 1\n"
-                                                            "fi\n"
-                                                            "echo " +
-                                                            id + "\n");
+    // The script keeps its marks beside itself.
+    const std::string script = dir.Write("bin/xdotool", R"(#!/bin/bash
+here=$(dirname "$0")
+echo "$*" >>"$here/calls"
+if [ ! -e "$here/failed" ]; then
+    : >"$here/failed"
+    echo 'X Error of failed request:  BadWindow (invalid Window parameter)' >&2
+    exit 1
+fi
+echo )" + id + "\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const char* before = std::getenv("PATH");
     path = before ? before : "";
@@ -35,5 +28,5 @@ VanishingWindowXdotool::~VanishingWindowXdotool()
 
 std::string VanishingWindowXdotool::Calls() const
 {
-    return ReadFileBytes(dir.File("calls"));
+    return ReadFileBytes(dir.File("bin/calls"));
 }
